@@ -1,0 +1,111 @@
+#pragma once
+// Behaviour attached to a game object. The engine calls the steps below at fixed moments of the
+// frame (see Engine.h for the order). A component only pays for the steps it overrides.
+//
+// What a step may do: change any object, add components, create and destroy objects. Objects
+// created in a step get their creation step at once; destructions take effect at the end of the
+// physics step (inside physics steps and trigger callbacks) or at the end of the frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace br {
+
+class GameObject;
+class Transform;
+class Collider;      // physics package
+struct Collision;    // physics package
+class Routine;
+class Component;
+using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+
+// Which steps a component type overrides; filled in by GameObject::AddComponent.
+enum StepBits : std::uint32_t {
+    kStepFrame = 1u << 0,
+    kStepPhysics = 1u << 1,
+    kStepLate = 1u << 2,
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    // A copy (for template objects) starts unattached, not created and not started.
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // --- Steps ------------------------------------------------------------------------------
+    // Creation: when the object's scene is set up (all creation steps before any first-frame
+    // step), or at once for a component added later.
+    virtual void OnCreate() {}
+    // First frame: once, before the component's first physics or frame step, at the first frame
+    // in which it is active and enabled.
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnLateFrame() {}
+    // Physics callbacks, run after each 0.02 s simulation step.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnContact(const Collision& /*contact*/) {}
+    // The component becomes active and enabled / stops being so.
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual void OnDestroyed() {}
+
+    // --- Waits and delayed calls (game time) --------------------------------------------------
+    // Starts a routine owned by this component: it runs now up to its first wait, and ends
+    // quietly when the component is destroyed or its object becomes inactive.
+    std::uint64_t StartRoutine(Routine routine);
+    void StopRoutine(std::uint64_t id);
+    void StopAllRoutines();
+
+    // Named operations, the targets of delayed calls and of scene bindings.
+    void ExposeOperation(const std::string& opName, std::function<void()> op);
+    bool HasOperation(const std::string& opName) const;
+    // Calls a named operation at once; an unknown name is logged and ignored.
+    bool CallOperation(const std::string& opName);
+
+    // Calls the named operation after `delay` seconds of game time.
+    void Invoke(const std::string& opName, float delay);
+    // Calls it after `delay`, then every `rate` seconds; a rate of 0 or less is refused.
+    void InvokeRepeating(const std::string& opName, float delay, float rate);
+    void CancelInvoke(const std::string& opName);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& opName) const;
+    bool IsInvoking() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scene;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool wasLive_ = false;  // last reported active-and-enabled state (for OnEnabled/OnDisabled)
+    std::uint32_t steps_ = 0;
+    int slot_[3] = {-1, -1, -1};  // positions in the engine's step lists
+    std::vector<std::pair<std::string, std::function<void()>>> operations_;
+    // Makes a detached copy of this component (set by AddComponent for copyable types).
+    CloneFn clone_ = nullptr;
+};
+
+}  // namespace br

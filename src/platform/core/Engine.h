@@ -1,0 +1,184 @@
+#pragma once
+// The runtime's heart: owns the scenes, the clock, the step lists, the scheduler of waits and
+// delayed calls, and the systems (physics, audio, ...). Exactly one Engine exists at a time; game
+// code reaches it through Engine::Get() and the static facades (Time, Input, ...).
+//
+// One frame (Step):
+//   1. first-frame steps of components that are active, enabled and not yet started;
+//   2. physics: game time advances by frame time x time scale; for each whole fixed step of
+//      accumulated game time (at most maxCatchUp per frame): every physics step, the systems'
+//      simulation of that step (physics callbacks included), then pending destructions;
+//   3. first-frame steps of components that became live in 2, then every frame step;
+//   4. routines and delayed calls that came due, then every late step;
+//   5. end of frame: pending destructions, a pending scene load, the systems' end of frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace br {
+
+class SceneManager;
+class Scheduler;
+class Input;
+
+// A library-backed part of the runtime that takes part in the frame.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // One fixed step of `dt` seconds of simulation, after the components' physics steps.
+    virtual void Simulate(float /*dt*/) {}
+    // A scene's objects have been created and their creation steps have run.
+    virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    // A scene is about to be destroyed (its objects still exist).
+    virtual void OnSceneUnloading(Scene& /*scene*/) {}
+    // End of frame, after destructions and loads; `unscaledDt` is the frame's time.
+    virtual void OnFrameEnd(float /*unscaledDt*/) {}
+};
+
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // The engine of this process; asserts (and aborts with a message) when there is none.
+    static Engine& Get();
+    static Engine* Current();
+
+    // Runs one frame of `frameSeconds` (see the order above).
+    void Step(float frameSeconds);
+
+    TimeState& time() { return time_; }
+    SceneManager& scenes() { return *scenes_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    Input& input() { return *input_; }
+
+    // The active scene (an empty scene until the first load).
+    Scene& activeScene();
+    // The scene that holds objects surviving loads.
+    Scene& persistentScene() { return *persistent_; }
+
+    // Destroys the object (with children and components) at the end of the current physics step
+    // or frame. A second request changes nothing.
+    void Destroy(GameObject* obj);
+    // Removes one component at the same moment as Destroy would.
+    void Destroy(Component* c);
+    void DestroyComponentNow(Component* c);
+    // Destroys at once. Not allowed for the object whose step is running: use Destroy for that.
+    void DestroyNow(GameObject* obj);
+    // Moves a root object (with its children) to the persistent scene; a child is refused.
+    void DontDestroyOnLoad(GameObject* obj);
+
+    // Active objects with this tag, in the active scene then the persistent one.
+    std::vector<GameObject*> FindObjectsWithTag(const std::string& tag);
+    GameObject* FindWithTag(const std::string& tag);
+    // An object by path of names ("Canvas/Menu/Play") in the active, then the persistent scene.
+    GameObject* FindByPath(const std::string& path);
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false);
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+    // A system of type T, made on first use.
+    template <class T>
+    T& System();
+    template <class T>
+    T* FindSystem();
+
+    // Quitting: the program's loop ends after the current frame.
+    void RequestQuit(int exitCode = 0);
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
+
+    // --- used by GameObject, Scene and SceneManager ----------------------------------------------
+    void RegisterComponent(Component& c);
+    void UnregisterComponent(Component& c);
+    void NoteLivenessChanged() { startsDirty_ = true; }
+    void ReportLiveness(Component& c);
+    void RunCreation(Component& c);
+    void DestroyTree(GameObject& obj);
+    void ForEachSystem(void (*fn)(EngineSystem&, Scene&), Scene& s);
+    std::vector<std::unique_ptr<EngineSystem>>& systems() { return systems_; }
+    void SetActiveScene(std::unique_ptr<Scene> scene);
+
+private:
+    void RunStarts();
+    void RunList(int list, void (Component::*step)());
+    void FlushDestructions();
+    void CompactLists();
+
+    TimeState time_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<Input> input_;
+    std::vector<std::pair<std::type_index, EngineSystem*>> systemIndex_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+    // Step lists (frame, physics, late): only components that override the step.
+    std::vector<Component*> lists_[3];
+    bool listsDirty_ = false;
+    std::vector<Component*> pendingStart_;
+    bool startsDirty_ = false;
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) {
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects()) {
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (T* c = o->GetComponent<T>()) return c;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects()) {
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            for (T* c : o->GetComponents<T>()) out.push_back(c);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T& Engine::System() {
+    if (T* s = FindSystem<T>()) return *s;
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    systems_.push_back(std::move(owned));
+    systemIndex_.emplace_back(std::type_index(typeid(T)), raw);
+    return *raw;
+}
+
+template <class T>
+T* Engine::FindSystem() {
+    for (auto& [type, sys] : systemIndex_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(sys);
+    return nullptr;
+}
+
+// Shorthands for game code.
+inline void Destroy(GameObject* obj) { Engine::Get().Destroy(obj); }
+inline void DontDestroyOnLoad(GameObject* obj) { Engine::Get().DontDestroyOnLoad(obj); }
+// Creates an object in the active scene, or in the scene of `parent` when given.
+GameObject* CreateObject(std::string objectName, Transform* parent = nullptr);
+
+}  // namespace br

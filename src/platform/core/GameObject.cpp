@@ -1,0 +1,63 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace br {
+
+GameObject::GameObject(Scene& scene, std::string objectName)
+    : name(std::move(objectName)), scene_(&scene), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("GameObject::SetLayer: layer " + std::to_string(layer) + " of '" + name +
+                   "' is outside 0-31; kept " + std::to_string(layer_));
+        return;
+    }
+    layer_ = layer;
+}
+
+std::string GameObject::path() const {
+    std::string p = name;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+    return p;
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps, CloneFn clone) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    raw->steps_ = steps;
+    raw->clone_ = clone;
+    components_.push_back(std::move(c));
+    Engine& engine = scene_->engine();
+    engine.RegisterComponent(*raw);
+    if (!scene_->building()) engine.RunCreation(*raw);
+    return raw;
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    Transform* p = transform_.parent();
+    RefreshActive(p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    bool now = activeSelf_ && parentActive;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    Engine& engine = scene_->engine();
+    engine.NoteLivenessChanged();
+    // Children first learn their new state, then every component reports.
+    for (Transform* c : transform_.children()) c->gameObject().RefreshActive(now);
+    for (size_t i = 0; i < components_.size(); ++i) engine.ReportLiveness(*components_[i]);
+}
+
+void GameObject::OnParentChanged() {
+    Transform* p = transform_.parent();
+    RefreshActive(p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+}  // namespace br

@@ -1,0 +1,144 @@
+#pragma once
+// A scene object: name, tag, layer (0-31), own active flag, a transform and components.
+// It is active in the scene when it and all its parents are active.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace br {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string objectName);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+    // Destruction was asked for and is pending until the end of the step or frame.
+    bool destroyRequested() const { return destroyRequested_; }
+
+    // Path of names from the scene root, separated by '/'.
+    std::string path() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object, then its children depth first in sibling order. Inactive objects are skipped
+    // unless asked for.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitDepthFirst(includeInactive, [&](const GameObject& g) {
+            found = g.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitDepthFirst(includeInactive, [&](const GameObject& g) {
+            for (T* t : g.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Engine;
+    friend class Component;
+
+    Component* Attach(std::unique_ptr<Component> c, std::uint32_t steps, CloneFn clone);
+    void RefreshActive(bool parentActive);
+    void OnParentChanged();
+    // Visits objects depth first; the visitor returns false to stop.
+    template <class F>
+    bool VisitDepthFirst(bool includeInactive, F&& visit) const {
+        if (!includeInactive && !activeInHierarchy_) return true;
+        if (!visit(*this)) return false;
+        for (Transform* c : transform_.children())
+            if (!c->gameObject().VisitDepthFirst(includeInactive, visit)) return false;
+        return true;
+    }
+
+    Scene* scene_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyRequested_ = false;
+};
+
+namespace detail {
+// A step counts as overridden when the member named there is no longer Component's own.
+template <class T>
+constexpr std::uint32_t StepsOf() {
+    std::uint32_t s = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) s |= kStepFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) s |= kStepPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) s |= kStepLate;
+    return s;
+}
+template <class T>
+std::unique_ptr<Component> CloneOf(const Component& c) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return std::make_unique<T>(static_cast<const T&>(c));
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace detail
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent: T must derive from br::Component");
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c), detail::StepsOf<T>(), &detail::CloneOf<T>);
+    return raw;
+}
+
+}  // namespace br

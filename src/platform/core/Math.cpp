@@ -1,0 +1,128 @@
+#include "platform/core/Math.h"
+
+namespace br {
+
+float Vector3::Angle(Vector3 a, Vector3 b) {
+    float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
+    if (denom < 1e-15f) return 0.0f;
+    float c = std::clamp(Dot(a, b) / denom, -1.0f, 1.0f);
+    return std::acos(c) * Mathf::Rad2Deg;
+}
+
+Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
+    Vector3 d = target - current;
+    float dist = d.magnitude();
+    if (dist <= maxDelta || dist == 0.0f) return target;
+    return current + d / dist * maxDelta;
+}
+
+Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
+    Vector3 n = axis.normalized();
+    float half = degrees * Mathf::Deg2Rad * 0.5f;
+    float s = std::sin(half);
+    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+Quaternion Quaternion::Euler(float pitch, float yaw, float roll) {
+    // yaw about y, then pitch about x, then roll about z, composed as Ry * Rx * Rz.
+    return AngleAxis(yaw, Vector3::up()) * AngleAxis(pitch, Vector3::right()) * AngleAxis(roll, Vector3::forward());
+}
+
+Quaternion Quaternion::operator*(Quaternion o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vector3 Quaternion::operator*(Vector3 v) const {
+    Vector3 q{x, y, z};
+    Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+}
+
+Quaternion Quaternion::normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-12f) return identity();
+    return {x / m, y / m, z / m, w / m};
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+    Vector3 f = forward.normalized();
+    if (f.sqrMagnitude() < 1e-12f) return identity();
+    Vector3 r = Vector3::Cross(up, f);
+    if (r.sqrMagnitude() < 1e-12f) {
+        // Looking straight along `up`: pick any perpendicular right axis.
+        r = Vector3::Cross(Vector3::forward(), f);
+        if (r.sqrMagnitude() < 1e-12f) r = Vector3::right();
+    }
+    r = r.normalized();
+    Vector3 u = Vector3::Cross(f, r);
+    // Columns r, u, f form the rotation matrix.
+    float m00 = r.x, m01 = u.x, m02 = f.x;
+    float m10 = r.y, m11 = u.y, m12 = f.y;
+    float m20 = r.z, m21 = u.z, m22 = f.z;
+    float trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.normalized();
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    t = Mathf::Clamp01(t);
+    float d = Dot(a, b);
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    if (d > 0.9995f) {
+        Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        return r.normalized();
+    }
+    float theta = std::acos(d);
+    float s = std::sin(theta);
+    float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
+}
+
+Vector3 Quaternion::eulerAngles() const {
+    // Inverse of Euler(): R = Ry(yaw) * Rx(pitch) * Rz(roll).
+    Quaternion q = normalized();
+    float sinPitch = 2.0f * (q.w * q.x - q.y * q.z);
+    sinPitch = std::clamp(sinPitch, -1.0f, 1.0f);
+    float pitch = std::asin(sinPitch);
+    float yaw, roll;
+    if (std::abs(sinPitch) > 0.9999f) {
+        yaw = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+        roll = 0;
+    } else {
+        yaw = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+        roll = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
+    }
+    auto wrap = [](float rad) { return Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f); };
+    return {wrap(pitch), wrap(yaw), wrap(roll)};
+}
+
+namespace Mathf {
+float Repeat(float t, float length) {
+    float r = t - std::floor(t / length) * length;
+    return r >= length ? 0.0f : r;
+}
+float DeltaAngle(float current, float target) {
+    float d = Repeat(target - current, 360.0f);
+    return d > 180.0f ? d - 360.0f : d;
+}
+}  // namespace Mathf
+
+}  // namespace br

@@ -1,0 +1,163 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace br {
+namespace {
+std::uint64_t gStamp = 0;
+
+Vector3 SafeInverseScale(Vector3 s) {
+    auto inv = [](float v) { return std::abs(v) < 1e-8f ? 0.0f : 1.0f / v; };
+    return {inv(s.x), inv(s.y), inv(s.z)};
+}
+}  // namespace
+
+void Transform::Touch() {
+    changeStamp_ = ++gStamp;
+    for (Transform* c : children_) c->Touch();
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Touch();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    Touch();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Touch();
+}
+
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    return parent_->rotation() * localRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return Vector3::Scale(parent_->lossyScale(), localScale_);
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 d = rotation().inverse() * (world - position());
+    return Vector3::Scale(SafeInverseScale(lossyScale()), d);
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Touch();
+}
+
+void Transform::SetRotation(Quaternion world) {
+    localRotation_ = (parent_ ? parent_->rotation().inverse() * world : world).normalized();
+    Touch();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    Touch();
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+    Vector3 dir = worldTarget - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Transform* Transform::GetChild(int i) const {
+    if (i < 0 || i >= childCount()) {
+        Log::Error("Transform::GetChild: index " + std::to_string(i) + " out of range on '" + owner_->name + "'");
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(i)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_) {
+            if (c->owner_->name == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        t = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_ = nullptr;
+}
+
+bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return true;
+    if (newParent && newParent->IsChildOf(*this)) {
+        Log::Error("Transform::SetParent: '" + owner_->name + "' cannot become a child of its own descendant '" +
+                   newParent->owner_->name + "'");
+        return false;
+    }
+    if (newParent && newParent->owner_->scene() != owner_->scene()) {
+        Log::Error("Transform::SetParent: '" + owner_->name + "' and '" + newParent->owner_->name +
+                   "' are in different scenes; move the object first");
+        return false;
+    }
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    DetachFromParent();
+    parent_ = newParent;
+    if (newParent) newParent->children_.push_back(this);
+    if (worldPositionStays) {
+        localPosition_ = newParent ? newParent->InverseTransformPoint(wp) : wp;
+        localRotation_ = (newParent ? newParent->rotation().inverse() * wr : wr).normalized();
+        localScale_ = newParent ? Vector3::Scale(ws, SafeInverseScale(newParent->lossyScale())) : ws;
+    }
+    Touch();
+    owner_->OnParentChanged();
+    return true;
+}
+
+}  // namespace br

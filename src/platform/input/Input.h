@@ -1,0 +1,64 @@
+#pragma once
+// The input model: keys held, named axes (raw values, -1 to 1 for sticks and keys, any value for
+// mouse deltas), named buttons (held, and pressed in this frame), pointer lock. Sources (the
+// window, on-screen controls, input scripts) feed it at the start of every frame; game code only
+// reads it.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace br {
+
+struct TimeState;
+class Input;
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Called at the start of every frame, before any step.
+    virtual void Feed(Input& input, const TimeState& time) = 0;
+};
+
+class Input {
+public:
+    static Input& Get();
+
+    // Keys by name: letters "A".."Z", digits "0".."9", "Space", "Escape", "Return", "LeftShift",
+    // "Up", "Down", "Left", "Right", "F1".."F12". Names are case-sensitive.
+    bool GetKey(std::string_view key) const;
+    bool GetKeyDown(std::string_view key) const;
+    float GetAxisRaw(std::string_view axis) const;
+    float GetAxis(std::string_view axis) const { return GetAxisRaw(axis); }
+    bool GetButton(std::string_view button) const;
+    bool GetButtonDown(std::string_view button) const;
+    bool pointerLocked() const { return pointerLocked_; }
+    void SetPointerLocked(bool on) { pointerLocked_ = on; }
+
+    // --- feeding (sources and tests) -------------------------------------------------------------
+    void SetKey(std::string_view key, bool held);
+    void SetAxis(std::string_view axis, float value);
+    void SetButton(std::string_view button, bool held);
+    // Held for exactly one frame: the next frame reads it as pressed, the one after as released.
+    void TapButton(std::string_view button);
+    void TapKey(std::string_view key);
+    void ClearAll();
+
+    void AddSource(std::shared_ptr<InputSource> source) { sources_.push_back(std::move(source)); }
+    void RemoveSource(const InputSource* source);
+    // Start of frame: sources feed, then this frame's presses are worked out.
+    void BeginFrame(const TimeState& time);
+
+private:
+    std::set<std::string, std::less<>> keys_, prevKeys_, tapKeys_;
+    std::set<std::string, std::less<>> buttons_, prevButtons_, tapButtons_;
+    std::map<std::string, float, std::less<>> axes_;
+    std::set<std::string, std::less<>> keysDown_, buttonsDown_;
+    std::set<std::string, std::less<>> releaseKeys_, releaseButtons_;
+    bool pointerLocked_ = false;
+    std::vector<std::shared_ptr<InputSource>> sources_;
+};
+
+}  // namespace br

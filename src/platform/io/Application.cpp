@@ -1,0 +1,132 @@
+#include "platform/io/Application.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/io/Files.h"
+
+extern char** environ;
+
+namespace br {
+namespace {
+std::optional<std::string> gDataPath;
+std::optional<std::string> gModel;
+std::optional<RuntimePlatform> gPlatform;
+std::function<void(const std::string&)> gOpener;
+std::optional<std::string> gResources;
+
+std::string DefaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/backroads";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/backroads";
+    return "./backroads-data";
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+}  // namespace
+
+std::string Application::persistentDataPath() {
+    std::string path = gDataPath ? *gDataPath : DefaultDataPath();
+    if (auto r = Files::EnsureFolder(path); !r) Log::Error(r.error);
+    return path;
+}
+void Application::SetPersistentDataPath(std::optional<std::string> folder) { gDataPath = std::move(folder); }
+
+std::string Application::deviceModel() { return gModel ? *gModel : "Linux x86_64 PC"; }
+void Application::SetDeviceModel(std::optional<std::string> model) { gModel = std::move(model); }
+RuntimePlatform Application::platform() { return gPlatform ? *gPlatform : RuntimePlatform::LinuxPlayer; }
+void Application::SetPlatform(std::optional<RuntimePlatform> p) { gPlatform = p; }
+
+bool Application::IsOpenableUrl(const std::string& url) {
+    for (char ch : url)
+        if (static_cast<unsigned char>(ch) < 0x21 || ch == 0x7f) return false;  // no spaces or controls
+    return StartsWith(url, "https://") || StartsWith(url, "http://") || StartsWith(url, "market://") ||
+           StartsWith(url, "itms-apps://") || StartsWith(url, "amzn://");
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Log::Warning("OpenURL: refused '" + url + "': only http, https and store links are opened");
+        return false;
+    }
+    if (gOpener) {
+        gOpener(url);
+        return true;
+    }
+    // xdg-open takes exactly one argument; the scheme check above means it never starts with '-'.
+    char prog[] = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {prog, arg.data(), nullptr};
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        Log::Warning("OpenURL: could not start xdg-open for '" + url + "'");
+        return false;
+    }
+    // Reap it in the background so it does not linger as a zombie.
+    if (pid > 0) {
+        int status = 0;
+        ::waitpid(pid, &status, WNOHANG);
+    }
+    return true;
+}
+
+void Application::SetUrlOpenerForTests(std::function<void(const std::string&)> opener) { gOpener = std::move(opener); }
+
+void Application::Quit(int exitCode) {
+    if (Engine* e = Engine::Current()) e->RequestQuit(exitCode);
+}
+
+void Application::ResetOverrides() {
+    gDataPath.reset();
+    gModel.reset();
+    gPlatform.reset();
+    gOpener = nullptr;
+    gResources.reset();
+}
+
+std::string Resources::root() {
+    if (gResources) return *gResources;
+    if (const char* env = std::getenv("BACKROADS_RESOURCES"); env && *env) return env;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "resources";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return BACKROADS_DEFAULT_RESOURCES;
+}
+
+void Resources::SetRoot(std::optional<std::string> folder) { gResources = std::move(folder); }
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    std::filesystem::path rel(path);
+    if (path.empty() || rel.is_absolute()) {
+        Log::Warning("Resources: refused '" + path + "': not a relative resource path");
+        return std::nullopt;
+    }
+    for (auto& part : rel) {
+        if (part == "..") {
+            Log::Warning("Resources: refused '" + path + "': it leaves the resources folder");
+            return std::nullopt;
+        }
+    }
+    const std::string base = root() + "/" + path;
+    for (const char* ext : {"", ".json", ".txt"}) {
+        std::string candidate = base + ext;
+        if (Files::Exists(candidate)) return Files::ReadAll(candidate, 4u << 20);
+    }
+    return std::nullopt;
+}
+
+}  // namespace br

@@ -1,0 +1,52 @@
+#pragma once
+// What the game asks of the machine it runs on: where its data lives, the device it runs on,
+// opening outside links, quitting. Tests and settings can override every answer.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace br {
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
+
+class Application {
+public:
+    // The folder for the player's files: the override when set, else $XDG_DATA_HOME/backroads,
+    // else ~/.local/share/backroads. Created on first use.
+    static std::string persistentDataPath();
+    static void SetPersistentDataPath(std::optional<std::string> folder);
+
+    // The device's model text ("Linux x86_64 PC" by default) and platform; overridable.
+    static std::string deviceModel();
+    static void SetDeviceModel(std::optional<std::string> model);
+    static RuntimePlatform platform();
+    static void SetPlatform(std::optional<RuntimePlatform> p);
+
+    // Opens an outside link with the desktop's opener, spawned directly (no shell). Only http,
+    // https and the store schemes (market, itms-apps, amzn) are accepted; anything else is refused
+    // with a log line. Returns whether the opener was started.
+    static bool OpenURL(const std::string& url);
+    // Tests: links are handed to this instead of being opened (null: open for real).
+    static void SetUrlOpenerForTests(std::function<void(const std::string&)> opener);
+    static bool IsOpenableUrl(const std::string& url);
+
+    // Asks the program to end after the current frame.
+    static void Quit(int exitCode = 0);
+
+    // Puts every override back to its default (tests).
+    static void ResetOverrides();
+};
+
+// Read-only game resources under the resources folder ($BACKROADS_RESOURCES, else the folder
+// next to the program, else the source tree's).
+class Resources {
+public:
+    static std::string root();
+    static void SetRoot(std::optional<std::string> folder);
+    // Text of the resource at `path` (without extension; ".json" and ".txt" are tried). Paths
+    // that leave the resources folder are refused. Nothing when missing or unreadable.
+    static std::optional<std::string> LoadText(const std::string& path);
+};
+
+}  // namespace br
