@@ -1,0 +1,57 @@
+#include "platform/audio/Audio.h"
+
+#include <algorithm>
+
+namespace br {
+
+void AudioSource::OnCreate() { Engine::Get().System<AudioSystem>().sources_.push_back(this); }
+
+void AudioSource::OnDestroyed() {
+    if (auto* sys = Engine::Get().FindSystem<AudioSystem>()) std::erase(sys->sources_, this);
+}
+
+void AudioSource::Play() {
+    state_ = State::Playing;
+    position_ = 0;
+    ++playCount_;
+}
+
+void AudioSource::Pause() {
+    if (state_ == State::Playing) state_ = State::Paused;
+}
+
+void AudioSource::UnPause() {
+    if (state_ == State::Paused) state_ = State::Playing;
+}
+
+void AudioSource::Stop() {
+    state_ = State::Stopped;
+    position_ = 0;
+}
+
+void AudioSource::Advance(float dt) {
+    if (state_ != State::Playing) return;
+    float length = clip ? clip->lengthSeconds : 0.0f;
+    position_ += dt;
+    if (position_ < length) return;
+    if (loop && length > 0) {
+        while (position_ >= length) position_ -= length;
+    } else {
+        state_ = State::Stopped;
+        position_ = 0;
+    }
+}
+
+bool AudioListener::pause() {
+    auto* sys = Engine::Get().FindSystem<AudioSystem>();
+    return sys && sys->listenerPaused;
+}
+void AudioListener::SetPause(bool on) { Engine::Get().System<AudioSystem>().listenerPaused = on; }
+
+void AudioSystem::OnFrameEnd(float unscaledDt) {
+    if (listenerPaused) return;
+    for (AudioSource* s : sources_)
+        if (s->isActiveAndEnabled()) s->Advance(unscaledDt);
+}
+
+}  // namespace br

@@ -1,0 +1,74 @@
+#pragma once
+// The audio model: clips and sources. Headless, playback advances with unscaled time at the end
+// of every frame; the window front end mixes the same sources to the sound device.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace br {
+
+// Mono samples at `sampleRate`; a clip without samples still has a length (silence).
+struct AudioClipData {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;
+    float lengthSeconds = 0;
+};
+using AudioClip = std::shared_ptr<const AudioClipData>;
+
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    float volume = 1;
+    bool loop = false;
+
+    // Plays the clip from the start (a playing source restarts).
+    void Play();
+    // Pauses, keeping the position; only a playing source pauses.
+    void Pause();
+    // Continues a paused source from its position; does nothing otherwise.
+    void UnPause();
+    void Stop();
+    // A paused source is not playing.
+    bool isPlaying() const { return state_ == State::Playing; }
+    bool isPaused() const { return state_ == State::Paused; }
+    // Position in seconds within the clip.
+    float time() const { return position_; }
+    // Number of times Play() started the clip (tests and the mixer use it to spot restarts).
+    int playCount() const { return playCount_; }
+
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+    // Advances the position by `dt` seconds (the audio system calls this).
+    void Advance(float dt);
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    State state_ = State::Stopped;
+    float position_ = 0;
+    int playCount_ = 0;
+};
+
+// Global listener switch: while paused no source advances (or is heard).
+class AudioListener {
+public:
+    static bool pause();
+    static void SetPause(bool on);
+};
+
+class AudioSystem : public EngineSystem {
+public:
+    void OnFrameEnd(float unscaledDt) override;
+    const std::vector<AudioSource*>& sources() const { return sources_; }
+    bool listenerPaused = false;
+
+private:
+    friend class AudioSource;
+    std::vector<AudioSource*> sources_;
+};
+
+}  // namespace br
