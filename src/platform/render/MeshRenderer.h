@@ -1,0 +1,70 @@
+#pragma once
+// A visible shape on a scene object. The front end draws every mesh renderer on an active object
+// that is enabled and visible, placed by the object's transform, lit by the sun and the sky.
+//
+// Unit shapes, before `size` and the object's scale:
+//   Box       1 x 1 x 1, centred
+//   Sphere    diameter 1
+//   Capsule   radius 0.5, height 2 along y (as the capsule collider's default)
+//   Cylinder  radius 0.5, height 2 along y
+//   Plane     1 x 1 in x and z, facing up (+y); seen from below it is not drawn
+#include <functional>
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Ui.h"
+
+namespace br {
+
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
+
+// The part of a posed figure that an object is (see PoseDriver).
+enum class BodyPart { None, Body, Head, LeftArm, RightArm, LeftLeg, RightLeg };
+
+class MeshRenderer : public Component {
+  public:
+    MeshShape shape = MeshShape::Box;
+    // Colour; an alpha below 1 draws the shape see-through.
+    Color color = Color::white();
+    // Optional picture, tinted by `color` and repeated `textureScale` times across each face.
+    std::shared_ptr<const Texture> texture;
+    Vector2 textureScale{1, 1};
+    // Placement of the shape relative to its object (before the object's scale).
+    Vector3 center{};
+    Vector3 size = Vector3::one();
+    // Drawn at full colour without shading, with a slow glow pulse (markers, lights).
+    bool emissive = false;
+    bool visible = true;
+    // The figure part this object is; the pose of the nearest PoseDriver above turns it.
+    BodyPart part = BodyPart::None;
+
+    void OnCreate() final;
+    void OnDestroyed() final;
+};
+
+// How a figure stands and moves this frame. Angles in degrees about the part's own x axis.
+struct Pose {
+    float stride = 0;     // 0 (legs still) to 1 (full swing)
+    float cadence = 0;    // stride cycles per second (each leg swings forward once a cycle)
+    float lean = 0;       // forward tilt of the body
+    float headPitch = 0;  // forward nod of the head, on top of the lean
+    float peck = 0;       // 0 to 1: the head bobs down and up (an animal eating)
+    float armRaise = 0;   // forward lift of both arms (running, reaching)
+};
+
+// Drives the pose of the figure below it: the parts (BodyPart on their mesh renderers) turn about
+// their objects' origins, so a leg's object sits at the hip with its mesh hanging below. The
+// picker is set by the figure's owner, typically reading the figure's animator parameters; it is
+// asked once per drawn frame and never headless.
+class PoseDriver : public Component {
+  public:
+    std::function<Pose()> pick;
+    Pose current() const { return pick ? pick() : Pose{}; }
+};
+
+// The turn of one part under a pose at a moment of game time, as Euler angles in degrees
+// (x: pitch forward). Pure: the front end uses it to draw.
+Vector3 PartRotation(BodyPart part, const Pose& pose, double time);
+
+}  // namespace br
