@@ -17,7 +17,9 @@ std::vector<ResetHook>& Hooks() {
 }
 }  // namespace
 
-void AddProcessReset(ResetHook hook) { Hooks().push_back(hook); }
+void AddProcessReset(ResetHook hook) {
+    Hooks().push_back(hook);
+}
 void RunProcessResets() {
     for (ResetHook h : Hooks()) h();
 }
@@ -77,6 +79,22 @@ void HeadlessWorld::Seconds(float seconds) {
     Frames(n);
 }
 
+bool HeadlessWorld::GameSeconds(double seconds, int maxFrames) {
+    const double until = engine_->time().time + seconds;
+    for (int i = 0; i < maxFrames; ++i) {
+        if (engine_->time().time + 1e-9 >= until) return true;
+        Frame();
+    }
+    return engine_->time().time + 1e-9 >= until;
+}
+
+std::vector<std::string> HeadlessWorld::LogLines(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const LogLine& l : Log::Captured())
+        if (l.level == level) out.push_back(l.text);
+    return out;
+}
+
 bool HeadlessWorld::RunUntil(const std::function<bool()>& cond, float maxSeconds) {
     int n = static_cast<int>(std::ceil(maxSeconds / frameTime_));
     for (int i = 0; i < n; ++i) {
@@ -86,6 +104,8 @@ bool HeadlessWorld::RunUntil(const std::function<bool()>& cond, float maxSeconds
     return cond();
 }
 
-bool HeadlessWorld::Click(const std::string& path) { return Ui::ClickPath(path); }
+bool HeadlessWorld::Click(const std::string& path) {
+    return Ui::ClickPath(path);
+}
 
 }  // namespace br::test

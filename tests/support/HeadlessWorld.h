@@ -26,7 +26,7 @@ struct ResetRegistration {
 void RunProcessResets();
 
 class HeadlessWorld {
-public:
+  public:
     explicit HeadlessWorld(float fps = 60.0f);
     ~HeadlessWorld();
 
@@ -45,12 +45,20 @@ public:
 
     void Frame() { engine_->Step(frameTime_); }
     void Frames(int n);
-    // Steps frames until `seconds` of frame time have passed (whatever the time scale).
+    // Steps round(seconds / frame time) frames: `seconds` of frame time, whatever the time scale.
     void Seconds(float seconds);
+    // Steps frames until game time has advanced by `seconds` (frames of the fixed frame time; the
+    // last one may overshoot). Stops after `maxFrames` frames (a frozen clock) and returns false.
+    bool GameSeconds(double seconds, int maxFrames = 1000000);
     // Steps frames until the condition holds or `maxSeconds` of frame time pass; true if it held.
     bool RunUntil(const std::function<bool()>& cond, float maxSeconds);
 
     void HoldKey(const std::string& key, bool held = true) { input().SetKey(key, held); }
+    // Held for the next frame only.
+    void TapKey(const std::string& key) { input().TapKey(key); }
+    void HoldButton(const std::string& button, bool held = true) { input().SetButton(button, held); }
+    // Pressed in the next frame: GetButtonDown reads true there, and the button is released after.
+    void PressButton(const std::string& button) { input().TapButton(button); }
     void SetAxis(const std::string& axis, float v) { input().SetAxis(axis, v); }
     // Clicks a UI button by object path; false when no button is there or it did not take the
     // click (inactive, not interactable).
@@ -58,10 +66,13 @@ public:
 
     const std::vector<LogLine>& log() const { return Log::Captured(); }
     int CountLog(const std::string& text) const { return Log::CountCaptured(text); }
+    int CountLog(LogLevel level, const std::string& text) const { return Log::CountCaptured(level, text); }
+    // Captured lines of this level, in order.
+    std::vector<std::string> LogLines(LogLevel level) const;
     bool LogContains(const std::string& fragment) const { return Log::ContainsCaptured(fragment); }
     void ClearLog() { Log::ClearCapture(); }
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Engine> engine_;
     float frameTime_;

@@ -2,15 +2,37 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
 namespace br {
 
-void AudioSource::OnCreate() { Engine::Get().System<AudioSystem>().sources_.push_back(this); }
+void AudioSource::OnCreate() {
+    Engine::Get().System<AudioSystem>().sources_.push_back(this);
+}
 
 void AudioSource::OnDestroyed() {
     if (auto* sys = Engine::Get().FindSystem<AudioSystem>()) std::erase(sys->sources_, this);
 }
 
+AudioClip MakeSilentClip(std::string name, float seconds) {
+    auto clip = std::make_shared<AudioClipData>();
+    clip->name = std::move(name);
+    clip->lengthSeconds = seconds > 0 ? seconds : 0.0f;
+    return clip;
+}
+
+void AudioSource::OnDisabled() {
+    Stop();
+}
+
 void AudioSource::Play() {
+    if (!isActiveAndEnabled()) {
+        Log::Warning("AudioSource::Play: the source on '" + (alive() ? name() : std::string("?")) +
+                     "' is not active and enabled; nothing plays");
+        return;
+    }
+    if (!clip) return;
     state_ = State::Playing;
     position_ = 0;
     ++playCount_;
@@ -46,7 +68,9 @@ bool AudioListener::pause() {
     auto* sys = Engine::Get().FindSystem<AudioSystem>();
     return sys && sys->listenerPaused;
 }
-void AudioListener::SetPause(bool on) { Engine::Get().System<AudioSystem>().listenerPaused = on; }
+void AudioListener::SetPause(bool on) {
+    Engine::Get().System<AudioSystem>().listenerPaused = on;
+}
 
 void AudioSystem::OnFrameEnd(float unscaledDt) {
     if (listenerPaused) return;

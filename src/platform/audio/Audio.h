@@ -18,14 +18,17 @@ struct AudioClipData {
     float lengthSeconds = 0;
 };
 using AudioClip = std::shared_ptr<const AudioClipData>;
+// A clip of `seconds` of silence (scenes whose sounds are not loaded, tests).
+AudioClip MakeSilentClip(std::string name, float seconds);
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClip clip;
     float volume = 1;
     bool loop = false;
 
-    // Plays the clip from the start (a playing source restarts).
+    // Plays the clip from the start (a playing source restarts). A source without a clip, or one
+    // that is not active and enabled, does not play (the latter with a warning).
     void Play();
     // Pauses, keeping the position; only a playing source pauses.
     void Pause();
@@ -42,11 +45,13 @@ public:
 
     void OnCreate() override;
     void OnDestroyed() override;
+    // A source that stops being active and enabled stops playing (and is not heard).
+    void OnDisabled() override;
 
     // Advances the position by `dt` seconds (the audio system calls this).
     void Advance(float dt);
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
     State state_ = State::Stopped;
     float position_ = 0;
@@ -55,18 +60,18 @@ private:
 
 // Global listener switch: while paused no source advances (or is heard).
 class AudioListener {
-public:
+  public:
     static bool pause();
     static void SetPause(bool on);
 };
 
 class AudioSystem : public EngineSystem {
-public:
+  public:
     void OnFrameEnd(float unscaledDt) override;
     const std::vector<AudioSource*>& sources() const { return sources_; }
     bool listenerPaused = false;
 
-private:
+  private:
     friend class AudioSource;
     std::vector<AudioSource*> sources_;
 };

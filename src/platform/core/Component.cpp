@@ -7,12 +7,22 @@
 
 namespace br {
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name; }
-const std::string& Component::tag() const { return owner_->tag; }
-bool Component::CompareTag(const std::string& t) const { return owner_->tag == t; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
+const std::string& Component::tag() const {
+    return owner_->tag;
+}
+bool Component::CompareTag(const std::string& t) const {
+    return owner_->tag == t;
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -62,15 +72,16 @@ bool Component::CallOperation(const std::string& opName) {
             return true;
         }
     }
-    Log::Error("CallOperation: no operation '" + opName + "' on '" + (owner_ ? owner_->name : std::string("?")) +
-               "'; expose it with ExposeOperation first");
+    Log::Error("CallOperation: no operation '" + opName + "' on '" +
+               (owner_ ? owner_->name : std::string("?")) + "'; expose it with ExposeOperation first");
     return false;
 }
 
 void Component::Invoke(const std::string& opName, float delay) {
     if (!owner_) return;
     if (!HasOperation(opName)) {
-        Log::Error("Invoke: no operation '" + opName + "' on '" + owner_->name + "'; expose it with ExposeOperation");
+        Log::Error("Invoke: no operation '" + opName + "' on '" + owner_->name +
+                   "'; expose it with ExposeOperation");
         return;
     }
     Engine& e = owner_->scene()->engine();
@@ -101,6 +112,8 @@ void Component::CancelInvoke() {
 bool Component::IsInvoking(const std::string& opName) const {
     return owner_ && owner_->scene()->engine().scheduler().IsScheduled(*this, opName);
 }
-bool Component::IsInvoking() const { return owner_ && owner_->scene()->engine().scheduler().IsScheduled(*this); }
+bool Component::IsInvoking() const {
+    return owner_ && owner_->scene()->engine().scheduler().IsScheduled(*this);
+}
 
 }  // namespace br

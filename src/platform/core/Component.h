@@ -5,6 +5,10 @@
 // What a step may do: change any object, add components, create and destroy objects. Objects
 // created in a step get their creation step at once; destructions take effect at the end of the
 // physics step (inside physics steps and trigger callbacks) or at the end of the frame.
+// Destroy-now (Engine::DestroyNow) may be called from any step, also on the caller's own object:
+// the object leaves its scene and every handle to it reads as missing at once, while its memory
+// is kept until the end of the frame so that the running step can return safely. Release what a
+// component holds in OnDestroyed, not in its C++ destructor, which runs later.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,8 +21,8 @@ namespace br {
 
 class GameObject;
 class Transform;
-class Collider;      // physics package
-struct Collision;    // physics package
+class Collider;    // physics package
+struct Collision;  // physics package
 class Routine;
 class Component;
 using CloneFn = std::unique_ptr<Component> (*)(const Component&);
@@ -31,7 +35,7 @@ enum StepBits : std::uint32_t {
 };
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     // A copy (for template objects) starts unattached, not created and not started.
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
@@ -51,7 +55,7 @@ public:
 
     // --- Steps ------------------------------------------------------------------------------
     // Creation: when the object's scene is set up (all creation steps before any first-frame
-    // step), or at once for a component added later.
+    // step), or at once for a component added later. It runs whether or not the object is active.
     virtual void OnCreate() {}
     // First frame: once, before the component's first physics or frame step, at the first frame
     // in which it is active and enabled.
@@ -71,7 +75,9 @@ public:
 
     // --- Waits and delayed calls (game time) --------------------------------------------------
     // Starts a routine owned by this component: it runs now up to its first wait, and ends
-    // quietly when the component is destroyed or its object becomes inactive.
+    // quietly when the component is destroyed or its object becomes inactive (disabling the
+    // component does not stop it). A routine that stops itself, or deactivates or destroys its own
+    // object, runs on to its next wait and ends there. Refused (0) on an inactive object.
     std::uint64_t StartRoutine(Routine routine);
     void StopRoutine(std::uint64_t id);
     void StopAllRoutines();
@@ -82,25 +88,29 @@ public:
     // Calls a named operation at once; an unknown name is logged and ignored.
     bool CallOperation(const std::string& opName);
 
-    // Calls the named operation after `delay` seconds of game time.
+    // Calls the named operation after `delay` seconds of game time. Delayed calls keep running
+    // while the component is disabled or its object inactive; they end with the component.
     void Invoke(const std::string& opName, float delay);
-    // Calls it after `delay`, then every `rate` seconds; a rate of 0 or less is refused.
+    // Calls it after `delay`, then every `rate` seconds of game time, catching up when a frame is
+    // longer than the rate; a rate of 0 or less is refused.
     void InvokeRepeating(const std::string& opName, float delay, float rate);
     void CancelInvoke(const std::string& opName);
     void CancelInvoke();
     bool IsInvoking(const std::string& opName) const;
     bool IsInvoking() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class Scene;
+    friend class SceneManager;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool wasLive_ = false;  // last reported active-and-enabled state (for OnEnabled/OnDisabled)
+    bool destroying_ = false;
     std::uint32_t steps_ = 0;
     int slot_[3] = {-1, -1, -1};  // positions in the engine's step lists
     std::vector<std::pair<std::string, std::function<void()>>> operations_;

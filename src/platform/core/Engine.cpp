@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +36,7 @@ Engine::~Engine() {
     }
     for (auto& s : systems_) s->OnSceneUnloading(*persistent_);
     persistent_.reset();
+    FreeGraveyard();
     systemIndex_.clear();
     systems_.clear();
     scheduler_.reset();
@@ -43,17 +45,24 @@ Engine::~Engine() {
 
 Engine& Engine::Get() {
     if (!gCurrent) {
-        std::fprintf(stderr, "Engine::Get: no engine exists; create a br::Engine (or the test world) first\n");
+        std::fprintf(stderr,
+                     "Engine::Get: no engine exists; create a br::Engine (or the test world) first\n");
         std::abort();
     }
     return *gCurrent;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
-Scene& Engine::activeScene() { return *active_; }
+Scene& Engine::activeScene() {
+    return *active_;
+}
 
-void Engine::SetActiveScene(std::unique_ptr<Scene> scene) { active_ = std::move(scene); }
+void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
+    active_ = std::move(scene);
+}
 
 GameObject* CreateObject(std::string objectName, Transform* parent) {
     Scene& s = parent ? *parent->gameObject().scene() : Engine::Get().activeScene();
@@ -89,60 +98,91 @@ void Engine::UnregisterComponent(Component& c) {
 }
 
 void Engine::RunCreation(Component& c) {
-    if (c.created_) return;
+    if (c.created_ || c.destroying_ || !c.alive()) return;
     c.created_ = true;
     c.OnCreate();
-    ReportLiveness(c);
+    // The creation step may have destroyed its own object (a singleton's later copy).
+    if (c.alive()) ReportLiveness(c);
+}
+
+void Engine::RunCreations(const std::vector<Ref<Component>>& components) {
+    for (const Ref<Component>& r : components)
+        if (Component* c = r.get()) RunCreation(*c);
 }
 
 void Engine::ReportLiveness(Component& c) {
-    if (!c.created_) return;
+    if (!c.created_ || c.destroying_ || !c.alive()) return;
     bool live = c.isActiveAndEnabled();
     if (live == c.wasLive_) return;
     c.wasLive_ = live;
     startsDirty_ = true;
-    if (live) {
+    if (live)
         c.OnEnabled();
-    } else {
+    else
         c.OnDisabled();
-        // Routines belong to an active object; deactivation ends them (disabling does not).
-        if (!c.owner_->activeInHierarchy()) scheduler_->StopAll(c);
-    }
 }
 
 // --- destruction ------------------------------------------------------------------------------
 
 void Engine::Destroy(GameObject* obj) {
-    if (!obj || obj->destroyRequested_) return;
+    if (!obj || !obj->alive() || obj->destroyRequested_ || obj->destroying_) return;
     obj->destroyRequested_ = true;
-    pendingDestroy_.emplace_back(obj);
+    (time_.inPhysicsStep ? pendingStepDestroy_ : pendingDestroy_).emplace_back(obj);
 }
 
 void Engine::Destroy(Component* c) {
-    if (!c) return;
-    pendingComponentDestroy_.emplace_back(c);
+    if (!c || !c->alive() || c->destroying_) return;
+    (time_.inPhysicsStep ? pendingStepComponentDestroy_ : pendingComponentDestroy_).emplace_back(c);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-    if (!c || !c->owner_) return;
+    if (!c || !c->owner_ || c->destroying_ || !c->alive()) return;
+    c->destroying_ = true;
     GameObject& owner = c->gameObject();
-    c->SetEnabled(false);
+    if (c->wasLive_) {
+        c->wasLive_ = false;
+        c->OnDisabled();
+    }
     if (c->created_) c->OnDestroyed();
     UnregisterComponent(*c);
     c->EndLife();
+    // The component may be the one whose step is running: keep its memory until the frame ends.
     auto& list = owner.components_;
-    std::erase_if(list, [&](auto& p) { return p.get() == c; });
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == c) {
+            componentGraveyard_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
 }
 
 void Engine::DestroyNow(GameObject* obj) {
-    if (obj) DestroyTree(*obj);
+    if (obj && obj->alive()) DestroyTree(*obj);
 }
 
 void Engine::DestroyTree(GameObject& obj) {
+    if (obj.destroying_ || !obj.alive()) return;
+    obj.destroying_ = true;
+    ++destroyDepth_;
     // Children first, so every object is gone before its parent's components hear about it.
-    while (!obj.transform_.children_.empty()) DestroyTree(obj.transform_.children_.back()->gameObject());
+    // A child already being destroyed further up the call stack finishes on its own.
+    for (;;) {
+        GameObject* next = nullptr;
+        auto& kids = obj.transform_.children_;
+        for (size_t i = kids.size(); i-- > 0;) {
+            if (!kids[i]->gameObject().destroying_) {
+                next = &kids[i]->gameObject();
+                break;
+            }
+        }
+        if (!next) break;
+        DestroyTree(*next);
+    }
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
+        if (c.destroying_) continue;
+        c.destroying_ = true;
         if (c.wasLive_) {
             c.wasLive_ = false;
             c.OnDisabled();
@@ -150,32 +190,47 @@ void Engine::DestroyTree(GameObject& obj) {
         if (c.created_) c.OnDestroyed();
     }
     for (auto& c : obj.components_) {
+        if (!c->alive()) continue;
         UnregisterComponent(*c);
         c->EndLife();
     }
+    obj.activeInHierarchy_ = false;
     obj.transform_.EndLife();
     obj.EndLife();
     obj.transform_.DetachFromParent();
-    std::unique_ptr<GameObject> owned = obj.scene_->Release(&obj);
-    // `owned` goes out of scope here and frees the object.
+    // The object may be the one whose step is running: keep its memory until the frame ends.
+    if (std::unique_ptr<GameObject> owned = obj.scene_->Release(&obj)) graveyard_.push_back(std::move(owned));
+    --destroyDepth_;
 }
 
-void Engine::FlushDestructions() {
-    while (!pendingComponentDestroy_.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(pendingComponentDestroy_);
-        for (auto& r : batch) DestroyComponentNow(r.get());
-    }
-    while (!pendingDestroy_.empty()) {
-        std::vector<Ref<GameObject>> batch;
-        batch.swap(pendingDestroy_);
-        for (auto& r : batch)
+void Engine::FlushDestructions(std::vector<Ref<GameObject>>& objects,
+                               std::vector<Ref<Component>>& components) {
+    // Destruction steps may ask for more destructions: go on until none are left. The batch
+    // vectors keep their capacity, so a running scene does not allocate here.
+    while (!components.empty() || !objects.empty()) {
+        componentBatch_.swap(components);
+        for (auto& r : componentBatch_) DestroyComponentNow(r.get());
+        componentBatch_.clear();
+        objectBatch_.swap(objects);
+        for (auto& r : objectBatch_)
             if (GameObject* g = r.get()) DestroyTree(*g);
+        objectBatch_.clear();
+    }
+}
+
+void Engine::FreeGraveyard() {
+    // Component destructors may not reach the engine's objects; still, free in two passes so that
+    // a destructor that destroys further objects cannot grow the list under us.
+    while (!graveyard_.empty() || !componentGraveyard_.empty()) {
+        std::vector<std::unique_ptr<GameObject>> objects;
+        std::vector<std::unique_ptr<Component>> components;
+        objects.swap(graveyard_);
+        components.swap(componentGraveyard_);
     }
 }
 
 void Engine::DontDestroyOnLoad(GameObject* obj) {
-    if (!obj || obj->scene_ == persistent_.get()) return;
+    if (!obj || !obj->alive() || obj->destroying_ || obj->scene_ == persistent_.get()) return;
     if (obj->transform().parent()) {
         Log::Warning("DontDestroyOnLoad only works for root objects; '" + obj->name + "' has a parent");
         return;
@@ -237,17 +292,20 @@ void Engine::RunStarts() {
         pendingStart_[i] = nullptr;
         c->OnStart();
     }
-    if (!anyLeft) pendingStart_.clear();
-    else std::erase(pendingStart_, nullptr);
+    if (!anyLeft)
+        pendingStart_.clear();
+    else
+        std::erase(pendingStart_, nullptr);
 }
 
 void Engine::RunList(int list, void (Component::*step)()) {
     auto& l = lists_[list];
-    // Components added during the loop wait for the next frame.
+    // Components added during the loop wait for the next frame. `wasLive_` mirrors
+    // isActiveAndEnabled() (kept by ReportLiveness), so the loop does not visit the owner.
     const size_t n = l.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = l[i];
-        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) (c->*step)();
+        if (c && c->wasLive_ && c->started_) (c->*step)();
     }
 }
 
@@ -267,7 +325,13 @@ void Engine::CompactLists() {
 }
 
 void Engine::Step(float frameSeconds) {
-    if (!(frameSeconds >= 0)) frameSeconds = 0;
+    if (stepping_) {
+        Log::Error(
+            "Engine::Step: called from inside a frame; ignored (step frames from the program's loop only)");
+        return;
+    }
+    if (!(frameSeconds >= 0) || !std::isfinite(frameSeconds)) frameSeconds = 0;
+    stepping_ = true;
     TimeState& t = time_;
     t.frameCount++;
     t.unscaledDeltaTime = frameSeconds;
@@ -295,7 +359,7 @@ void Engine::Step(float frameSeconds) {
             t.inPhysicsStep = false;
             t.deltaTime = scaled;
             t.physicsStepCount++;
-            FlushDestructions();
+            FlushDestructions(pendingStepDestroy_, pendingStepComponentDestroy_);
         }
         if (t.physicsAccumulator < 0) t.physicsAccumulator = 0;
     }
@@ -309,10 +373,15 @@ void Engine::Step(float frameSeconds) {
     RunList(kLateList, &Component::OnLateFrame);
 
     // 5. End of frame.
-    FlushDestructions();
+    FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
     scenes_->EndOfFrame(frameSeconds);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd(frameSeconds);
+    // Destructions asked for by the load's creation steps or the systems.
+    FlushDestructions(pendingStepDestroy_, pendingStepComponentDestroy_);
+    FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
     CompactLists();
+    stepping_ = false;
+    FreeGraveyard();
 }
 
 void Engine::ForEachSystem(void (*fn)(EngineSystem&, Scene&), Scene& s) {

@@ -7,10 +7,13 @@
 //   1. first-frame steps of components that are active, enabled and not yet started;
 //   2. physics: game time advances by frame time x time scale; for each whole fixed step of
 //      accumulated game time (at most maxCatchUp per frame): every physics step, the systems'
-//      simulation of that step (physics callbacks included), then pending destructions;
+//      simulation of that step (physics callbacks included), then the destructions asked for
+//      during that step; none at time scale 0;
 //   3. first-frame steps of components that became live in 2, then every frame step;
 //   4. routines and delayed calls that came due, then every late step;
-//   5. end of frame: pending destructions, a pending scene load, the systems' end of frame.
+//   5. end of frame: pending destructions, a pending scene load or the activation of a finished
+//      background load, the systems' end of frame; then the memory of objects destroyed during
+//      the frame is freed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +31,7 @@ class Input;
 
 // A library-backed part of the runtime that takes part in the frame.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     // One fixed step of `dt` seconds of simulation, after the components' physics steps.
     virtual void Simulate(float /*dt*/) {}
@@ -41,7 +44,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -51,8 +54,11 @@ public:
     static Engine& Get();
     static Engine* Current();
 
-    // Runs one frame of `frameSeconds` (see the order above).
+    // Runs one frame of `frameSeconds` (see the order above). A negative or non-finite frame time
+    // counts as 0; a call from inside a frame is refused with an error.
     void Step(float frameSeconds);
+    // True while Step runs.
+    bool stepping() const { return stepping_; }
 
     TimeState& time() { return time_; }
     SceneManager& scenes() { return *scenes_; }
@@ -65,14 +71,17 @@ public:
     Scene& persistentScene() { return *persistent_; }
 
     // Destroys the object (with children and components) at the end of the current physics step
-    // or frame. A second request changes nothing.
+    // (when asked for inside one, trigger callbacks included) or else at the end of the frame.
+    // A second request changes nothing.
     void Destroy(GameObject* obj);
     // Removes one component at the same moment as Destroy would.
     void Destroy(Component* c);
+    // Destroys at once: disable and destruction steps run, the object leaves its scene, handles
+    // read as missing. Safe from any step, the caller's own object included (see Component.h).
     void DestroyComponentNow(Component* c);
-    // Destroys at once. Not allowed for the object whose step is running: use Destroy for that.
     void DestroyNow(GameObject* obj);
     // Moves a root object (with its children) to the persistent scene; a child is refused.
+    // Allowed in a scene's builder and in creation steps.
     void DontDestroyOnLoad(GameObject* obj);
 
     // Active objects with this tag, in the active scene then the persistent one.
@@ -103,15 +112,25 @@ public:
     void ReportLiveness(Component& c);
     void RunCreation(Component& c);
     void DestroyTree(GameObject& obj);
+    // Keeps a destroyed object's memory until the end of the frame.
+    void Bury(std::unique_ptr<GameObject> obj) { graveyard_.push_back(std::move(obj)); }
+    // Depth of destructions in progress (a load is not carried out inside one).
+    int destroyDepth() const { return destroyDepth_; }
     void ForEachSystem(void (*fn)(EngineSystem&, Scene&), Scene& s);
     std::vector<std::unique_ptr<EngineSystem>>& systems() { return systems_; }
     void SetActiveScene(std::unique_ptr<Scene> scene);
 
-private:
+    // Creation steps of these components in order, skipping any destroyed meanwhile.
+    void RunCreations(const std::vector<Ref<Component>>& components);
+    // Objects and components destroyed so far whose memory is not yet freed (tests).
+    size_t graveyardSize() const { return graveyard_.size() + componentGraveyard_.size(); }
+
+  private:
     void RunStarts();
     void RunList(int list, void (Component::*step)());
-    void FlushDestructions();
+    void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components);
     void CompactLists();
+    void FreeGraveyard();
 
     TimeState time_;
     std::unique_ptr<Scene> persistent_;
@@ -129,6 +148,16 @@ private:
     bool startsDirty_ = false;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
+    // Asked for inside a physics step: carried out at that step's end.
+    std::vector<Ref<GameObject>> pendingStepDestroy_;
+    std::vector<Ref<Component>> pendingStepComponentDestroy_;
+    std::vector<Ref<GameObject>> objectBatch_;
+    std::vector<Ref<Component>> componentBatch_;
+    // Destroyed objects and components, freed at the end of the frame (see DestroyNow).
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    bool stepping_ = false;
+    int destroyDepth_ = 0;
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };
@@ -176,8 +205,12 @@ T* Engine::FindSystem() {
 }
 
 // Shorthands for game code.
-inline void Destroy(GameObject* obj) { Engine::Get().Destroy(obj); }
-inline void DontDestroyOnLoad(GameObject* obj) { Engine::Get().DontDestroyOnLoad(obj); }
+inline void Destroy(GameObject* obj) {
+    Engine::Get().Destroy(obj);
+}
+inline void DontDestroyOnLoad(GameObject* obj) {
+    Engine::Get().DontDestroyOnLoad(obj);
+}
 // Creates an object in the active scene, or in the scene of `parent` when given.
 GameObject* CreateObject(std::string objectName, Transform* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scheduler.h"
 
 namespace br {
 
@@ -50,9 +51,18 @@ void GameObject::RefreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     Engine& engine = scene_->engine();
     engine.NoteLivenessChanged();
-    // Children first learn their new state, then every component reports.
-    for (Transform* c : transform_.children()) c->gameObject().RefreshActive(now);
-    for (size_t i = 0; i < components_.size(); ++i) engine.ReportLiveness(*components_[i]);
+    // Children first learn their new state, then every component reports. Indexes, not
+    // iterators: the components' callbacks may add or remove children and components.
+    for (size_t i = 0; i < transform_.children_.size(); ++i) {
+        GameObject& child = transform_.children_[i]->gameObject();
+        if (!child.destroying_) child.RefreshActive(activeInHierarchy_);
+    }
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        // Routines belong to an active object: deactivation ends them, also on disabled components.
+        if (!now) engine.scheduler().StopAll(c);
+        engine.ReportLiveness(c);
+    }
 }
 
 void GameObject::OnParentChanged() {

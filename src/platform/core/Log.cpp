@@ -14,9 +14,12 @@ std::vector<LogLine> gCaptured;
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -33,7 +36,9 @@ void Log::SetStderrEnabled(bool on) {
     std::lock_guard lock(gMutex);
     gStderr = on;
 }
-bool Log::StderrEnabled() { return gStderr; }
+bool Log::StderrEnabled() {
+    return gStderr;
+}
 void Log::StartCapture() {
     std::lock_guard lock(gMutex);
     gCapture = true;
@@ -46,7 +51,9 @@ void Log::ClearCapture() {
     std::lock_guard lock(gMutex);
     gCaptured.clear();
 }
-const std::vector<LogLine>& Log::Captured() { return gCaptured; }
+const std::vector<LogLine>& Log::Captured() {
+    return gCaptured;
+}
 
 int Log::CountCaptured(std::string_view text) {
     int n = 0;

@@ -25,7 +25,8 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 
 Quaternion Quaternion::Euler(float pitch, float yaw, float roll) {
     // yaw about y, then pitch about x, then roll about z, composed as Ry * Rx * Rz.
-    return AngleAxis(yaw, Vector3::up()) * AngleAxis(pitch, Vector3::right()) * AngleAxis(roll, Vector3::forward());
+    return AngleAxis(yaw, Vector3::up()) * AngleAxis(pitch, Vector3::right()) *
+           AngleAxis(roll, Vector3::forward());
 }
 
 Quaternion Quaternion::operator*(Quaternion o) const {
@@ -86,7 +87,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                     a.w + (b.w - a.w) * t};
         return r.normalized();
     }
     float theta = std::acos(d);

@@ -64,7 +64,9 @@ struct Vector3 {
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
 };
 
-inline Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
@@ -88,14 +90,20 @@ struct Quaternion {
     Quaternion normalized() const;
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
-    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
+    bool isFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+    }
 };
 
 namespace Mathf {
 inline constexpr float Deg2Rad = 3.14159265358979f / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / 3.14159265358979f;
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 // Shortest signed difference from `current` to `target` in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
 float Repeat(float t, float length);

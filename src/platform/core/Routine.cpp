@@ -55,11 +55,21 @@ bool Routine::Advance(Handle h) {
     const TimeState& t = Engine::Get().time();
     bool due = false;
     switch (p.kind) {
-        case WaitKind::None: due = true; break;
-        case WaitKind::GameTime: due = t.time >= p.due; break;
-        case WaitKind::UnscaledTime: due = t.unscaledTime >= p.due; break;
-        case WaitKind::NextFrame: due = t.frameCount > p.frame; break;
-        case WaitKind::Condition: due = !p.condition || p.condition(); break;
+        case WaitKind::None:
+            due = true;
+            break;
+        case WaitKind::GameTime:
+            due = t.time >= p.due;
+            break;
+        case WaitKind::UnscaledTime:
+            due = t.unscaledTime >= p.due;
+            break;
+        case WaitKind::NextFrame:
+            due = t.frameCount > p.frame;
+            break;
+        case WaitKind::Condition:
+            due = !p.condition || p.condition();
+            break;
         case WaitKind::Child:
             if (Advance(p.child)) {
                 p.child.destroy();

@@ -30,7 +30,7 @@ struct WaitUntil {
 };
 
 class Routine {
-public:
+  public:
     enum class WaitKind { None, GameTime, UnscaledTime, NextFrame, Condition, Child };
 
     struct promise_type {
@@ -40,7 +40,9 @@ public:
         std::function<bool()> condition;
         std::coroutine_handle<promise_type> child;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -77,7 +79,7 @@ public:
     // the routine has finished. Used by the engine's scheduler.
     static bool Advance(Handle h);
 
-private:
+  private:
     void Destroy();
     Handle h_;
 };

@@ -11,8 +11,27 @@ Scene::Scene(Engine& engine, std::string sceneName, int buildIndex)
     : engine_(&engine), name_(std::move(sceneName)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() {
-    // Roots first; DestroyTree takes the children along.
-    while (!objects_.empty()) engine_->DestroyTree(objects_.back()->transform().root()->gameObject());
+    DestroyAll();
+}
+
+void Scene::DestroyAll() {
+    // Roots, newest first; DestroyTree takes the children along.
+    for (;;) {
+        GameObject* next = nullptr;
+        for (size_t i = objects_.size(); i-- > 0;) {
+            GameObject& root = objects_[i]->transform().root()->gameObject();
+            if (!root.destroying_) {
+                next = &root;
+                break;
+            }
+        }
+        if (!next) break;
+        engine_->DestroyTree(*next);
+    }
+    // Left: objects whose destruction is still running further up the call stack. Their memory
+    // goes to the engine, which frees it at the end of the frame.
+    for (auto& o : objects_) engine_->Bury(std::move(o));
+    objects_.clear();
 }
 
 GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
@@ -29,6 +48,8 @@ GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
 }
 
 GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
+    // Taken first: the copy may become a child of the original itself.
+    const std::vector<Transform*> children = original.transform().children();
     GameObject* copy = CreateObject(original.name, parent);
     copy->tag = original.tag;
     copy->SetLayer(original.layer());
@@ -42,19 +63,25 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
     for (auto& c : original.components()) {
         std::unique_ptr<Component> dup = c->clone_ ? c->clone_(*c) : nullptr;
         if (!dup) {
-            Log::Error("Instantiate: a component of '" + original.name + "' cannot be copied and was left out");
+            Log::Error("Instantiate: a component of '" + original.name +
+                       "' cannot be copied and was left out");
             continue;
         }
         dup->operations_.clear();  // operations capture the original; the copy exposes its own
         copy->Attach(std::move(dup), c->steps_, c->clone_);
     }
-    for (Transform* child : src.children()) CopyTree(child->gameObject(), &copy->transform());
+    for (Transform* child : children) CopyTree(child->gameObject(), &copy->transform());
     return copy;
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+    if (!original.alive()) {
+        Log::Error("Instantiate: the template object has been destroyed; nothing was copied");
+        return nullptr;
+    }
     if (parent && parent->gameObject().scene() != this) {
-        Log::Error("Instantiate: parent '" + parent->gameObject().name + "' is in another scene; copied at the root");
+        Log::Error("Instantiate: parent '" + parent->gameObject().name +
+                   "' is in another scene; copied at the root");
         parent = nullptr;
     }
     // Every component of the copy is created before any of them runs its creation step.
@@ -64,10 +91,11 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
     GameObject* copy = CopyTree(original, parent);
     building_ = wasBuilding;
     if (!building_) {
-        for (size_t i = first; i < objects_.size(); ++i) {
-            GameObject* o = objects_[i].get();
-            for (size_t k = 0; k < o->components().size(); ++k) engine_->RunCreation(*o->components()[k]);
-        }
+        // A snapshot: creation steps may move objects to the persistent scene or destroy them.
+        std::vector<Ref<Component>> created;
+        for (size_t i = first; i < objects_.size(); ++i)
+            for (auto& c : objects_[i]->components()) created.emplace_back(c.get());
+        engine_->RunCreations(created);
     }
     engine_->NoteLivenessChanged();
     return copy;
@@ -92,11 +120,14 @@ GameObject* Scene::FindByPath(std::string_view path) const {
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* obj) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
-    if (it == objects_.end()) return nullptr;
-    std::unique_ptr<GameObject> out = std::move(*it);
-    objects_.erase(it);
-    return out;
+    // From the back: unloads and most destructions take the newest objects first.
+    for (size_t i = objects_.size(); i-- > 0;) {
+        if (objects_[i].get() != obj) continue;
+        std::unique_ptr<GameObject> out = std::move(objects_[i]);
+        objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+        return out;
+    }
+    return nullptr;
 }
 
 }  // namespace br

@@ -13,7 +13,7 @@ namespace br {
 class Engine;
 
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string sceneName, int buildIndex);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -38,12 +38,14 @@ public:
     // True while the scene's builder runs: creation steps wait until it is done.
     bool building() const { return building_; }
 
-private:
+  private:
     friend class Engine;
     friend class SceneManager;
     friend class GameObject;
 
     GameObject* CopyTree(const GameObject& original, Transform* parent);
+    // Destroys every object of the scene (unloads).
+    void DestroyAll();
     void Adopt(std::unique_ptr<GameObject> obj) { objects_.push_back(std::move(obj)); }
     std::unique_ptr<GameObject> Release(GameObject* obj);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
 namespace br {
@@ -21,40 +22,64 @@ Scheduler::~Scheduler() {
 std::uint64_t Scheduler::Start(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return 0;
-    std::uint64_t id = nextId_++;
+    const std::uint64_t id = nextId_++;
+    // Registered before it runs, so that it can be stopped from its own first part. No
+    // compaction happens while it runs, so its index stays valid.
+    const size_t index = routines_.size();
+    routines_.push_back({id, &owner, Ref<Component>(&owner), h, true, false});
+    ++running_;
     h.resume();
-    if (h.done()) {
+    --running_;
+    RoutineEntry& r = routines_[index];
+    r.running = false;
+    // Done already, stopped from inside, or its object deactivated or destroyed meanwhile.
+    Component* live = r.owner.get();
+    if (h.done() || r.stopped || !live || !live->gameObject().activeInHierarchy()) {
         DestroyHandle(h);
-        return id;
+        r.handle = {};
     }
-    routines_.push_back({id, &owner, Ref<Component>(&owner), h});
+    if (running_ == 0) Compact();
     return id;
 }
 
-void Scheduler::Stop(std::uint64_t id) {
-    for (auto& r : routines_) {
-        if (r.id == id && r.handle) {
-            DestroyHandle(r.handle);
-            r.handle = {};
-        }
+void Scheduler::StopEntry(RoutineEntry& r) {
+    if (!r.handle) return;
+    if (r.running) {
+        r.stopped = true;  // destroying a running coroutine frame would pull it from under itself
+        return;
     }
-    if (!running_) Compact();
+    DestroyHandle(r.handle);
+    r.handle = {};
+}
+
+void Scheduler::Stop(std::uint64_t id) {
+    for (auto& r : routines_)
+        if (r.id == id) StopEntry(r);
+    if (running_ == 0) Compact();
 }
 
 void Scheduler::StopAll(const Component& owner) {
-    for (auto& r : routines_) {
-        if (r.ownerKey == &owner && r.handle) {
-            DestroyHandle(r.handle);
-            r.handle = {};
-        }
-    }
-    if (!running_) Compact();
+    for (auto& r : routines_)
+        if (r.ownerKey == &owner) StopEntry(r);
+    if (running_ == 0) Compact();
 }
 
 bool Scheduler::IsRunning(std::uint64_t id) const {
     for (auto& r : routines_)
-        if (r.id == id && r.handle) return true;
+        if (r.id == id && r.handle && !r.stopped) return true;
     return false;
+}
+
+size_t Scheduler::routineCount() const {
+    size_t n = 0;
+    for (auto& r : routines_) n += r.handle && !r.stopped;
+    return n;
+}
+
+size_t Scheduler::callCount() const {
+    size_t n = 0;
+    for (auto& c : calls_) n += !c.cancelled;
+    return n;
 }
 
 void Scheduler::Schedule(Component& owner, std::string name, double due, float repeatRate) {
@@ -64,13 +89,13 @@ void Scheduler::Schedule(Component& owner, std::string name, double due, float r
 void Scheduler::Cancel(const Component& owner, const std::string& name) {
     for (auto& c : calls_)
         if (c.ownerKey == &owner && c.name == name) c.cancelled = true;
-    if (!running_) Compact();
+    if (running_ == 0) Compact();
 }
 
 void Scheduler::CancelAll(const Component& owner) {
     for (auto& c : calls_)
         if (c.ownerKey == &owner) c.cancelled = true;
-    if (!running_) Compact();
+    if (running_ == 0) Compact();
 }
 
 bool Scheduler::IsScheduled(const Component& owner, const std::string& name) const {
@@ -91,53 +116,70 @@ void Scheduler::Forget(const Component& owner) {
 }
 
 void Scheduler::RunDue(const TimeState& time) {
-    running_ = true;
-    // Routines, in the order they were started. Entries may be added while we go.
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        Routine::Handle h = routines_[i].handle;
-        if (!h) continue;
-        if (!routines_[i].owner) {
+    ++running_;
+    // Routines, in the order they were started; those started meanwhile wait for the next frame.
+    const size_t routineCountAtStart = routines_.size();
+    for (size_t i = 0; i < routineCountAtStart; ++i) {
+        RoutineEntry& r = routines_[i];
+        Routine::Handle h = r.handle;
+        if (!h || r.stopped || r.running) continue;
+        if (!r.owner) {
             DestroyHandle(h);
-            routines_[i].handle = {};
+            r.handle = {};
             continue;
         }
-        if (Routine::Advance(h)) {
-            // The routine may have been stopped from inside; only destroy what is still ours.
-            if (routines_[i].handle == h) {
-                DestroyHandle(h);
-                routines_[i].handle = {};
-            }
+        r.running = true;
+        const bool finished = Routine::Advance(h);
+        RoutineEntry& after = routines_[i];  // the vector may have grown meanwhile
+        after.running = false;
+        if (finished || after.stopped) {
+            DestroyHandle(h);
+            after.handle = {};
         }
     }
-    // Delayed calls that are due, earliest first. A repeating call runs at most once per frame
-    // beyond what it owes, so a tiny rate cannot stall a frame.
-    for (int pass = 0; pass < 64; ++pass) {
-        size_t best = calls_.size();
-        for (size_t i = 0; i < calls_.size(); ++i) {
+
+    // Delayed calls that are due, earliest first (ties in the order they were asked for). A call
+    // scheduled during this phase first runs in a later frame.
+    const size_t callCountAtStart = calls_.size();
+    for (size_t i = 0; i < callCountAtStart; ++i) calls_[i].callsThisFrame = 0;
+    for (;;) {
+        dueScratch_.clear();
+        for (size_t i = 0; i < callCountAtStart; ++i) {
             const CallEntry& c = calls_[i];
+            if (!c.cancelled && c.due <= time.time && c.callsThisFrame < kMaxCatchUpCalls)
+                dueScratch_.push_back(i);
+        }
+        if (dueScratch_.empty()) break;
+        std::sort(dueScratch_.begin(), dueScratch_.end(), [&](size_t a, size_t b) {
+            const CallEntry &ca = calls_[a], &cb = calls_[b];
+            return ca.due != cb.due ? ca.due < cb.due : ca.id < cb.id;
+        });
+        for (size_t index : dueScratch_) {
+            CallEntry& c = calls_[index];
+            // An earlier call of this round may have cancelled this one.
             if (c.cancelled || c.due > time.time) continue;
-            if (best == calls_.size() || c.due < calls_[best].due ||
-                (c.due == calls_[best].due && c.id < calls_[best].id))
-                best = i;
+            Component* owner = c.owner.get();
+            if (!owner) {
+                c.cancelled = true;
+                continue;
+            }
+            if (c.rate > 0) {
+                c.due += c.rate;
+                if (++c.callsThisFrame >= kMaxCatchUpCalls && c.due <= time.time) c.due = time.time + c.rate;
+            } else {
+                c.cancelled = true;
+            }
+            // The entry may move while the operation runs (it can schedule calls): call by a copy.
+            const std::string name = c.name;
+            owner->CallOperation(name);
         }
-        if (best == calls_.size()) break;
-        CallEntry& c = calls_[best];
-        Component* owner = c.owner.get();
-        std::string name = c.name;
-        if (c.rate > 0) c.due += c.rate;
-        else c.cancelled = true;
-        if (!owner) {
-            c.cancelled = true;
-            continue;
-        }
-        owner->CallOperation(name);  // may add or cancel calls: `c` is not used after this
     }
-    running_ = false;
-    Compact();
+    --running_;
+    if (running_ == 0) Compact();
 }
 
 void Scheduler::Compact() {
-    std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
+    std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle && !r.running; });
     std::erase_if(calls_, [](const CallEntry& c) { return c.cancelled; });
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 // Routines and delayed calls, run in the waits phase of each frame on game time. Every entry holds
 // its owner's handle and ends quietly when the owner is gone.
+//
+// What a routine or a delayed call may do: anything a step may do, including stopping itself,
+// starting routines, scheduling and cancelling calls, and destroying or deactivating its own
+// object. A routine stopped while it runs goes on to its next wait and ends there; routines and
+// calls added during the waits phase first run in a later frame's waits phase (a routine's part
+// up to its first wait runs at once).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,7 +21,10 @@ class Component;
 struct TimeState;
 
 class Scheduler {
-public:
+  public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();
 
     std::uint64_t Start(Component& owner, Routine routine);
@@ -29,19 +38,25 @@ public:
     bool IsScheduled(const Component& owner, const std::string& name) const;
     bool IsScheduled(const Component& owner) const;
 
-    // Waits phase: resumes due routines, then calls due operations.
+    // Waits phase: resumes due routines, then calls due operations in the order of their due
+    // times (a repeating call owes one call per `rate` of game time and catches up, at most
+    // kMaxCatchUpCalls calls per frame; beyond that it skips ahead).
     void RunDue(const TimeState& time);
     // Drops everything that belongs to a component being destroyed.
     void Forget(const Component& owner);
-    size_t routineCount() const { return routines_.size(); }
-    size_t callCount() const { return calls_.size(); }
+    size_t routineCount() const;
+    size_t callCount() const;
 
-private:
+    static constexpr int kMaxCatchUpCalls = 100;
+
+  private:
     struct RoutineEntry {
         std::uint64_t id;
         const Component* ownerKey;
         Ref<Component> owner;
         Routine::Handle handle;
+        bool running = false;  // being resumed right now (further up the call stack)
+        bool stopped = false;  // stop asked for while running: destroyed when it next waits
     };
     struct CallEntry {
         std::uint64_t id;
@@ -51,13 +66,16 @@ private:
         double due;
         float rate;  // < 0: once
         bool cancelled = false;
+        int callsThisFrame = 0;
     };
+    void StopEntry(RoutineEntry& r);
     void Compact();
 
     std::vector<RoutineEntry> routines_;
     std::vector<CallEntry> calls_;
+    std::vector<size_t> dueScratch_;
     std::uint64_t nextId_ = 1;
-    bool running_ = false;
+    int running_ = 0;  // depth of resumes and calls in progress: no compaction meanwhile
 };
 
 }  // namespace br

@@ -8,14 +8,30 @@
 
 namespace br {
 
-float Time::deltaTime() { return Engine::Get().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Get().time().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return Engine::Get().time().fixedDeltaTime; }
-double Time::time() { return Engine::Get().time().time; }
-double Time::unscaledTime() { return Engine::Get().time().unscaledTime; }
-float Time::timeScale() { return Engine::Get().time().timeScale; }
-std::int64_t Time::frameCount() { return Engine::Get().time().frameCount; }
-bool Time::inPhysicsStep() { return Engine::Get().time().inPhysicsStep; }
+float Time::deltaTime() {
+    return Engine::Get().time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Get().time().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return Engine::Get().time().fixedDeltaTime;
+}
+double Time::time() {
+    return Engine::Get().time().time;
+}
+double Time::unscaledTime() {
+    return Engine::Get().time().unscaledTime;
+}
+float Time::timeScale() {
+    return Engine::Get().time().timeScale;
+}
+std::int64_t Time::frameCount() {
+    return Engine::Get().time().frameCount;
+}
+bool Time::inPhysicsStep() {
+    return Engine::Get().time().inPhysicsStep;
+}
 
 void Time::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) {

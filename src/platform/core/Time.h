@@ -6,9 +6,9 @@
 namespace br {
 
 struct TimeState {
-    double time = 0;           // game time in seconds
-    double unscaledTime = 0;   // sum of frame times
-    float deltaTime = 0;       // this frame's game time (the step's length inside a physics step)
+    double time = 0;          // game time in seconds
+    double unscaledTime = 0;  // sum of frame times
+    float deltaTime = 0;      // this frame's game time (the step's length inside a physics step)
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
@@ -20,7 +20,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float fixedDeltaTime();

@@ -87,7 +87,8 @@ Transform* Transform::root() {
 
 Transform* Transform::GetChild(int i) const {
     if (i < 0 || i >= childCount()) {
-        Log::Error("Transform::GetChild: index " + std::to_string(i) + " out of range on '" + owner_->name + "'");
+        Log::Error("Transform::GetChild: index " + std::to_string(i) + " out of range on '" + owner_->name +
+                   "'");
         return nullptr;
     }
     return children_[static_cast<size_t>(i)];
@@ -135,8 +136,8 @@ void Transform::DetachFromParent() {
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return true;
     if (newParent && newParent->IsChildOf(*this)) {
-        Log::Error("Transform::SetParent: '" + owner_->name + "' cannot become a child of its own descendant '" +
-                   newParent->owner_->name + "'");
+        Log::Error("Transform::SetParent: '" + owner_->name +
+                   "' cannot become a child of its own descendant '" + newParent->owner_->name + "'");
         return false;
     }
     if (newParent && newParent->owner_->scene() != owner_->scene()) {

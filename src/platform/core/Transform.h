@@ -13,7 +13,7 @@ namespace br {
 class GameObject;
 
 class Transform : public Object {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -43,9 +43,13 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
     // Turns so that forward points at the target; does nothing when the target is here.
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
     void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(Vector3 localEulerDelta) { SetLocalRotation(localRotation_ * Quaternion::Euler(localEulerDelta)); }
+    void Rotate(Vector3 localEulerDelta) {
+        SetLocalRotation(localRotation_ * Quaternion::Euler(localEulerDelta));
+    }
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
@@ -70,7 +74,7 @@ public:
     // physics skip objects that did not move.
     std::uint64_t changeStamp() const { return changeStamp_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;

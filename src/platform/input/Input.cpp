@@ -6,12 +6,45 @@
 
 namespace br {
 
-Input& Input::Get() { return Engine::Get().input(); }
+Input& Input::Get() {
+    return Engine::Get().input();
+}
 
-bool Input::GetKey(std::string_view key) const { return keys_.contains(key); }
-bool Input::GetKeyDown(std::string_view key) const { return keysDown_.contains(key); }
-bool Input::GetButton(std::string_view b) const { return buttons_.contains(b); }
-bool Input::GetButtonDown(std::string_view b) const { return buttonsDown_.contains(b); }
+Input::Control& Input::Entry(Controls& set, std::string_view name) {
+    auto it = set.find(name);
+    if (it == set.end()) it = set.emplace(std::string(name), Control{}).first;
+    return it->second;
+}
+
+const Input::Control* Input::Find(const Controls& set, std::string_view name) {
+    auto it = set.find(name);
+    return it == set.end() ? nullptr : &it->second;
+}
+
+bool Input::GetKey(std::string_view key) const {
+    const Control* c = Find(keys_, key);
+    return c && c->held;
+}
+bool Input::GetKeyDown(std::string_view key) const {
+    const Control* c = Find(keys_, key);
+    return c && c->down;
+}
+bool Input::GetKeyUp(std::string_view key) const {
+    const Control* c = Find(keys_, key);
+    return c && c->up;
+}
+bool Input::GetButton(std::string_view b) const {
+    const Control* c = Find(buttons_, b);
+    return c && c->held;
+}
+bool Input::GetButtonDown(std::string_view b) const {
+    const Control* c = Find(buttons_, b);
+    return c && c->down;
+}
+bool Input::GetButtonUp(std::string_view b) const {
+    const Control* c = Find(buttons_, b);
+    return c && c->up;
+}
 
 float Input::GetAxisRaw(std::string_view axis) const {
     auto it = axes_.find(axis);
@@ -19,62 +52,71 @@ float Input::GetAxisRaw(std::string_view axis) const {
 }
 
 void Input::SetKey(std::string_view key, bool held) {
-    if (held) keys_.emplace(key);
-    else if (auto it = keys_.find(key); it != keys_.end()) keys_.erase(it);
+    if (!held && !Find(keys_, key)) return;
+    Entry(keys_, key).held = held;
 }
 
 void Input::SetButton(std::string_view b, bool held) {
-    if (held) buttons_.emplace(b);
-    else if (auto it = buttons_.find(b); it != buttons_.end()) buttons_.erase(it);
+    if (!held && !Find(buttons_, b)) return;
+    Entry(buttons_, b).held = held;
 }
 
 void Input::SetAxis(std::string_view axis, float value) {
     auto it = axes_.find(axis);
-    if (it == axes_.end()) axes_.emplace(std::string(axis), value);
-    else it->second = value;
+    if (it == axes_.end())
+        axes_.emplace(std::string(axis), value);
+    else
+        it->second = value;
 }
 
-void Input::TapButton(std::string_view b) { tapButtons_.emplace(b); }
-void Input::TapKey(std::string_view key) { tapKeys_.emplace(key); }
+void Input::TapButton(std::string_view b) {
+    Entry(buttons_, b).tap = true;
+}
+void Input::TapKey(std::string_view key) {
+    Entry(keys_, key).tap = true;
+}
 
 void Input::ClearAll() {
-    keys_.clear();
-    buttons_.clear();
-    axes_.clear();
-    tapKeys_.clear();
-    tapButtons_.clear();
-    releaseKeys_.clear();
-    releaseButtons_.clear();
+    for (Controls* set : {&keys_, &buttons_})
+        for (auto& [name, c] : *set) c = Control{.held = false, .last = c.last};
+    for (auto& [name, v] : axes_) v = 0;
 }
 
 void Input::RemoveSource(const InputSource* source) {
     std::erase_if(sources_, [&](auto& s) { return s.get() == source; });
 }
 
-void Input::BeginFrame(const TimeState& time) {
+void Input::Begin(Controls& set) {
     // Taps of the last frame end now, unless a source holds them on.
-    for (auto& k : releaseKeys_) keys_.erase(k);
-    for (auto& b : releaseButtons_) buttons_.erase(b);
-    releaseKeys_.clear();
-    releaseButtons_.clear();
+    for (auto& [name, c] : set) {
+        if (c.release) {
+            c.held = false;
+            c.release = false;
+        }
+    }
+}
 
+void Input::Settle(Controls& set) {
+    for (auto& [name, c] : set) {
+        if (c.tap) {
+            if (!c.held) {
+                c.held = true;
+                c.release = true;
+            }
+            c.tap = false;
+        }
+        c.down = c.held && !c.last;
+        c.up = !c.held && c.last;
+        c.last = c.held;
+    }
+}
+
+void Input::BeginFrame(const TimeState& time) {
+    Begin(keys_);
+    Begin(buttons_);
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->Feed(*this, time);
-
-    for (auto& k : tapKeys_)
-        if (keys_.insert(k).second) releaseKeys_.insert(k);
-    for (auto& b : tapButtons_)
-        if (buttons_.insert(b).second) releaseButtons_.insert(b);
-    tapKeys_.clear();
-    tapButtons_.clear();
-
-    keysDown_.clear();
-    buttonsDown_.clear();
-    for (auto& k : keys_)
-        if (!prevKeys_.contains(k)) keysDown_.insert(k);
-    for (auto& b : buttons_)
-        if (!prevButtons_.contains(b)) buttonsDown_.insert(b);
-    prevKeys_ = keys_;
-    prevButtons_ = buttons_;
+    Settle(keys_);
+    Settle(buttons_);
 }
 
 }  // namespace br

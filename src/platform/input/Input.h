@@ -5,7 +5,6 @@
 // reads it.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,24 +15,27 @@ struct TimeState;
 class Input;
 
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Called at the start of every frame, before any step.
     virtual void Feed(Input& input, const TimeState& time) = 0;
 };
 
 class Input {
-public:
+  public:
     static Input& Get();
 
     // Keys by name: letters "A".."Z", digits "0".."9", "Space", "Escape", "Return", "LeftShift",
     // "Up", "Down", "Left", "Right", "F1".."F12". Names are case-sensitive.
     bool GetKey(std::string_view key) const;
+    // Held in this frame and not in the one before / held before and no longer.
     bool GetKeyDown(std::string_view key) const;
+    bool GetKeyUp(std::string_view key) const;
     float GetAxisRaw(std::string_view axis) const;
     float GetAxis(std::string_view axis) const { return GetAxisRaw(axis); }
     bool GetButton(std::string_view button) const;
     bool GetButtonDown(std::string_view button) const;
+    bool GetButtonUp(std::string_view button) const;
     bool pointerLocked() const { return pointerLocked_; }
     void SetPointerLocked(bool on) { pointerLocked_ = on; }
 
@@ -48,15 +50,27 @@ public:
 
     void AddSource(std::shared_ptr<InputSource> source) { sources_.push_back(std::move(source)); }
     void RemoveSource(const InputSource* source);
-    // Start of frame: sources feed, then this frame's presses are worked out.
+    // Start of frame: last frame's taps end, sources feed, then this frame's presses are worked
+    // out. Allocates only the first time a name is seen.
     void BeginFrame(const TimeState& time);
 
-private:
-    std::set<std::string, std::less<>> keys_, prevKeys_, tapKeys_;
-    std::set<std::string, std::less<>> buttons_, prevButtons_, tapButtons_;
+  private:
+    struct Control {
+        bool held = false;
+        bool last = false;  // held when the frame before began
+        bool down = false;  // pressed / released in this frame
+        bool up = false;
+        bool tap = false;      // asked for: held for the next frame
+        bool release = false;  // held by a tap: released at the start of the frame after
+    };
+    using Controls = std::map<std::string, Control, std::less<>>;
+    static Control& Entry(Controls& set, std::string_view name);
+    static const Control* Find(const Controls& set, std::string_view name);
+    static void Begin(Controls& set);
+    static void Settle(Controls& set);
+
+    Controls keys_, buttons_;
     std::map<std::string, float, std::less<>> axes_;
-    std::set<std::string, std::less<>> keysDown_, buttonsDown_;
-    std::set<std::string, std::less<>> releaseKeys_, releaseButtons_;
     bool pointerLocked_ = false;
     std::vector<std::shared_ptr<InputSource>> sources_;
 };

@@ -9,7 +9,8 @@ Vector2 RectTransform::offsetMin() const {
     return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
 }
 Vector2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 max = offsetMax();
@@ -28,13 +29,21 @@ void RectTransform::Stretch(float margin) {
     SetOffsetMax({-margin, -margin});
 }
 
-bool Button::IsClickable() const {
-    if (!interactable || !isActiveAndEnabled()) return false;
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable)
-            return false;
+namespace {
+// A pointer reaches a control only while it is active and enabled and no enabled canvas group
+// above it (its own object included) is non-interactable or lets rays through.
+bool ReachableControl(const Component& control, bool interactable) {
+    if (!interactable || !control.alive() || !control.isActiveAndEnabled()) return false;
+    for (const Transform* t = &control.transform(); t; t = t->parent()) {
+        for (auto* g : t->gameObject().GetComponents<CanvasGroup>())
+            if (g->isActiveAndEnabled() && (!g->interactable || !g->blocksRaycasts)) return false;
     }
     return true;
+}
+}  // namespace
+
+bool Button::IsClickable() const {
+    return ReachableControl(*this, interactable);
 }
 
 bool Button::Click() {
@@ -47,7 +56,7 @@ bool Button::Click() {
 }
 
 bool Toggle::Click() {
-    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!ReachableControl(*this, interactable)) return false;
     isOn = !isOn;
     if (onValueChanged) onValueChanged(isOn);
     return true;
@@ -67,9 +76,13 @@ bool ClickPath(const std::string& path) {
     return false;
 }
 
-Text* FirstText(GameObject& obj) { return obj.GetComponentInChildren<Text>(false); }
+Text* FirstText(GameObject& obj) {
+    return obj.GetComponentInChildren<Text>(false);
+}
 
-std::vector<Button*> ButtonsUnder(GameObject& obj) { return obj.GetComponentsInChildren<Button>(true); }
+std::vector<Button*> ButtonsUnder(GameObject& obj) {
+    return obj.GetComponentsInChildren<Button>(true);
+}
 
 }  // namespace Ui
 }  // namespace br

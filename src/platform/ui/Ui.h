@@ -37,7 +37,7 @@ struct Sprite {
 
 // Placement of a UI element inside its parent rectangle: anchors (0..1) and offsets in pixels.
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -53,7 +53,7 @@ public:
 };
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     Color color = Color::white();
     float fontSize = 24;
@@ -61,16 +61,17 @@ public:
 };
 
 class Image : public Component {
-public:
+  public:
     Sprite sprite;
     Color color = Color::white();
     float fillAmount = 1;  // 0..1, for bars
     bool raycastTarget = true;
 };
 
-// Groups the alpha and the interactable state of everything under its object.
+// Groups the alpha and the interactable state of everything under its object. With
+// `blocksRaycasts` off, pointers pass through the group's controls (they take no clicks).
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -78,12 +79,12 @@ public:
 
 // Root of a UI tree; higher sort orders are drawn on top.
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
 };
 
 class Button : public Component {
-public:
+  public:
     using Listener = std::function<void()>;
     bool interactable = true;
 
@@ -91,18 +92,19 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
     // True when a click would reach the listeners now: interactable, active and enabled, and no
-    // canvas group above it that is not interactable.
+    // enabled canvas group on its object or above it that is not interactable or does not block
+    // rays.
     bool IsClickable() const;
     // A player's click: reaches the listeners only while clickable. Returns whether it did.
     bool Click();
 
-private:
+  private:
     std::vector<Listener> listeners_;
 };
 
 // Simple on/off toggle (settings screens).
 class Toggle : public Component {
-public:
+  public:
     bool isOn = false;
     bool interactable = true;
     std::function<void(bool)> onValueChanged;
