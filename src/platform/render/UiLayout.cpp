@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
-#include "platform/render/PointerHold.h"
+#include "platform/packages/touch/OnScreenControls.h"
 
 namespace br {
 namespace {
@@ -45,7 +45,7 @@ struct Walk {
         for (const Transform* t = &obj.transform(); t; t = t->parent()) {
             GameObject& g = t->gameObject();
             if (Live(g.GetComponent<Button>()) || Live(g.GetComponent<Toggle>()) ||
-                Live(g.GetComponent<PointerHold>()))
+                Live(g.GetComponent<OnScreenStick>()))
                 return &g;
             if (&g == &root) break;
         }
@@ -79,7 +79,7 @@ struct Walk {
 
         const auto* button = obj.GetComponent<Button>();
         const auto* toggle = obj.GetComponent<Toggle>();
-        const auto* hold = obj.GetComponent<PointerHold>();
+        const auto* stick = obj.GetComponent<OnScreenStick>();
         const bool isButton = Live(button);
         // Buttons tint their own image: pressed, hovered, or greyed when they cannot be clicked.
         Color tint = Color::white();
@@ -144,7 +144,7 @@ struct Walk {
         }
         // A handler on the object takes the pointer even without an image (invisible hit areas);
         // a blocker that has faded out entirely lets it through.
-        const bool handles = isButton || Live(toggle) || Live(hold);
+        const bool handles = isButton || Live(toggle) || Live(stick);
         if (handles) target = true;
         if (target && raycasts && !win.empty() && (handles || targetAlpha > 0.005f) && alpha > 0.005f) {
             GameObject* handler = HandlerOf(obj, root);
@@ -210,22 +210,24 @@ void UiPointer::Update(const UiFrame& frame, std::optional<Vector2> pos, bool do
     if (pressedNow) {
         pressed_ = Ref<GameObject>(handler);
         if (handler) {
-            if (auto* hold = handler->GetComponent<PointerHold>(); hold && hold->isActiveAndEnabled()) {
-                holding_ = Ref<PointerHold>(hold);
-                holdRect_ = hit->rect;
+            if (auto* stick = handler->GetComponent<OnScreenStick>(); stick && stick->isActiveAndEnabled()) {
+                dragging_ = Ref<OnScreenStick>(stick);
+                dragRect_ = hit->rect;
                 for (const UiHitTarget& t : frame.targets)
-                    if (t.object.get() == handler) holdRect_ = t.rect;
+                    if (t.object.get() == handler) dragRect_ = t.rect;
             }
         }
     }
-    if (PointerHold* hold = holding_.get()) {
-        // A hold that left the screen (hidden, disabled) has let go already.
-        if (!down || !hold->isActiveAndEnabled()) {
-            hold->SetHeld(false);
-            holding_.reset();
+    if (OnScreenStick* stick = dragging_.get()) {
+        // A stick that left the screen (hidden, disabled) has let go already.
+        if (!down || !stick->isActiveAndEnabled()) {
+            stick->Release();
+            dragging_.reset();
         } else if (pos) {
-            const float w = std::max(holdRect_.width(), 1.0f), h = std::max(holdRect_.height(), 1.0f);
-            hold->SetHeld(true, {(pos->x - holdRect_.x0) / w * 2 - 1, 1 - (pos->y - holdRect_.y0) / h * 2});
+            const float w = std::max(dragRect_.width(), 1.0f), h = std::max(dragRect_.height(), 1.0f);
+            const float x = std::clamp((pos->x - dragRect_.x0) / w * 2 - 1, -1.0f, 1.0f);
+            const float y = std::clamp(1 - (pos->y - dragRect_.y0) / h * 2, -1.0f, 1.0f);
+            stick->SetValue({x, y});
         }
     }
     if (releasedNow) {
@@ -242,8 +244,8 @@ void UiPointer::Update(const UiFrame& frame, std::optional<Vector2> pos, bool do
 }
 
 void UiPointer::Release() {
-    if (PointerHold* hold = holding_.get()) hold->SetHeld(false);
-    holding_.reset();
+    if (OnScreenStick* stick = dragging_.get()) stick->Release();
+    dragging_.reset();
     pressed_.reset();
     wasDown_ = false;
 }

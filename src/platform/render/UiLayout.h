@@ -11,11 +11,13 @@
 // children in sibling order. Inactive objects and disabled components draw nothing; a canvas
 // group's alpha fades everything under it.
 //
-// What takes the pointer: images that are raycast targets and buttons, toggles and pointer holds
-// (with or without an image), unless a canvas group above them does not block raycasts or has
-// faded them out. The topmost one under the pointer wins and the pointer goes to the nearest
-// button, toggle or hold on its object or above it; a target without one (a dialog's backdrop)
-// just swallows the pointer. A click is a press and a release over the same button.
+// What takes the pointer: images that are raycast targets, and buttons, toggles and on-screen
+// sticks (with or without an image), unless a canvas group above them does not block raycasts or
+// has faded them out. The topmost one under the pointer wins and the pointer goes to the nearest
+// button, toggle or stick on its object or above it; a target without one (a dialog's backdrop)
+// just swallows the pointer. A click is a press and a release over the same button (on-screen keys
+// of the touch-input package sit on buttons and tap on the click). A stick follows the pointer
+// from the press until the release.
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +30,7 @@
 
 namespace br {
 
-class PointerHold;
+class OnScreenStick;
 
 inline constexpr float kUiReferenceHeight = 720.0f;
 
@@ -64,7 +66,7 @@ struct UiDrawItem {
 struct UiHitTarget {
     UiRect rect;
     Ref<GameObject> object;   // the element under the pointer
-    Ref<GameObject> handler;  // the object whose button, toggle or hold gets it; missing: swallowed
+    Ref<GameObject> handler;  // the object whose button, toggle or stick gets it; missing: swallowed
 };
 
 struct UiFrame {
@@ -89,7 +91,7 @@ UiFrame BuildUiFrame(Engine& engine, float width, float height, UiPointerLook lo
 class UiPointer {
   public:
     // The pointer is at `pos` (window pixels; none when it is outside the window or locked) with
-    // its main button held or not. Clicks reach Button::Click / Toggle::Click; holds are set.
+    // its main button held or not. Clicks reach Button::Click / Toggle::Click; sticks are dragged.
     void Update(const UiFrame& frame, std::optional<Vector2> pos, bool down);
     // Lets go of whatever is held (focus lost, window closed).
     void Release();
@@ -100,8 +102,8 @@ class UiPointer {
 
   private:
     Ref<GameObject> hovered_, pressed_;
-    Ref<PointerHold> holding_;
-    UiRect holdRect_;
+    Ref<OnScreenStick> dragging_;
+    UiRect dragRect_;
     bool wasDown_ = false;
     bool overUi_ = false;
     int clicks_ = 0;

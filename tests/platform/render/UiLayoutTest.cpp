@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/PointerHold.h"
+#include "platform/packages/touch/OnScreenControls.h"
+#include "platform/packages/touch/TouchInput.h"
 #include "platform/render/RichText.h"
 #include "platform/render/UiLayout.h"
 #include "support/HeadlessWorld.h"
@@ -220,28 +221,52 @@ TEST(UiPointer, BlockersGroupsAndInteractabilityStopClicks) {
     }
 }
 
-TEST(UiPointer, HoldsReadAsHeldWhilePressedAndLetGoWhenHidden) {
+TEST(UiPointer, SticksFollowThePointerAndLetGoWhenHiddenOrReleased) {
+    UiFixture ui;
+    GameObject* pad =
+        UiFixture::Element(ui.world.scene(), ui.canvas, "Stick", {0, 0}, {0, 0}, {20, 20}, {220, 220});
+    auto* stick = pad->AddComponent<OnScreenStick>();
+    UiPointer p;
+    UiFrame f = ui.Frame();  // the pad spans x 20..220, y 500..700
+    p.Update(f, Vector2{170, 550}, true);
+    EXPECT_NEAR(stick->value().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(stick->value().y, 0.5f, 1e-4f);
+    EXPECT_NEAR(TouchInput::Get().GetAxisRaw("Horizontal"), 0.5f, 1e-4f);
+    p.Update(f, Vector2{400, 600}, true);  // dragged beyond the pad: held at its edge
+    EXPECT_NEAR(stick->value().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(stick->value().y, 0.0f, 1e-4f);
+    p.Update(f, Vector2{400, 600}, false);
+    EXPECT_EQ(stick->value(), (Vector2{0, 0}));
+    p.Update(f, Vector2{120, 600}, true);
+    p.Update(f, Vector2{170, 550}, true);
+    EXPECT_GT(stick->value().x, 0.4f);
+    pad->SetActive(false);  // the pad goes away under the finger
+    f = ui.Frame();
+    p.Update(f, Vector2{170, 550}, true);
+    EXPECT_EQ(stick->value(), (Vector2{0, 0}));
+    EXPECT_EQ(TouchInput::Get().GetAxisRaw("Horizontal"), 0);
+}
+
+namespace {
+struct KeyWatch : Component {
+    int framesHeld = 0;
+    void OnFrame() override { framesHeld += TouchInput::Get().GetKey("E") ? 1 : 0; }
+};
+}  // namespace
+
+TEST(UiPointer, OnScreenKeysTapOnAClick) {
     UiFixture ui;
     GameObject* key =
         UiFixture::Element(ui.world.scene(), ui.canvas, "KeyE", {1, 0}, {1, 0}, {-120, 20}, {-20, 120});
-    auto* hold = key->AddComponent<PointerHold>();
-    std::vector<bool> changes;
-    hold->onHeldChanged = [&](bool on) { changes.push_back(on); };
+    key->AddComponent<Image>();
+    key->AddComponent<Button>();
+    key->AddComponent<OnScreenKey>("E", "");
+    auto* watch = key->AddComponent<KeyWatch>();
+    ui.world.Frame();
     UiPointer p;
-    UiFrame f = ui.Frame();  // the key spans x 1160..1260, y 600..700
-    p.Update(f, Vector2{1160 + 75, 625}, true);
-    EXPECT_TRUE(hold->held());
-    EXPECT_NEAR(hold->position().x, 0.5f, 1e-4f);
-    EXPECT_NEAR(hold->position().y, 0.5f, 1e-4f);
-    p.Update(f, Vector2{1160 + 75, 625}, false);
-    EXPECT_FALSE(hold->held());
-    p.Update(f, Vector2{1200, 650}, true);
-    key->SetActive(false);  // the key goes away under the finger
-    EXPECT_FALSE(hold->held());
-    f = ui.Frame();
-    p.Update(f, Vector2{1200, 650}, true);
-    EXPECT_FALSE(hold->held());
-    EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false}));
+    ui.Click(p, 1200, 650);
+    ui.world.Frames(5);
+    EXPECT_EQ(watch->framesHeld, 1);
 }
 
 TEST(RichText, ColourTagsMakeRunsAndOtherTagsStay) {
