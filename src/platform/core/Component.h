@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 
 namespace br {
 
@@ -23,7 +24,6 @@ class GameObject;
 class Transform;
 class Collider;    // physics package
 struct Collision;  // physics package
-class Routine;
 class Component;
 using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 

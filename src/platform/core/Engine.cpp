@@ -218,6 +218,11 @@ void Engine::FlushDestructions(std::vector<Ref<GameObject>>& objects,
     }
 }
 
+void Engine::FlushPendingDestructions() {
+    FlushDestructions(pendingStepDestroy_, pendingStepComponentDestroy_);
+    FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
+}
+
 void Engine::FreeGraveyard() {
     // Component destructors may not reach the engine's objects; still, free in two passes so that
     // a destructor that destroys further objects cannot grow the list under us.
@@ -377,8 +382,7 @@ void Engine::Step(float frameSeconds) {
     scenes_->EndOfFrame(frameSeconds);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd(frameSeconds);
     // Destructions asked for by the load's creation steps or the systems.
-    FlushDestructions(pendingStepDestroy_, pendingStepComponentDestroy_);
-    FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
+    FlushPendingDestructions();
     CompactLists();
     stepping_ = false;
     FreeGraveyard();

@@ -120,6 +120,9 @@ class Engine {
     std::vector<std::unique_ptr<EngineSystem>>& systems() { return systems_; }
     void SetActiveScene(std::unique_ptr<Scene> scene);
 
+    // Carries out every pending end-of-step and end-of-frame destruction now (the end of a load
+    // made outside the frame, so that objects destroyed by creation steps never start).
+    void FlushPendingDestructions();
     // Creation steps of these components in order, skipping any destroyed meanwhile.
     void RunCreations(const std::vector<Ref<Component>>& components);
     // Objects and components destroyed so far whose memory is not yet freed (tests).

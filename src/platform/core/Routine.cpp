@@ -59,10 +59,10 @@ bool Routine::Advance(Handle h) {
             due = true;
             break;
         case WaitKind::GameTime:
-            due = t.time >= p.due;
+            due = t.time + kDueTolerance >= p.due;
             break;
         case WaitKind::UnscaledTime:
-            due = t.unscaledTime >= p.due;
+            due = t.unscaledTime + kDueTolerance >= p.due;
             break;
         case WaitKind::NextFrame:
             due = t.frameCount > p.frame;

@@ -45,6 +45,8 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
         return true;
     }
     Activate(buildIndex);
+    // As at the end of a frame: objects that the creation steps destroyed never start.
+    engine_.FlushPendingDestructions();
     return true;
 }
 

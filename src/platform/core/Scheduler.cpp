@@ -141,13 +141,13 @@ void Scheduler::RunDue(const TimeState& time) {
     // Delayed calls that are due, earliest first (ties in the order they were asked for). A call
     // scheduled during this phase first runs in a later frame.
     const size_t callCountAtStart = calls_.size();
+    const double now = time.time + kDueTolerance;
     for (size_t i = 0; i < callCountAtStart; ++i) calls_[i].callsThisFrame = 0;
     for (;;) {
         dueScratch_.clear();
         for (size_t i = 0; i < callCountAtStart; ++i) {
             const CallEntry& c = calls_[i];
-            if (!c.cancelled && c.due <= time.time && c.callsThisFrame < kMaxCatchUpCalls)
-                dueScratch_.push_back(i);
+            if (!c.cancelled && c.due <= now && c.callsThisFrame < kMaxCatchUpCalls) dueScratch_.push_back(i);
         }
         if (dueScratch_.empty()) break;
         std::sort(dueScratch_.begin(), dueScratch_.end(), [&](size_t a, size_t b) {
@@ -157,7 +157,7 @@ void Scheduler::RunDue(const TimeState& time) {
         for (size_t index : dueScratch_) {
             CallEntry& c = calls_[index];
             // An earlier call of this round may have cancelled this one.
-            if (c.cancelled || c.due > time.time) continue;
+            if (c.cancelled || c.due > now) continue;
             Component* owner = c.owner.get();
             if (!owner) {
                 c.cancelled = true;
@@ -165,7 +165,7 @@ void Scheduler::RunDue(const TimeState& time) {
             }
             if (c.rate > 0) {
                 c.due += c.rate;
-                if (++c.callsThisFrame >= kMaxCatchUpCalls && c.due <= time.time) c.due = time.time + c.rate;
+                if (++c.callsThisFrame >= kMaxCatchUpCalls && c.due <= now) c.due = time.time + c.rate;
             } else {
                 c.cancelled = true;
             }

@@ -5,6 +5,10 @@
 
 namespace br {
 
+// Waits and delayed calls come due this much early, so that float frame times adding up to a
+// wait's length (ten frames of 0.1 s for a 1 s wait) end it in that frame.
+inline constexpr double kDueTolerance = 1e-6;
+
 struct TimeState {
     double time = 0;          // game time in seconds
     double unscaledTime = 0;  // sum of frame times

@@ -1,0 +1,304 @@
+// Objects, the transform hierarchy, template copies and finds.
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "platform/ui/Ui.h"
+#include "support/HeadlessWorld.h"
+
+using namespace br;
+using br::test::AddRecorder;
+using br::test::Count;
+using br::test::Journal;
+using br::test::Recorder;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Objects, NameTagLayerAndActiveFlag) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* o = CreateObject("Truck");
+    EXPECT_EQ(o->tag, "Untagged");
+    o->tag = "Truck";
+    EXPECT_TRUE(o->CompareTag("Truck"));
+    o->SetLayer(31);
+    EXPECT_EQ(o->layer(), 31);
+    for (int bad : {-1, 32, 1000}) o->SetLayer(bad);
+    EXPECT_EQ(o->layer(), 31);
+    EXPECT_EQ(world.LogLines(LogLevel::Error).size(), 3u);
+    EXPECT_TRUE(o->activeSelf());
+    o->SetActive(false);
+    EXPECT_FALSE(o->activeInHierarchy());
+}
+
+TEST(Transform, WorldPlacementFollowsTheParentChain) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* parent = CreateObject("parent");
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetEulerAngles({0, 90, 0});
+    parent->transform().SetLocalScale({2, 2, 2});
+    GameObject* child = CreateObject("child", &parent->transform());
+    child->transform().SetLocalPosition({0, 0, 1});
+    // Forward of the parent is +x after a 90 degree yaw; the child sits 2 units along it.
+    ExpectNear(parent->transform().forward(), {1, 0, 0});
+    ExpectNear(child->transform().position(), {12, 0, 0});
+    ExpectNear(child->transform().lossyScale(), {2, 2, 2});
+    child->transform().SetPosition({10, 4, 0});
+    ExpectNear(child->transform().localPosition(), {0, 2, 0});
+    ExpectNear(parent->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+struct ReparentCase {
+    const char* name;
+    bool worldPositionStays;
+};
+
+class Reparent : public ::testing::TestWithParam<ReparentCase> {};
+
+TEST_P(Reparent, KeepsTheWorldOrTheLocalPlacement) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* car = CreateObject("car");
+    car->transform().SetPosition({5, 0, 5});
+    car->transform().SetEulerAngles({0, 180, 0});
+    GameObject* player = CreateObject("player");
+    player->transform().SetPosition({6, 1, 5});
+    player->transform().SetEulerAngles({0, 90, 0});
+    const Vector3 worldBefore = player->transform().position();
+    const Vector3 forwardBefore = player->transform().forward();
+    const Vector3 localBefore = player->transform().localPosition();
+
+    ASSERT_TRUE(player->transform().SetParent(&car->transform(), GetParam().worldPositionStays));
+    if (GetParam().worldPositionStays) {
+        ExpectNear(player->transform().position(), worldBefore);
+        ExpectNear(player->transform().forward(), forwardBefore);
+        // It travels with the car.
+        car->transform().Translate({0, 0, 10});
+        ExpectNear(player->transform().position(), worldBefore + Vector3{0, 0, 10});
+    } else {
+        ExpectNear(player->transform().localPosition(), localBefore);
+        ExpectNear(player->transform().position(), car->transform().TransformPoint(localBefore));
+    }
+    // And back out to the root, keeping the world placement.
+    const Vector3 worldInCar = player->transform().position();
+    ASSERT_TRUE(player->transform().SetParent(nullptr));
+    ExpectNear(player->transform().position(), worldInCar);
+    EXPECT_EQ(player->transform().parent(), nullptr);
+    EXPECT_EQ(car->transform().childCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reparent,
+                         ::testing::Values(ReparentCase{"KeepWorld", true}, ReparentCase{"KeepLocal", false}),
+                         [](const ::testing::TestParamInfo<ReparentCase>& tc) {
+                             return std::string(tc.param.name);
+                         });
+
+TEST(Transform, ReparentingRefusesCyclesAndOtherScenes) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* a = CreateObject("a");
+    GameObject* b = CreateObject("b", &a->transform());
+    EXPECT_FALSE(a->transform().SetParent(&b->transform()));
+    EXPECT_FALSE(a->transform().SetParent(&a->transform()));
+    GameObject* kept = CreateObject("kept");
+    DontDestroyOnLoad(kept);
+    EXPECT_FALSE(b->transform().SetParent(&kept->transform()));
+    EXPECT_EQ(b->transform().parent(), &a->transform());
+    EXPECT_EQ(world.LogLines(LogLevel::Error).size(), 3u);
+}
+
+TEST(Transform, ActiveInHierarchyFollowsReparenting) {
+    Journal j;
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* hidden = CreateObject("hidden");
+    hidden->SetActive(false);
+    GameObject* shown = CreateObject("shown");
+    GameObject* mover = CreateObject("mover");
+    GameObject* moverChild = CreateObject("moverChild", &mover->transform());
+    AddRecorder(moverChild, j, "mc");
+    world.Frame();
+    mover->transform().SetParent(&hidden->transform());
+    EXPECT_FALSE(mover->activeInHierarchy());
+    EXPECT_FALSE(moverChild->activeInHierarchy());
+    EXPECT_TRUE(mover->activeSelf());
+    world.Frame();
+    mover->transform().SetParent(&shown->transform());
+    EXPECT_TRUE(moverChild->activeInHierarchy());
+    world.Frame();
+    EXPECT_EQ(Count(j, "mc:disabled"), 1);
+    EXPECT_EQ(Count(j, "mc:enabled"), 2);
+    EXPECT_EQ(Count(j, "mc:frame"), 2);
+}
+
+TEST(Transform, LookAtTurnsForwardTowardsTheTarget) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    Transform& eye = CreateObject("eye")->transform();
+    eye.SetPosition({1, 1, 1});
+    for (Vector3 target : {Vector3{1, 1, 5}, Vector3{-3, 1, 1}, Vector3{4, 5, -2}, Vector3{1, 9, 1.001f}}) {
+        eye.LookAt(target);
+        ExpectNear(eye.forward(), (target - eye.position()).normalized(), 1e-3f);
+    }
+    const Quaternion before = eye.rotation();
+    eye.LookAt(eye.position());  // no direction: unchanged
+    EXPECT_EQ(eye.rotation(), before);
+}
+
+TEST(Transform, FindsChildrenByNameAndPath) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) {
+        GameObject* canvas = s.CreateObject("Canvas");
+        GameObject* menu = s.CreateObject("Menu", &canvas->transform());
+        s.CreateObject("Play", &menu->transform());
+        s.CreateObject("Quit", &menu->transform());
+        menu->SetActive(false);
+    });
+    Transform& canvas = world.engine().FindByPath("Canvas")->transform();
+    EXPECT_EQ(canvas.Find("Menu")->gameObject().name, "Menu");
+    EXPECT_EQ(canvas.Find("Menu/Quit")->gameObject().name, "Quit");  // inactive objects too
+    EXPECT_EQ(canvas.Find("Quit"), nullptr);                         // only direct children by name
+    EXPECT_EQ(canvas.Find("Menu/Nope"), nullptr);
+    EXPECT_EQ(world.engine().FindByPath("Canvas/Menu/Play")->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(world.engine().FindByPath("Nope/Menu"), nullptr);
+}
+
+TEST(Finds, ActiveObjectsByTagInTheActiveThenThePersistentScene) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) {
+        for (int i = 0; i < 3; ++i) s.CreateObject("wp" + std::to_string(i))->tag = "waypoint";
+        s.FindByPath("wp1")->SetActive(false);
+        GameObject* parentOff = s.CreateObject("off");
+        s.CreateObject("wpUnderOff", &parentOff->transform())->tag = "waypoint";
+        parentOff->SetActive(false);
+    });
+    GameObject* kept = CreateObject("wpKept");
+    kept->tag = "waypoint";
+    DontDestroyOnLoad(kept);
+    std::vector<std::string> names;
+    for (GameObject* g : world.engine().FindObjectsWithTag("waypoint")) names.push_back(g->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"wp0", "wp2", "wpKept"}));
+    EXPECT_EQ(world.engine().FindWithTag("waypoint")->name, "wp0");
+    EXPECT_EQ(world.engine().FindWithTag("nothing"), nullptr);
+}
+
+TEST(Finds, ButtonsDepthFirstInSiblingOrderAndTheFirstActiveText) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) {
+        GameObject* panel = s.CreateObject("Panel");
+        GameObject* a = s.CreateObject("A", &panel->transform());
+        a->AddComponent<Button>();
+        GameObject* a1 = s.CreateObject("A1", &a->transform());
+        a1->AddComponent<Button>();
+        GameObject* b = s.CreateObject("B", &panel->transform());
+        b->AddComponent<Button>();
+        b->SetActive(false);
+        s.CreateObject("C", &panel->transform())->AddComponent<Button>();
+
+        GameObject* label = s.CreateObject("Label", &a->transform());
+        label->SetActive(false);
+        label->AddComponent<Text>()->text = "hidden";
+        s.CreateObject("Caption", &a1->transform())->AddComponent<Text>()->text = "shown";
+    });
+    GameObject* panel = world.engine().FindByPath("Panel");
+    std::vector<std::string> order;
+    for (Button* b : Ui::ButtonsUnder(*panel)) order.push_back(b->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "A1", "B", "C"}));
+    Text* first = Ui::FirstText(*panel);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text, "shown");
+}
+
+// --- template copies -------------------------------------------------------------------------
+
+namespace {
+struct Payload : Component {
+    int value = 0;
+    Ref<GameObject> target;
+    int creations = 0;
+    void OnCreate() override { ++creations; }
+};
+}  // namespace
+
+TEST(Instantiate, CopiesTheTreeComponentsAndStateUnderANewParent) {
+    Journal j;
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* target = CreateObject("target");
+    GameObject* tmpl = CreateObject("Coin");
+    tmpl->tag = "Pickable";
+    tmpl->SetLayer(8);
+    tmpl->transform().SetLocalPosition({1, 2, 3});
+    auto* p = tmpl->AddComponent<Payload>();
+    p->value = 42;
+    p->target = target;
+    GameObject* part = CreateObject("Part", &tmpl->transform());
+    AddRecorder(part, j, "part");
+    GameObject* holder = CreateObject("holder");
+    holder->transform().SetPosition({100, 0, 0});
+    j.clear();
+
+    GameObject* copy = world.scene().Instantiate(*tmpl, &holder->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, tmpl);
+    EXPECT_EQ(copy->name, "Coin");
+    EXPECT_EQ(copy->tag, "Pickable");
+    EXPECT_EQ(copy->layer(), 8);
+    EXPECT_EQ(copy->transform().parent(), &holder->transform());
+    ExpectNear(copy->transform().position(), {101, 2, 3});
+    auto* cp = copy->GetComponent<Payload>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_NE(cp, p);
+    EXPECT_EQ(cp->value, 42);
+    EXPECT_EQ(cp->target.get(), target);  // references still point where the template's did
+    EXPECT_EQ(cp->creations, 2);          // copied count, plus its own creation
+    ASSERT_EQ(copy->transform().childCount(), 1);
+    EXPECT_EQ(j, (Journal{"part:create", "part:enabled"}));
+    // The copy lives on its own.
+    world.engine().DestroyNow(tmpl);
+    EXPECT_TRUE(copy->alive());
+    world.Frame();
+    EXPECT_EQ(Count(j, "part:start"), 1);
+}
+
+TEST(Instantiate, InactiveTemplateGivesAnInactiveCopyThatStartsWhenActivated) {
+    Journal j;
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* tmpl = CreateObject("Enemy");
+    AddRecorder(tmpl, j, "t");
+    GameObject* inner = CreateObject("Inner", &tmpl->transform());
+    AddRecorder(inner, j, "inner");
+    tmpl->SetActive(false);
+    j.clear();
+    GameObject* copy = world.scene().Instantiate(*tmpl);
+    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_FALSE(copy->activeInHierarchy());
+    GameObject* copyInner = &copy->transform().GetChild(0)->gameObject();
+    EXPECT_TRUE(copyInner->activeSelf());
+    EXPECT_FALSE(copyInner->activeInHierarchy());
+    EXPECT_EQ(j, (Journal{"t:create", "inner:create"}));
+    world.Frame();
+    EXPECT_EQ(Count(j, "t:start"), 0);
+    copy->SetActive(true);
+    world.Frame();
+    EXPECT_EQ(Count(j, "t:start"), 1);
+    EXPECT_EQ(Count(j, "inner:start"), 1);
+    EXPECT_FALSE(tmpl->activeSelf());
+}
+
+TEST(Instantiate, UnderItsOwnTemplateCopiesOnlyTheOriginalChildren) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* tmpl = CreateObject("T");
+    CreateObject("child", &tmpl->transform());
+    GameObject* copy = world.scene().Instantiate(*tmpl, &tmpl->transform());
+    EXPECT_EQ(tmpl->transform().childCount(), 2);
+    EXPECT_EQ(copy->transform().childCount(), 1);
+}
