@@ -193,8 +193,8 @@ bool LocalAdvertising::ShowInterstitial(AdClosed closed, Object* owner) {
     fullScreen_ = {};
     fullScreen_.kind = AdKind::Interstitial;
     fullScreen_.panel = MakeFullScreenPanel(AdKind::Interstitial);
-    fullScreen_.secondsLeft = settings_.interstitialSeconds;
-    fullScreen_.shownFrame = Engine::Get().time().frameCount;
+    fullScreen_.seconds = settings_.interstitialSeconds;
+    fullScreen_.shownAt = Engine::Get().time().unscaledTime;
     fullScreen_.open = true;
     fullScreen_.closed = std::move(closed);
     fullScreen_.owner = owner;
@@ -221,8 +221,8 @@ bool LocalAdvertising::ShowRewardedVideo(RewardedCompletion done, Object* owner)
     fullScreen_ = {};
     fullScreen_.kind = AdKind::RewardedVideo;
     fullScreen_.panel = MakeFullScreenPanel(AdKind::RewardedVideo);
-    fullScreen_.secondsLeft = settings_.rewardedSeconds;
-    fullScreen_.shownFrame = Engine::Get().time().frameCount;
+    fullScreen_.seconds = settings_.rewardedSeconds;
+    fullScreen_.shownAt = Engine::Get().time().unscaledTime;
     fullScreen_.open = true;
     fullScreen_.done = std::move(done);
     fullScreen_.owner = owner;
@@ -270,7 +270,7 @@ void LocalAdvertising::QueueFrom(std::function<void()> call, const Ref<Object>& 
     deliveries_.push_back({std::move(call), owner, hasOwner});
 }
 
-void LocalAdvertising::OnFrameEnd(float unscaledDt) {
+void LocalAdvertising::OnFrameEnd(float) {
     // 1. What closed before this frame's end (a click, or a panel that timed out at the last frame's
     //    end). A completion may show another ad; that one is delivered at a later frame.
     std::vector<Delivery> due;
@@ -280,16 +280,17 @@ void LocalAdvertising::OnFrameEnd(float unscaledDt) {
         if (d.call) d.call();
     }
 
-    // 2. The full-screen panel's own clock, on unscaled time; not in the frame it was shown in.
+    // 2. The full-screen panel's own clock, on unscaled time from the moment it was shown.
     if (fullScreen_.open) {
         GameObject* panel = fullScreen_.panel.get();
         if (!panel || panel->destroyRequested()) {
             Close(true);  // removed by someone else: counts as closed by the player
-        } else if (Engine::Get().time().frameCount > fullScreen_.shownFrame) {
-            fullScreen_.secondsLeft -= unscaledDt;
-            if (auto* info = panel->GetComponent<AdPanel>()) info->secondsLeft = std::max(0.0f, fullScreen_.secondsLeft);
-            if (Text* c = TextAt(*panel, "Countdown")) c->text = CountdownText(fullScreen_.secondsLeft);
-            if (fullScreen_.secondsLeft <= 1e-6f) Close(false);
+        } else {
+            const double elapsed = Engine::Get().time().unscaledTime - fullScreen_.shownAt;
+            const float left = std::max(0.0f, fullScreen_.seconds - static_cast<float>(elapsed));
+            if (auto* info = panel->GetComponent<AdPanel>()) info->secondsLeft = left;
+            if (Text* c = TextAt(*panel, "Countdown")) c->text = CountdownText(left);
+            if (elapsed >= static_cast<double>(fullScreen_.seconds) - 1e-6) Close(false);
         }
     }
 

@@ -12,7 +12,6 @@
 // A full-screen panel closes itself after its time of unscaled seconds or on a click of "Close".
 // A rewarded video that runs its full time counts as completed; one closed earlier as skipped.
 // Tests set the outcome of the next rewarded videos with SetRewardedOutcome.
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,8 +91,8 @@ private:
     struct FullScreen {
         Ref<GameObject> panel;
         AdKind kind = AdKind::Interstitial;
-        std::int64_t shownFrame = 0;
-        float secondsLeft = 0;
+        double shownAt = 0;  // unscaled time
+        float seconds = 0;
         bool open = false;
         AdClosed closed;
         RewardedCompletion done;

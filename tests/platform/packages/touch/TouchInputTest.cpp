@@ -1,0 +1,152 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Time.h"
+#include "platform/packages/touch/LocalTouchInput.h"
+#include "platform/packages/touch/OnScreenControls.h"
+#include "platform/ui/Ui.h"
+#include "support/HeadlessWorld.h"
+
+using namespace br;
+
+namespace {
+
+// Counts in how many frame steps and physics steps a key reads as held, the way the game's
+// components read it.
+struct KeyReader : Component {
+    std::string key = "E";
+    int frames = 0, steps = 0;
+    void OnFrame() override { frames += TouchInput::Get().GetKey(key); }
+    void OnPhysicsStep() override { steps += TouchInput::Get().GetKey(key); }
+};
+
+struct ButtonReader : Component {
+    int downFrames = 0, heldFrames = 0;
+    void OnFrame() override {
+        downFrames += TouchInput::Get().GetButtonDown("Jump");
+        heldFrames += TouchInput::Get().GetButton("Fire3");
+    }
+};
+
+// A scene with an on-screen key button "Controls/KeyE" and a reader.
+KeyReader* BuildKeyScene(test::HeadlessWorld& world, float holdTime) {
+    world.LoadWith([holdTime](Scene& s) {
+        GameObject* canvas = s.CreateObject("Controls");
+        canvas->AddComponent<Canvas>();
+        GameObject* key = s.CreateObject("KeyE", &canvas->transform());
+        key->AddComponent<Button>();
+        key->AddComponent<OnScreenKey>("E", "", holdTime);
+        s.CreateObject("Reader")->AddComponent<KeyReader>();
+    });
+    return world.engine().FindObjectOfType<KeyReader>();
+}
+
+}  // namespace
+
+struct HoldCase {
+    const char* name;
+    float holdTime;
+    float fps;
+    int frames;  // frame steps that read the tap as held
+    int steps;   // physics steps that read it
+};
+
+class OnScreenKeyHold : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(OnScreenKeyHold, ATapReadsAsHeldForTheConfiguredTime) {
+    const HoldCase& c = GetParam();
+    test::HeadlessWorld world(c.fps);
+    KeyReader* reader = BuildKeyScene(world, c.holdTime);
+    world.Seconds(0.5f);  // an uneven physics accumulator, as in play
+    reader->frames = reader->steps = 0;
+    ASSERT_TRUE(world.Click("Controls/KeyE"));
+    world.Seconds(1);
+    EXPECT_EQ(reader->frames, c.frames);
+    EXPECT_EQ(reader->steps, c.steps);
+    EXPECT_EQ(dynamic_cast<LocalTouchInput&>(TouchInput::Get()).pendingTapCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Touch, OnScreenKeyHold,
+                         ::testing::Values(HoldCase{"TapAt60", 0, 60, 1, 1}, HoldCase{"TapAt30", 0, 30, 1, 1},
+                                           HoldCase{"TapAt144", 0, 144, 1, 1},
+                                           HoldCase{"TenthAt60", 0.1f, 60, 6, 5},
+                                           HoldCase{"TenthAt30", 0.1f, 30, 3, 5},
+                                           HoldCase{"HalfAt50", 0.5f, 50, 25, 25}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(TouchInput, ATapWhilePlayIsFrozenReachesFrameStepsNowAndPhysicsStepsAfterwards) {
+    test::HeadlessWorld world;
+    KeyReader* reader = BuildKeyScene(world, 0);
+    Time::SetTimeScale(0);
+    ASSERT_TRUE(world.Click("Controls/KeyE"));
+    world.Seconds(1);
+    EXPECT_EQ(reader->frames, 1);
+    EXPECT_EQ(reader->steps, 0);
+    Time::SetTimeScale(1);
+    world.Seconds(1);
+    EXPECT_EQ(reader->steps, 1);
+    EXPECT_EQ(reader->frames, 1);
+}
+
+TEST(TouchInput, KeysFromTheInputModelReadAsHeldEverywhere) {
+    test::HeadlessWorld world;
+    KeyReader* reader = BuildKeyScene(world, 0);
+    world.HoldKey("E");
+    world.Seconds(1);
+    EXPECT_EQ(reader->frames, 60);
+    EXPECT_EQ(reader->steps, 50);
+    world.HoldKey("E", false);
+    world.Frame();
+    EXPECT_FALSE(TouchInput::Get().GetKey("E"));
+    EXPECT_FALSE(TouchInput::Get().GetKey("L"));
+}
+
+TEST(TouchInput, OnScreenButtonsPressOncePerTapAndHoldWhileDown) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) {
+        GameObject* jump = s.CreateObject("Jump");
+        jump->AddComponent<Button>();
+        jump->AddComponent<OnScreenKey>("", "Jump");
+        s.CreateObject("Run")->AddComponent<OnScreenKey>("", "Fire3");
+        s.CreateObject("Reader")->AddComponent<ButtonReader>();
+    });
+    auto* reader = world.engine().FindObjectOfType<ButtonReader>();
+    ASSERT_TRUE(world.Click("Jump"));
+    world.Seconds(0.5f);
+    EXPECT_EQ(reader->downFrames, 1);
+
+    auto* run = world.engine().FindByPath("Run")->GetComponent<OnScreenKey>();
+    run->Hold(true);
+    run->Hold(true);  // a second down without an up changes nothing
+    world.Frames(10);
+    EXPECT_EQ(reader->heldFrames, 10);
+    run->gameObject().SetActive(false);  // deactivating releases it
+    world.Frames(5);
+    EXPECT_EQ(reader->heldFrames, 10);
+    EXPECT_FALSE(TouchInput::Get().GetButton("Fire3"));
+}
+
+TEST(TouchInput, AxesPreferTheInputModelAndFallBackToSticks) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) { s.CreateObject("Stick")->AddComponent<OnScreenStick>(); });
+    auto* stick = world.engine().FindObjectOfType<OnScreenStick>();
+    stick->SetValue({3, 4});  // limited to the unit circle
+    EXPECT_FLOAT_EQ(TouchInput::Get().GetAxisRaw("Horizontal"), 0.6f);
+    EXPECT_FLOAT_EQ(TouchInput::Get().GetAxisRaw("Vertical"), 0.8f);
+    world.SetAxis("Horizontal", -1);
+    EXPECT_FLOAT_EQ(TouchInput::Get().GetAxisRaw("Horizontal"), -1);
+    world.SetAxis("Horizontal", 0);
+    stick->gameObject().SetActive(false);
+    EXPECT_FLOAT_EQ(TouchInput::Get().GetAxisRaw("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(TouchInput::Get().GetAxisRaw("Vertical"), 0);
+    world.SetAxis("Mouse X", 12.5f);  // look deltas are not limited
+    EXPECT_FLOAT_EQ(TouchInput::Get().GetAxisRaw("Mouse X"), 12.5f);
+}
+
+TEST(TouchInput, PointerLockGoesToTheInputModel) {
+    test::HeadlessWorld world;
+    TouchInput::Get().SetPointerLocked(true);
+    EXPECT_TRUE(world.input().pointerLocked());
+    EXPECT_TRUE(TouchInput::Get().pointerLocked());
+}
