@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,12 +25,16 @@ std::function<void(const std::string&)> gOpener;
 std::optional<std::string> gResources;
 
 std::string DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/backroads";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/backroads";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/backroads";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/backroads";
     return "./backroads-data";
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 }  // namespace
 
 std::string Application::persistentDataPath() {
@@ -36,12 +42,25 @@ std::string Application::persistentDataPath() {
     if (auto r = Files::EnsureFolder(path); !r) Log::Error(r.error);
     return path;
 }
-void Application::SetPersistentDataPath(std::optional<std::string> folder) { gDataPath = std::move(folder); }
+void Application::SetPersistentDataPath(std::optional<std::string> folder) {
+    gDataPath = std::move(folder);
+}
 
-std::string Application::deviceModel() { return gModel ? *gModel : "Linux x86_64 PC"; }
-void Application::SetDeviceModel(std::optional<std::string> model) { gModel = std::move(model); }
-RuntimePlatform Application::platform() { return gPlatform ? *gPlatform : RuntimePlatform::LinuxPlayer; }
-void Application::SetPlatform(std::optional<RuntimePlatform> p) { gPlatform = p; }
+std::string Application::deviceModel() {
+    if (gModel) return *gModel;
+    struct utsname u {};
+    if (::uname(&u) == 0 && u.machine[0]) return std::string("Linux ") + u.machine + " PC";
+    return "Linux PC";
+}
+void Application::SetDeviceModel(std::optional<std::string> model) {
+    gModel = std::move(model);
+}
+RuntimePlatform Application::platform() {
+    return gPlatform ? *gPlatform : RuntimePlatform::LinuxPlayer;
+}
+void Application::SetPlatform(std::optional<RuntimePlatform> p) {
+    gPlatform = p;
+}
 
 bool Application::IsOpenableUrl(const std::string& url) {
     for (char ch : url)
@@ -73,15 +92,14 @@ bool Application::OpenURL(const std::string& url) {
         Log::Warning("OpenURL: could not start xdg-open for '" + url + "'");
         return false;
     }
-    // Reap it in the background so it does not linger as a zombie.
-    if (pid > 0) {
-        int status = 0;
-        ::waitpid(pid, &status, WNOHANG);
-    }
+    // Reap it when it ends, so that it does not linger as a zombie; the opener returns quickly.
+    if (pid > 0) std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     return true;
 }
 
-void Application::SetUrlOpenerForTests(std::function<void(const std::string&)> opener) { gOpener = std::move(opener); }
+void Application::SetUrlOpenerForTests(std::function<void(const std::string&)> opener) {
+    gOpener = std::move(opener);
+}
 
 void Application::Quit(int exitCode) {
     if (Engine* e = Engine::Current()) e->RequestQuit(exitCode);
@@ -107,9 +125,14 @@ std::string Resources::root() {
     return BACKROADS_DEFAULT_RESOURCES;
 }
 
-void Resources::SetRoot(std::optional<std::string> folder) { gResources = std::move(folder); }
+void Resources::SetRoot(std::optional<std::string> folder) {
+    gResources = std::move(folder);
+}
 
-std::optional<std::string> Resources::LoadText(const std::string& path) {
+namespace {
+// The resource's file under the root, or nothing (with a warning) for a path that is not a plain
+// relative path inside the resources folder.
+std::optional<std::string> ResourceFile(const std::string& path) {
     std::filesystem::path rel(path);
     if (path.empty() || rel.is_absolute()) {
         Log::Warning("Resources: refused '" + path + "': not a relative resource path");
@@ -121,12 +144,48 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
             return std::nullopt;
         }
     }
-    const std::string base = root() + "/" + path;
+    return Resources::root() + "/" + path;
+}
+
+std::optional<std::string> ReadResource(const std::string& path, const std::string& file,
+                                        std::size_t maxBytes) {
+    std::string error;
+    auto data = Files::ReadAll(file, maxBytes, &error);
+    if (!data) Log::Warning("Resources: cannot load '" + path + "': " + error);
+    return data;
+}
+}  // namespace
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    auto base = ResourceFile(path);
+    if (!base) return std::nullopt;
     for (const char* ext : {"", ".json", ".txt"}) {
-        std::string candidate = base + ext;
-        if (Files::Exists(candidate)) return Files::ReadAll(candidate, 4u << 20);
+        std::string candidate = *base + ext;
+        if (Files::Exists(candidate)) return ReadResource(path, candidate, 4u << 20);
     }
+    Log::Warning("Resources: no resource '" + path + "' in '" + root() + "'");
     return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadBytes(const std::string& path, std::size_t maxBytes) {
+    auto file = ResourceFile(path);
+    if (!file) return std::nullopt;
+    if (!Files::Exists(*file)) {
+        Log::Warning("Resources: no resource '" + path + "' in '" + root() + "'");
+        return std::nullopt;
+    }
+    return ReadResource(path, *file, maxBytes);
+}
+
+bool Resources::Exists(const std::string& path) {
+    std::filesystem::path rel(path);
+    if (path.empty() || rel.is_absolute()) return false;
+    for (auto& part : rel)
+        if (part == "..") return false;
+    const std::string base = root() + "/" + path;
+    for (const char* ext : {"", ".json", ".txt"})
+        if (Files::Exists(base + ext)) return true;
+    return false;
 }
 
 }  // namespace br

@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of the machine it runs on: where its data lives, the device it runs on,
 // opening outside links, quitting. Tests and settings can override every answer.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,13 +12,14 @@ namespace br {
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
 
 class Application {
-public:
+  public:
     // The folder for the player's files: the override when set, else $XDG_DATA_HOME/backroads,
     // else ~/.local/share/backroads. Created on first use.
     static std::string persistentDataPath();
     static void SetPersistentDataPath(std::optional<std::string> folder);
 
-    // The device's model text ("Linux x86_64 PC" by default) and platform; overridable.
+    // The device's model text ("Linux <machine> PC" by default, the machine from uname, e.g.
+    // "Linux x86_64 PC") and platform; overridable.
     static std::string deviceModel();
     static void SetDeviceModel(std::optional<std::string> model);
     static RuntimePlatform platform();
@@ -41,12 +43,18 @@ public:
 // Read-only game resources under the resources folder ($BACKROADS_RESOURCES, else the folder
 // next to the program, else the source tree's).
 class Resources {
-public:
+  public:
     static std::string root();
     static void SetRoot(std::optional<std::string> folder);
     // Text of the resource at `path` (without extension; ".json" and ".txt" are tried). Paths
-    // that leave the resources folder are refused. Nothing when missing or unreadable.
+    // that leave the resources folder are refused. Nothing, with a warning naming the path, when
+    // missing, unreadable or larger than 4 MiB.
     static std::optional<std::string> LoadText(const std::string& path);
+    // Bytes of the resource at exactly `path` (pictures, sounds), up to `maxBytes`; the same checks
+    // and log lines as LoadText.
+    static std::optional<std::string> LoadBytes(const std::string& path, std::size_t maxBytes = 32u << 20);
+    // Whether LoadText would find something at `path` (no log line).
+    static bool Exists(const std::string& path);
 };
 
 }  // namespace br

@@ -38,7 +38,7 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 bool Files::Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -73,10 +73,12 @@ std::optional<std::string> Files::ReadAll(const std::string& path, std::size_t m
 FileResult Files::WriteAtomic(const std::string& path, const std::string& contents) {
     const std::string folder = FolderOf(path);
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000);
+    const std::string tmp =
+        path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000);
 
-    int fd = gFault == FileFault::OpenFails ? (errno = EACCES, -1)
-                                            : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = gFault == FileFault::OpenFails
+                 ? (errno = EACCES, -1)
+                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return {false, ErrnoText("cannot create", tmp)};
 
     auto fail = [&](const std::string& msg) {
@@ -124,6 +126,8 @@ std::string Files::Join(const std::string& folder, const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
 }
 
-void Files::InjectFaultForTests(FileFault fault) { gFault = fault; }
+void Files::InjectFaultForTests(FileFault fault) {
+    gFault = fault;
+}
 
 }  // namespace br

@@ -1,0 +1,113 @@
+// Audio sources headless: play, pause, unpause, stop, loop, and the listener's pause switch.
+#include <gtest/gtest.h>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Time.h"
+#include "support/HeadlessWorld.h"
+
+using namespace br;
+
+namespace {
+AudioSource* MakeSource(float clipSeconds, bool loop = false) {
+    auto* s = CreateObject("speaker")->AddComponent<AudioSource>();
+    s->clip = MakeSilentClip("beep", clipSeconds);
+    s->loop = loop;
+    return s;
+}
+}  // namespace
+
+TEST(Audio, PlaybackAdvancesOnUnscaledTimeAndEndsWithTheClip) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    AudioSource* s = MakeSource(1.0f);
+    Time::SetTimeScale(0);  // frozen play does not freeze sound
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    world.Frames(5);
+    EXPECT_NEAR(s->time(), 0.5f, 1e-4f);
+    world.Frames(6);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->time(), 0.0f);
+}
+
+TEST(Audio, PauseKeepsThePositionAndUnpauseOnlyResumesAPausedSource) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    AudioSource* s = MakeSource(10.0f);
+    s->UnPause();  // stopped: nothing
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    world.Frames(3);
+    s->Pause();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(s->isPaused());
+    world.Frames(5);
+    EXPECT_NEAR(s->time(), 0.3f, 1e-4f);
+    s->UnPause();
+    EXPECT_TRUE(s->isPlaying());
+    world.Frames(2);
+    EXPECT_NEAR(s->time(), 0.5f, 1e-4f);
+    s->Play();  // restarts
+    EXPECT_EQ(s->time(), 0.0f);
+    EXPECT_EQ(s->playCount(), 2);
+    s->Stop();
+    s->UnPause();
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(Audio, LoopWrapsAround) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    AudioSource* s = MakeSource(0.25f, true);
+    s->Play();
+    world.Frames(7);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.2f, 1e-4f);
+}
+
+TEST(Audio, ListenerPauseHoldsEverySource) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    AudioSource* s = MakeSource(10.0f);
+    s->Play();
+    AudioListener::SetPause(true);
+    EXPECT_TRUE(AudioListener::pause());
+    world.Frames(5);
+    EXPECT_EQ(s->time(), 0.0f);
+    EXPECT_TRUE(s->isPlaying());
+    AudioListener::SetPause(false);
+    world.Frames(5);
+    EXPECT_NEAR(s->time(), 0.5f, 1e-4f);
+}
+
+TEST(Audio, NoClipOrAnInactiveSourceDoesNotPlayAndDeactivationStops) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    auto* bare = CreateObject("bare")->AddComponent<AudioSource>();
+    bare->Play();
+    EXPECT_FALSE(bare->isPlaying());
+    AudioSource* s = MakeSource(10.0f);
+    s->gameObject().SetActive(false);
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(world.LogContains("is not active and enabled"));
+    s->gameObject().SetActive(true);
+    s->Play();
+    world.Frame();
+    s->gameObject().SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    s->gameObject().SetActive(true);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(Audio, DestroyedSourcesLeaveTheMixer) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    AudioSource* s = MakeSource(10.0f);
+    s->Play();
+    auto& sys = world.engine().System<AudioSystem>();
+    EXPECT_EQ(sys.sources().size(), 1u);
+    Destroy(&s->gameObject());
+    world.Frames(2);
+    EXPECT_TRUE(sys.sources().empty());
+}

@@ -1,0 +1,79 @@
+// The input model: held keys, presses in a frame, taps, axes and sources.
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "support/HeadlessWorld.h"
+
+using namespace br;
+
+TEST(Input, KeyDownAndUpLastExactlyOneFrame) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    Input& in = world.input();
+    world.HoldKey("W");
+    EXPECT_TRUE(in.GetKey("W"));
+    world.Frame();
+    EXPECT_TRUE(in.GetKeyDown("W"));
+    world.Frame();
+    EXPECT_TRUE(in.GetKey("W"));
+    EXPECT_FALSE(in.GetKeyDown("W"));
+    world.HoldKey("W", false);
+    world.Frame();
+    EXPECT_TRUE(in.GetKeyUp("W"));
+    EXPECT_FALSE(in.GetKey("W"));
+    world.Frame();
+    EXPECT_FALSE(in.GetKeyUp("W"));
+    EXPECT_FALSE(in.GetKey("w"));  // names are case-sensitive
+}
+
+TEST(Input, PressedButtonIsHeldForOneFrameOnly) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    Input& in = world.input();
+    world.PressButton("Jump");
+    EXPECT_FALSE(in.GetButton("Jump"));
+    world.Frame();
+    EXPECT_TRUE(in.GetButton("Jump"));
+    EXPECT_TRUE(in.GetButtonDown("Jump"));
+    world.Frame();
+    EXPECT_FALSE(in.GetButton("Jump"));
+    EXPECT_TRUE(in.GetButtonUp("Jump"));
+    // A press of a button that is held anyway does not release it.
+    world.HoldButton("Fire3");
+    world.Frame();
+    world.PressButton("Fire3");
+    world.Frames(2);
+    EXPECT_TRUE(in.GetButton("Fire3"));
+}
+
+TEST(Input, AxesAreRawValuesAndZeroWhenUnknown) {
+    test::HeadlessWorld world;
+    Input& in = world.input();
+    EXPECT_EQ(in.GetAxisRaw("Horizontal"), 0.0f);
+    world.SetAxis("Horizontal", 0.7f);
+    world.SetAxis("Mouse X", -12.5f);
+    EXPECT_FLOAT_EQ(in.GetAxis("Horizontal"), 0.7f);
+    EXPECT_FLOAT_EQ(in.GetAxisRaw("Mouse X"), -12.5f);
+    in.ClearAll();
+    EXPECT_EQ(in.GetAxisRaw("Horizontal"), 0.0f);
+}
+
+TEST(Input, SourcesFeedBeforeTheFirstStepOfTheFrame) {
+    struct Pulse : InputSource {
+        void Feed(Input& in, const TimeState& t) override { in.SetKey("E", t.frameCount % 2 == 1); }
+    };
+    struct Reader : Component {
+        std::vector<bool> seen;
+        void OnFrame() override { seen.push_back(Input::Get().GetKeyDown("E")); }
+    };
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    auto* r = CreateObject("reader")->AddComponent<Reader>();
+    auto source = std::make_shared<Pulse>();
+    world.input().AddSource(source);
+    world.Frames(4);
+    EXPECT_EQ(r->seen, (std::vector<bool>{true, false, true, false}));
+    world.input().RemoveSource(source.get());
+    world.Frames(2);
+    EXPECT_FALSE(world.input().GetKey("E"));  // released by the source's last feed
+}
