@@ -15,7 +15,9 @@ void Unusable(const std::string& path, const std::string& why) {
 }
 }  // namespace
 
-std::string AdConsentStore::DefaultPath() { return Files::Join(Application::persistentDataPath(), kFileName); }
+std::string AdConsentStore::DefaultPath() {
+    return Files::Join(Application::persistentDataPath(), kFileName);
+}
 
 AdConsent AdConsentStore::Load(const std::string& path) {
     std::error_code ec;
@@ -43,7 +45,8 @@ AdConsent AdConsentStore::Load(const std::string& path) {
 }
 
 FileResult AdConsentStore::Save(const std::string& path, AdConsent consent) {
-    if (consent == AdConsent::NotAsked) return Files::Exists(path) ? Files::Delete(path) : FileResult{true, {}};
+    if (consent == AdConsent::NotAsked)
+        return Files::Exists(path) ? Files::Delete(path) : FileResult{true, {}};
     nlohmann::json doc;
     doc["consent"] = consent == AdConsent::Granted ? "granted" : "refused";
     return Files::WriteAtomic(path, doc.dump(2) + "\n");

@@ -26,18 +26,24 @@ void Advertising::Install(std::unique_ptr<Advertising> service) {
 
 const char* ToString(AdConsent consent) {
     switch (consent) {
-        case AdConsent::NotAsked: return "not asked";
-        case AdConsent::Granted: return "granted";
-        case AdConsent::Refused: return "refused";
+        case AdConsent::NotAsked:
+            return "not asked";
+        case AdConsent::Granted:
+            return "granted";
+        case AdConsent::Refused:
+            return "refused";
     }
     return "?";
 }
 
 const char* ToString(RewardedResult result) {
     switch (result) {
-        case RewardedResult::Completed: return "completed";
-        case RewardedResult::Skipped: return "skipped";
-        case RewardedResult::Failed: return "failed";
+        case RewardedResult::Completed:
+            return "completed";
+        case RewardedResult::Skipped:
+            return "skipped";
+        case RewardedResult::Failed:
+            return "failed";
     }
     return "?";
 }

@@ -21,7 +21,8 @@ GameObject* MakeRoot(const std::string& objectName, int sortingOrder) {
     return root;
 }
 
-RectTransform* Place(GameObject* obj, Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 pos = {}) {
+RectTransform* Place(GameObject* obj, Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta,
+                     Vector2 pos = {}) {
     auto* rt = obj->AddComponent<RectTransform>();
     rt->anchorMin = anchorMin;
     rt->anchorMax = anchorMax;
@@ -40,7 +41,8 @@ Text* AddText(GameObject* parent, const std::string& objectName, const std::stri
     return t;
 }
 
-Button* AddButton(GameObject* parent, const std::string& objectName, const std::string& label, Vector2 anchor) {
+Button* AddButton(GameObject* parent, const std::string& objectName, const std::string& label,
+                  Vector2 anchor) {
     GameObject* obj = Engine::Get().persistentScene().CreateObject(objectName, &parent->transform());
     Place(obj, anchor, anchor, {180, 60});
     obj->AddComponent<Image>()->color = {0.25f, 0.25f, 0.25f, 1};
@@ -63,8 +65,12 @@ Text* TextAt(GameObject& panel, const char* child) {
     return t ? t->gameObject().GetComponent<Text>() : nullptr;
 }
 
-const char* PanelName(AdKind kind) { return kind == AdKind::RewardedVideo ? "AdRewardedVideo" : "AdInterstitial"; }
-const char* NoticeText(bool personalised) { return personalised ? "Personalised ad" : "Non-personalised ad"; }
+const char* PanelName(AdKind kind) {
+    return kind == AdKind::RewardedVideo ? "AdRewardedVideo" : "AdInterstitial";
+}
+const char* NoticeText(bool personalised) {
+    return personalised ? "Personalised ad" : "Non-personalised ad";
+}
 std::string CountdownText(float seconds) {
     return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, seconds))));
 }
@@ -105,7 +111,9 @@ bool LocalAdvertising::SetConsent(bool granted) {
     return true;
 }
 
-bool LocalAdvertising::personalised() { return consent() == AdConsent::Granted; }
+bool LocalAdvertising::personalised() {
+    return consent() == AdConsent::Granted;
+}
 
 // --- banner --------------------------------------------------------------------------------------
 
@@ -138,7 +146,8 @@ void LocalAdvertising::ShowBanner(BannerPosition position, BannerType type) {
     }
     const bool personal = personalised();
     if (auto* info = panel->GetComponent<AdPanel>()) info->personalised = personal;
-    if (Text* label = TextAt(*panel, "Label")) label->text = std::string("Advertisement - ") + NoticeText(personal);
+    if (Text* label = TextAt(*panel, "Label"))
+        label->text = std::string("Advertisement - ") + NoticeText(personal);
     Log::Info(std::string("Advertising: banner shown at the ") + (top ? "top" : "bottom") + " (" +
               NoticeText(personal) + ")");
 }
@@ -159,7 +168,9 @@ bool LocalAdvertising::bannerShown() const {
 
 // --- full-screen ads -----------------------------------------------------------------------------
 
-bool LocalAdvertising::fullScreenAdShown() const { return fullScreen_.open; }
+bool LocalAdvertising::fullScreenAdShown() const {
+    return fullScreen_.open;
+}
 
 GameObject* LocalAdvertising::MakeFullScreenPanel(AdKind kind) {
     const bool rewarded = kind == AdKind::RewardedVideo;
@@ -179,7 +190,8 @@ GameObject* LocalAdvertising::MakeFullScreenPanel(AdKind kind) {
     AddButton(panel, "Close", "Close", {0.9f, 0.9f})->AddListener([weak, ref] {
         auto self = weak.lock();
         // Only the panel that is up now closes the ad; a stale click on a retired one does nothing.
-        if (self && (*self)->fullScreen_.open && (*self)->fullScreen_.panel == ref.get()) (*self)->Close(true);
+        if (self && (*self)->fullScreen_.open && (*self)->fullScreen_.panel == ref.get())
+            (*self)->Close(true);
     });
     return panel;
 }
@@ -244,10 +256,12 @@ void LocalAdvertising::Close(bool byPlayer) {
     fullScreen_.panel.reset();
     if (fullScreen_.kind == AdKind::Interstitial) {
         Log::Info("Advertising: interstitial closed");
-        if (fullScreen_.closed) QueueFrom(std::move(fullScreen_.closed), fullScreen_.owner, fullScreen_.hasOwner);
+        if (fullScreen_.closed)
+            QueueFrom(std::move(fullScreen_.closed), fullScreen_.owner, fullScreen_.hasOwner);
     } else {
-        const RewardedResult result =
-            forcedOutcome_ ? *forcedOutcome_ : (byPlayer ? RewardedResult::Skipped : RewardedResult::Completed);
+        const RewardedResult result = forcedOutcome_
+                                          ? *forcedOutcome_
+                                          : (byPlayer ? RewardedResult::Skipped : RewardedResult::Completed);
         Log::Info(std::string("Advertising: rewarded video ") + ToString(result));
         if (fullScreen_.done) {
             const bool completed = result == RewardedResult::Completed;
@@ -304,9 +318,11 @@ void LocalAdvertising::OnFrameEnd(float) {
 // --- on-screen log -------------------------------------------------------------------------------
 
 void LocalAdvertising::ScreenLog(const std::string& line) {
-    screenLog_.push_back({line, Engine::Get().time().unscaledTime + static_cast<double>(settings_.screenLogSeconds)});
+    screenLog_.push_back(
+        {line, Engine::Get().time().unscaledTime + static_cast<double>(settings_.screenLogSeconds)});
     const size_t most = static_cast<size_t>(std::max(1, settings_.screenLogLines));
-    if (screenLog_.size() > most) screenLog_.erase(screenLog_.begin(), screenLog_.end() - static_cast<long>(most));
+    if (screenLog_.size() > most)
+        screenLog_.erase(screenLog_.begin(), screenLog_.end() - static_cast<long>(most));
     RefreshScreenLog();
 }
 

@@ -12,10 +12,16 @@ struct CameraRigStamps : EngineSystem {
 };
 }  // namespace
 
-std::uint64_t CameraRigs::NextStamp() { return Engine::Get().System<CameraRigStamps>().next++; }
+std::uint64_t CameraRigs::NextStamp() {
+    return Engine::Get().System<CameraRigStamps>().next++;
+}
 
-void CameraRig::OnEnabled() { MarkActivated(); }
-void CameraRig::MarkActivated() { stamp_ = CameraRigs::NextStamp(); }
+void CameraRig::OnEnabled() {
+    MarkActivated();
+}
+void CameraRig::MarkActivated() {
+    stamp_ = CameraRigs::NextStamp();
+}
 
 void CameraRig::Refresh() {
     if (Transform* f = follow.get()) transform().SetPosition(f->position() + followOffset);
@@ -61,8 +67,10 @@ bool CameraRigs::Activate(const std::string& rigName) {
     for (CameraRig* r : Engine::Get().FindObjectsOfType<CameraRig>(true))
         if (r != chosen && &r->gameObject() != &chosen->gameObject()) r->gameObject().SetActive(false);
     GameObject& obj = chosen->gameObject();
-    if (!obj.activeSelf()) obj.SetActive(true);
-    else chosen->MarkActivated();  // already active: the latest among equals all the same
+    if (!obj.activeSelf())
+        obj.SetActive(true);
+    else
+        chosen->MarkActivated();  // already active: the latest among equals all the same
     if (!chosen->isActiveAndEnabled())
         Log::Warning("CameraRigs::Activate: rig '" + rigName + "' is under an inactive parent or disabled");
     return chosen->isActiveAndEnabled();

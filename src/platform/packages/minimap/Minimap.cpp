@@ -11,7 +11,9 @@ void Minimap::SetTarget(GameObject* target) {
     Follow();
 }
 
-void Minimap::OnLateFrame() { Follow(); }
+void Minimap::OnLateFrame() {
+    Follow();
+}
 
 void Minimap::Follow() {
     GameObject* t = target_.get();
@@ -24,7 +26,9 @@ void Minimap::Follow() {
     transform().SetPosition(here);
 }
 
-Vector3 Minimap::centre() const { return transform().position(); }
+Vector3 Minimap::centre() const {
+    return transform().position();
+}
 
 float Minimap::heading() const {
     GameObject* t = target_.get();

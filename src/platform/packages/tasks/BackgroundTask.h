@@ -39,7 +39,7 @@ struct ToMainThread {};
 struct ToWorkerThread {};
 
 class BackgroundTask {
-public:
+  public:
     // Where the task asked to go on when it last suspended.
     enum class Next { None, Main, Worker };
     enum class Wait { None, NextFrame, Condition };
@@ -64,7 +64,9 @@ public:
             promise_type* p;
             bool toMain;
             bool await_ready() const noexcept { return p->onMain == toMain; }
-            void await_suspend(std::coroutine_handle<>) const noexcept { p->next = toMain ? Next::Main : Next::Worker; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {
+                p->next = toMain ? Next::Main : Next::Worker;
+            }
             void await_resume() const noexcept {}
         };
         Hop await_transform(ToMainThread) { return {this, true}; }
@@ -79,7 +81,7 @@ public:
             return {};
         }
 
-    private:
+      private:
         void Park(Wait w) {
             wait = w;
             waitedOnWorker = !onMain;
@@ -108,7 +110,7 @@ public:
     // Hands the coroutine over to the runner.
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_;
 };
 

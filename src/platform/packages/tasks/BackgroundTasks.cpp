@@ -33,8 +33,12 @@ void BackgroundTask::promise_type::unhandled_exception() {
     }
 }
 
-bool TaskHandle::done() const { return !state_ || state_->done.load(); }
-bool TaskHandle::completed() const { return state_ && state_->completed.load(); }
+bool TaskHandle::done() const {
+    return !state_ || state_->done.load();
+}
+bool TaskHandle::completed() const {
+    return state_ && state_->completed.load();
+}
 void TaskHandle::Cancel() {
     if (state_) state_->cancelRequested.store(true);
 }
@@ -55,7 +59,7 @@ struct Entry {
 // main-thread step, only a worker for a worker step; a task is in exactly one queue at a time, and
 // every hand-over passes through the mutex, so the task's own data needs no lock.
 class TaskRunner : public EngineSystem {
-public:
+  public:
     ~TaskRunner() override {
         {
             std::lock_guard lock(mutex_);
@@ -73,7 +77,9 @@ public:
         Entry e;
         e.handle = task.release();
         if (!e.handle) {
-            Log::Error("BackgroundTasks::Start: the task is empty (already started or moved from); nothing was started");
+            Log::Error(
+                "BackgroundTasks::Start: the task is empty (already started or moved from); nothing was "
+                "started");
             return {};
         }
         e.state = std::make_shared<detail::TaskState>();
@@ -120,12 +126,14 @@ public:
             const bool toWorker = p.wait != BackgroundTask::Wait::None && p.waitedOnWorker;
             p.wait = BackgroundTask::Wait::None;
             p.condition = nullptr;
-            if (toWorker) PushWork(std::move(e));
-            else RunMainStep(std::move(e), frame);
+            if (toWorker)
+                PushWork(std::move(e));
+            else
+                RunMainStep(std::move(e), frame);
         }
     }
 
-private:
+  private:
     static bool Abandoned(const Entry& e) {
         return e.state->cancelRequested.load() || (e.hasOwner && e.owner.missing());
     }
@@ -133,9 +141,12 @@ private:
     static bool Ready(Entry& e, std::int64_t frame) {
         auto& p = e.handle.promise();
         switch (p.wait) {
-            case BackgroundTask::Wait::None: return true;
-            case BackgroundTask::Wait::NextFrame: return frame > e.parkedFrame;
-            case BackgroundTask::Wait::Condition: return !p.condition || p.condition();
+            case BackgroundTask::Wait::None:
+                return true;
+            case BackgroundTask::Wait::NextFrame:
+                return frame > e.parkedFrame;
+            case BackgroundTask::Wait::Condition:
+                return !p.condition || p.condition();
         }
         return true;
     }
@@ -219,16 +230,26 @@ private:
     std::vector<std::thread> threads_;
 };
 
-TaskRunner& Runner() { return Engine::Get().System<TaskRunner>(); }
+TaskRunner& Runner() {
+    return Engine::Get().System<TaskRunner>();
+}
 
 }  // namespace
 
-TaskHandle BackgroundTasks::Start(BackgroundTask task, Object* owner) { return Runner().Start(std::move(task), owner); }
+TaskHandle BackgroundTasks::Start(BackgroundTask task, Object* owner) {
+    return Runner().Start(std::move(task), owner);
+}
 
-bool BackgroundTasks::WaitForWorkers(std::chrono::milliseconds timeout) { return Runner().WaitForWorkers(timeout); }
+bool BackgroundTasks::WaitForWorkers(std::chrono::milliseconds timeout) {
+    return Runner().WaitForWorkers(timeout);
+}
 
-std::size_t BackgroundTasks::activeCount() { return Runner().activeCount(); }
+std::size_t BackgroundTasks::activeCount() {
+    return Runner().activeCount();
+}
 
-int BackgroundTasks::workerThreadCount() { return kWorkers; }
+int BackgroundTasks::workerThreadCount() {
+    return kWorkers;
+}
 
 }  // namespace br

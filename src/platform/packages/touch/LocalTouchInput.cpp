@@ -40,15 +40,18 @@ LocalTouchInput::Tap LocalTouchInput::MakeTap(float holdSeconds) {
     tap.hold = holdSeconds;
     // Inside a physics step the running step has index physicsStepCount; it has already read.
     tap.firstStep = t.physicsStepCount + (t.inPhysicsStep ? 1 : 0);
-    const long long steps = std::llround(static_cast<double>(holdSeconds) / static_cast<double>(t.fixedDeltaTime));
+    const long long steps =
+        std::llround(static_cast<double>(holdSeconds) / static_cast<double>(t.fixedDeltaTime));
     tap.steps = steps < 1 ? 1 : static_cast<std::int64_t>(steps);
     return tap;
 }
 
 void LocalTouchInput::Press(TapMap& taps, std::string_view name, float holdSeconds) {
     Tap tap = MakeTap(holdSeconds);
-    if (auto it = taps.find(name); it != taps.end()) it->second = tap;
-    else taps.emplace(std::string(name), tap);
+    if (auto it = taps.find(name); it != taps.end())
+        it->second = tap;
+    else
+        taps.emplace(std::string(name), tap);
 }
 
 bool LocalTouchInput::TapHeld(const TapMap& taps, std::string_view name) {
@@ -94,14 +97,18 @@ void LocalTouchInput::OnFrameEnd(float) {
 void LocalTouchInput::Count(CountMap& holds, std::string_view name, bool down) {
     auto it = holds.find(name);
     if (down) {
-        if (it == holds.end()) holds.emplace(std::string(name), 1);
-        else ++it->second;
+        if (it == holds.end())
+            holds.emplace(std::string(name), 1);
+        else
+            ++it->second;
     } else if (it != holds.end() && --it->second <= 0) {
         holds.erase(it);
     }
 }
 
-bool LocalTouchInput::Counted(const CountMap& holds, std::string_view name) { return holds.find(name) != holds.end(); }
+bool LocalTouchInput::Counted(const CountMap& holds, std::string_view name) {
+    return holds.find(name) != holds.end();
+}
 
 // --- the interface -----------------------------------------------------------------------------
 
@@ -110,7 +117,8 @@ bool LocalTouchInput::GetKey(std::string_view key) const {
 }
 
 bool LocalTouchInput::GetButton(std::string_view button) const {
-    return Engine::Get().input().GetButton(button) || Counted(buttonHolds_, button) || TapHeld(buttonTaps_, button);
+    return Engine::Get().input().GetButton(button) || Counted(buttonHolds_, button) ||
+           TapHeld(buttonTaps_, button);
 }
 
 bool LocalTouchInput::GetButtonDown(std::string_view button) const {
@@ -124,15 +132,25 @@ float LocalTouchInput::GetAxisRaw(std::string_view axis) const {
     return it == sticks_.end() ? 0.0f : it->second;
 }
 
-bool LocalTouchInput::pointerLocked() const { return Engine::Get().input().pointerLocked(); }
-void LocalTouchInput::SetPointerLocked(bool locked) { Engine::Get().input().SetPointerLocked(locked); }
+bool LocalTouchInput::pointerLocked() const {
+    return Engine::Get().input().pointerLocked();
+}
+void LocalTouchInput::SetPointerLocked(bool locked) {
+    Engine::Get().input().SetPointerLocked(locked);
+}
 
-void LocalTouchInput::PressKey(std::string_view key, float holdSeconds) { Press(keyTaps_, key, holdSeconds); }
+void LocalTouchInput::PressKey(std::string_view key, float holdSeconds) {
+    Press(keyTaps_, key, holdSeconds);
+}
 void LocalTouchInput::PressButton(std::string_view button, float holdSeconds) {
     Press(buttonTaps_, button, holdSeconds);
 }
-void LocalTouchInput::HoldKey(std::string_view key, bool down) { Count(keyHolds_, key, down); }
-void LocalTouchInput::HoldButton(std::string_view button, bool down) { Count(buttonHolds_, button, down); }
+void LocalTouchInput::HoldKey(std::string_view key, bool down) {
+    Count(keyHolds_, key, down);
+}
+void LocalTouchInput::HoldButton(std::string_view button, bool down) {
+    Count(buttonHolds_, button, down);
+}
 
 void LocalTouchInput::SetStickAxis(std::string_view axis, float value) {
     if (!std::isfinite(value)) value = 0;
@@ -140,8 +158,10 @@ void LocalTouchInput::SetStickAxis(std::string_view axis, float value) {
         if (auto it = sticks_.find(axis); it != sticks_.end()) sticks_.erase(it);
         return;
     }
-    if (auto it = sticks_.find(axis); it != sticks_.end()) it->second = value;
-    else sticks_.emplace(std::string(axis), value);
+    if (auto it = sticks_.find(axis); it != sticks_.end())
+        it->second = value;
+    else
+        sticks_.emplace(std::string(axis), value);
 }
 
 }  // namespace br

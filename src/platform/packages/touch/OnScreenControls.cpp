@@ -9,13 +9,16 @@
 
 namespace br {
 
-void OnScreenKey::OnCreate() { Bind(); }
+void OnScreenKey::OnCreate() {
+    Bind();
+}
 
 void OnScreenKey::OnStart() {
     if (bound_) return;
     Bind();
     if (!bound_)
-        Log::Warning("OnScreenKey on '" + gameObject().name + "' has no Button on its object; only code can tap it");
+        Log::Warning("OnScreenKey on '" + gameObject().name +
+                     "' has no Button on its object; only code can tap it");
 }
 
 void OnScreenKey::Bind() {
@@ -45,7 +48,9 @@ void OnScreenKey::Hold(bool down) {
     if (!button.empty()) touch.HoldButton(button, down);
 }
 
-void OnScreenKey::OnDisabled() { Hold(false); }
+void OnScreenKey::OnDisabled() {
+    Hold(false);
+}
 
 void OnScreenStick::SetValue(Vector2 v) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = {};

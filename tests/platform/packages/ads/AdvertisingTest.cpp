@@ -23,9 +23,13 @@ T& Need(T* p) {
     return *p;
 }
 
-LocalAdvertising& Ads() { return dynamic_cast<LocalAdvertising&>(Advertising::Get()); }
+LocalAdvertising& Ads() {
+    return dynamic_cast<LocalAdvertising&>(Advertising::Get());
+}
 
-std::string ConsentPath(const test::HeadlessWorld& w) { return (w.dataDir() / AdConsentStore::kFileName).string(); }
+std::string ConsentPath(const test::HeadlessWorld& w) {
+    return (w.dataDir() / AdConsentStore::kFileName).string();
+}
 
 // Records the rewarded completions it receives.
 struct RewardRecorder {
@@ -152,13 +156,14 @@ TEST_P(RewardedVideo, ReportsItsOutcomeOnceAtTheFrameAfterItCloses) {
     EXPECT_EQ(world.engine().FindByPath("AdRewardedVideo"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Advertising, RewardedVideo,
-                         ::testing::Values(RewardedCase{"WatchedToTheEnd", std::nullopt, false, true, true},
-                                           RewardedCase{"ClosedEarly", std::nullopt, true, true, false},
-                                           RewardedCase{"ForcedCompleted", RewardedResult::Completed, true, true, true},
-                                           RewardedCase{"ForcedSkipped", RewardedResult::Skipped, false, true, false},
-                                           RewardedCase{"ForcedFailed", RewardedResult::Failed, false, false, false}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Advertising, RewardedVideo,
+    ::testing::Values(RewardedCase{"WatchedToTheEnd", std::nullopt, false, true, true},
+                      RewardedCase{"ClosedEarly", std::nullopt, true, true, false},
+                      RewardedCase{"ForcedCompleted", RewardedResult::Completed, true, true, true},
+                      RewardedCase{"ForcedSkipped", RewardedResult::Skipped, false, true, false},
+                      RewardedCase{"ForcedFailed", RewardedResult::Failed, false, false, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AdvertisingRewarded, RunsItsFullTimeOfUnscaledSeconds) {
     test::HeadlessWorld world(50);
@@ -231,7 +236,8 @@ TEST(AdvertisingInterstitial, ASecondOneWhileTheFirstIsUpIsNotShown) {
 }
 
 TEST(AdvertisingPanels, AreNonPersonalisedUnlessConsentWasGranted) {
-    for (std::optional<bool> decision : {std::optional<bool>{}, std::optional<bool>{false}, std::optional<bool>{true}}) {
+    for (std::optional<bool> decision :
+         {std::optional<bool>{}, std::optional<bool>{false}, std::optional<bool>{true}}) {
         test::HeadlessWorld world;
         if (decision) Ads().SetConsent(*decision);
         const bool personal = decision.value_or(false);
