@@ -1,0 +1,35 @@
+#include "session/SaveData.h"
+
+#include <utility>
+
+#include "session/SaveIntegrityKey.h"
+
+namespace br {
+
+SaveData::SaveData() : Password(SaveIntegrityKey()) {}
+
+SaveData::SaveData(std::int32_t coins, std::int32_t levels, std::vector<bool> players, std::vector<bool> level,
+                   std::int32_t selectLevel)
+    : SaveData() {
+    UserCoins = coins;
+    LevelUnlocked = levels;
+    isPlayerUnlocked = std::move(players);
+    Levels = std::move(level);
+    currentLevel = selectLevel;
+}
+
+SaveData SaveData::ClassObject() const {
+    const SaveData& live = Instance();
+    return SaveData(live.UserCoins, live.LevelUnlocked, live.isPlayerUnlocked, live.Levels, live.currentLevel);
+}
+
+SaveData& SaveData::Instance() {
+    static SaveData live;
+    return live;
+}
+
+void SaveData::SetInstance(SaveData record) { Instance() = std::move(record); }
+
+void SaveData::ClearInstance() { Instance() = SaveData(); }
+
+}  // namespace br

@@ -1,0 +1,11 @@
+#include "session/SaveDataEditor.h"
+
+#include "session/SaveLoadManager.h"
+
+namespace br {
+
+void SaveDataEditor::LoadGameData() { SaveLoadManager::LoadGame(); }
+void SaveDataEditor::SaveGameData() { SaveLoadManager::SaveGame(); }
+void SaveDataEditor::DeleteGameData() { SaveLoadManager::ResetSavedGame(); }
+
+}  // namespace br
