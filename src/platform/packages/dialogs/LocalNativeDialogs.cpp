@@ -128,7 +128,9 @@ void LocalNativeDialogs::Enqueue(Dialog d) {
 
 // --- on screen -----------------------------------------------------------------------------------
 
-bool LocalNativeDialogs::dialogShown() const { return shown_.has_value(); }
+bool LocalNativeDialogs::dialogShown() const {
+    return shown_.has_value();
+}
 
 void LocalNativeDialogs::ShowNext() {
     if (shown_ || waiting_.empty()) return;
@@ -154,8 +156,10 @@ GameObject* LocalNativeDialogs::MakePanel(const Dialog& d) {
     std::weak_ptr<LocalNativeDialogs*> weak = self_;
     for (size_t i = 0; i < d.buttons.size(); ++i) {
         const std::string& label = d.buttons[i];
-        GameObject* obj = Engine::Get().persistentScene().CreateObject(ObjectNameFor(label), &row->transform());
-        Place(obj, {0.5f, 0.5f}, {width, 60}, {-total / 2 + width / 2 + static_cast<float>(i) * (width + gap), 0});
+        GameObject* obj =
+            Engine::Get().persistentScene().CreateObject(ObjectNameFor(label), &row->transform());
+        Place(obj, {0.5f, 0.5f}, {width, 60},
+              {-total / 2 + width / 2 + static_cast<float>(i) * (width + gap), 0});
         obj->AddComponent<Image>()->color = {0.25f, 0.25f, 0.25f, 1};
         AddText(obj, "Label", label, 24, {0.5f, 0.5f}, {width, 60});
         obj->AddComponent<Button>()->AddListener([weak, ref, label] {
@@ -205,8 +209,7 @@ void LocalNativeDialogs::OnFrameEnd(float) {
 // --- store page ----------------------------------------------------------------------------------
 
 StoreIdentifiers LocalNativeDialogs::storeIdentifiers() const {
-    if (storeIds_) return *storeIds_;
-    return {};
+    return storeIds_ ? *storeIds_ : StoreLinks::Configured();
 }
 
 std::string LocalNativeDialogs::ReviewUrl() const {

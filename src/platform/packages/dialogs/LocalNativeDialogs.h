@@ -25,7 +25,7 @@ namespace br {
 class GameObject;
 
 class LocalNativeDialogs final : public NativeDialogs {
-public:
+  public:
     static constexpr int kSortingOrder = 32000;
     static constexpr const char* kReviewTitle = "Rate this game";
     static constexpr const char* kReviewRate = "Rate now";
@@ -52,13 +52,14 @@ public:
     // The dialog on screen, or null; and how many wait behind it.
     GameObject* dialogPanel() const { return shown_ ? shown_->panel.get() : nullptr; }
     std::size_t waitingCount() const { return waiting_.size(); }
-    // The application's store identifiers: those set here, else the configured ones.
+    // The application's store identifiers: those set here (tests), else the configured ones
+    // (AppStoreSettings).
     void SetStoreIdentifiers(std::optional<StoreIdentifiers> ids) { storeIds_ = std::move(ids); }
     StoreIdentifiers storeIdentifiers() const;
     // The store page that "Rate now" opens; empty when no identifier is configured for the platform.
     std::string ReviewUrl() const;
 
-private:
+  private:
     enum class Kind { Alert, Review, Share };
     struct Dialog {
         Kind kind = Kind::Alert;

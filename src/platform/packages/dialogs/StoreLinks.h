@@ -1,9 +1,8 @@
 #pragma once
 // Store pages for the application, built from its store identifiers (Android: the package name,
-// iOS: the numeric store id). Identifiers come from configuration and end up in a link that the
-// desktop's opener receives, so only identifiers of the stores' own forms are accepted: a package
-// name of letters, digits, '_' and '.', an iOS id of digits. Anything else gives no link, with a
-// warning.
+// iOS: the numeric store id). Identifiers end up in a link that the desktop's opener receives, so
+// they are checked again here by the rules of AppStoreSettings (dotted identifier segments; digits
+// only), whoever supplied them. A malformed one gives no link, with a warning.
 #include <string>
 
 #include "platform/io/Application.h"
@@ -16,9 +15,9 @@ struct StoreIdentifiers {
 };
 
 class StoreLinks {
-public:
-    static bool IsAndroidPackageName(const std::string& id);
-    static bool IsIosStoreId(const std::string& id);
+  public:
+    // The configured identifiers (AppStoreSettings).
+    static StoreIdentifiers Configured();
 
     // The page on which the player rates the application on `platform`: the store app's link on
     // the phones, the web page of the Android listing on the desktop. Empty when the needed

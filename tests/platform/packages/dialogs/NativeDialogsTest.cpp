@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#include "platform/packages/dialogs/AppStoreSettings.h"
 #include "platform/packages/dialogs/LocalNativeDialogs.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessWorld.h"
@@ -19,7 +21,9 @@ T& Need(T* p) {
     return *p;
 }
 
-LocalNativeDialogs& Dialogs() { return dynamic_cast<LocalNativeDialogs&>(NativeDialogs::Get()); }
+LocalNativeDialogs& Dialogs() {
+    return dynamic_cast<LocalNativeDialogs&>(NativeDialogs::Get());
+}
 
 std::string TextOf(const std::string& path) {
     GameObject* g = Engine::Get().FindByPath(path);
@@ -35,16 +39,19 @@ TEST(NativeDialogs, TheCompletionReceivesThePressedLabelByPathOrByLabel) {
         const char* press;  // a label, or a path when it contains '/'
         const char* expected;
     };
-    for (Case c : {Case{"Purchase", "Purchase"}, Case{"Cancel", "Cancel"},
-                   Case{"NativeAlert/Buttons/Purchase", "Purchase"}, Case{"NativeAlert/Buttons/Cancel", "Cancel"}}) {
+    for (Case c :
+         {Case{"Purchase", "Purchase"}, Case{"Cancel", "Cancel"},
+          Case{"NativeAlert/Buttons/Purchase", "Purchase"}, Case{"NativeAlert/Buttons/Cancel", "Cancel"}}) {
         test::HeadlessWorld world;
         std::vector<std::string> got;
         NativeDialogs::Get().ShowAlert("Confirm your purchase", "Do you want to buy Bullets for 10 Coins?",
-                                       {"Purchase", "Cancel"}, [&](const std::string& l) { got.push_back(l); });
+                                       {"Purchase", "Cancel"},
+                                       [&](const std::string& l) { got.push_back(l); });
         EXPECT_TRUE(Dialogs().dialogShown());
         EXPECT_EQ(TextOf("NativeAlert/Title"), "Confirm your purchase");
         EXPECT_EQ(TextOf("NativeAlert/Message"), "Do you want to buy Bullets for 10 Coins?");
-        EXPECT_GT(Need(Need(Dialogs().dialogPanel()).GetComponent<Canvas>()).sortingOrder, 30020) << "above the ads";
+        EXPECT_GT(Need(Need(Dialogs().dialogPanel()).GetComponent<Canvas>()).sortingOrder, 30020)
+            << "above the ads";
 
         const std::string press = c.press;
         EXPECT_TRUE(press.find('/') != std::string::npos ? world.Click(press) : Dialogs().PressButton(press));
@@ -81,8 +88,9 @@ TEST(NativeDialogs, NoCompletionOnceTheOwnerIsGone) {
     test::HeadlessWorld world;
     world.LoadWith([](Scene& s) { s.CreateObject("Store")->AddComponent<Owner>(); });
     int calls = 0;
-    NativeDialogs::Get().ShowAlert("Confirm", "", {"Purchase", "Cancel"}, [&](const std::string&) { ++calls; },
-                                   world.engine().FindObjectOfType<Owner>());
+    NativeDialogs::Get().ShowAlert(
+        "Confirm", "", {"Purchase", "Cancel"}, [&](const std::string&) { ++calls; },
+        world.engine().FindObjectOfType<Owner>());
     world.LoadWith([](Scene&) {}, "Next");
     ASSERT_TRUE(Dialogs().PressButton("Purchase")) << "the dialog survives the scene change";
     EXPECT_EQ(calls, 0);
@@ -107,8 +115,10 @@ TEST(NativeDialogs, TheReviewRequestOpensTheStorePageForThePlatform) {
         const char* url;
     };
     for (Case c : {Case{RuntimePlatform::Android, "market://details?id=com.example.backroads"},
-                   Case{RuntimePlatform::LinuxPlayer, "https://play.google.com/store/apps/details?id=com.example.backroads"},
-                   Case{RuntimePlatform::IPhonePlayer, "itms-apps://itunes.apple.com/app/id123456789?action=write-review"}}) {
+                   Case{RuntimePlatform::LinuxPlayer,
+                        "https://play.google.com/store/apps/details?id=com.example.backroads"},
+                   Case{RuntimePlatform::IPhonePlayer,
+                        "itms-apps://itunes.apple.com/app/id123456789?action=write-review"}}) {
         test::HeadlessWorld world;
         Application::SetPlatform(c.platform);
         Dialogs().SetStoreIdentifiers(StoreIdentifiers{"com.example.backroads", "123456789"});
@@ -119,6 +129,22 @@ TEST(NativeDialogs, TheReviewRequestOpensTheStorePageForThePlatform) {
         ASSERT_TRUE(Dialogs().PressButton(LocalNativeDialogs::kReviewRate));
         EXPECT_EQ(world.CountLog(std::string("OpenURL(test): ") + c.url), 1);
     }
+}
+
+TEST(NativeDialogs, TheReviewRequestUsesTheConfiguredIdentifiers) {
+    test::HeadlessWorld world;
+    const std::string root = (world.dataDir() / "resources").string();
+    ASSERT_TRUE(Files::EnsureFolder(root + "/config"));
+    ASSERT_TRUE(Files::WriteAtomic(root + "/config/app.json",
+                                   R"({"androidPackageName": "com.example.configured", "iosAppId": "42"})"));
+    Resources::SetRoot(root);
+    AppStoreSettings::ResetForTests();
+    Application::SetPlatform(RuntimePlatform::Android);
+    Dialogs().RequestReview();
+    ASSERT_TRUE(Dialogs().PressButton(LocalNativeDialogs::kReviewRate));
+    EXPECT_EQ(world.CountLog("OpenURL(test): market://details?id=com.example.configured"), 1);
+    Resources::SetRoot(std::nullopt);
+    AppStoreSettings::ResetForTests();
 }
 
 TEST(NativeDialogs, NoReviewRequestWithoutAUsableStoreIdentifier) {
