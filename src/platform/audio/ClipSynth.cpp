@@ -1,0 +1,303 @@
+#include "platform/audio/ClipSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+namespace br {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kTau = 6.283185307179586;
+
+// Deterministic white noise in [-1, 1].
+class Noise {
+  public:
+    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
+    float Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+    }
+
+  private:
+    std::uint32_t state_;
+};
+
+double NoteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// A buffer that notes are written into; in a looping buffer, tails run on from the start.
+class Track {
+  public:
+    Track(double seconds, bool loops) : samples_(static_cast<size_t>(seconds * kRate), 0.0f), loops_(loops) {}
+
+    void Add(long long index, float value) {
+        const long long n = static_cast<long long>(samples_.size());
+        if (loops_)
+            index = ((index % n) + n) % n;
+        else if (index < 0 || index >= n)
+            return;
+        samples_[static_cast<size_t>(index)] += value;
+    }
+
+    // A tone with harmonics (amplitudes relative to the fundamental), a short attack and an
+    // exponential decay of `decay` seconds, cut off softly at `length`.
+    void Tone(double start, double length, double hz, float amp, std::initializer_list<float> harmonics,
+              double attack = 0.01, double decay = 0.4, double vibrato = 0) {
+        const long long first = static_cast<long long>(start * kRate);
+        const long long count = static_cast<long long>(length * kRate);
+        double phase = 0;
+        for (long long i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            double env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
+            const double tail = length - t;
+            if (tail < 0.03) env *= tail / 0.03;
+            const double f = hz * (1.0 + vibrato * std::sin(kTau * 5.5 * t));
+            phase += kTau * f / kRate;
+            double v = 0;
+            int h = 1;
+            for (float a : harmonics) v += a * std::sin(phase * h++);
+            Add(first + i, static_cast<float>(v * env * amp));
+        }
+    }
+
+    // A filtered noise burst (drums, steps): low-passed with `cutoff` Hz, decaying over `decay`.
+    void Burst(double start, double length, float amp, double cutoff, double decay, Noise& noise,
+               bool highPass = false) {
+        const long long first = static_cast<long long>(start * kRate);
+        const long long count = static_cast<long long>(length * kRate);
+        const double k = 1.0 - std::exp(-kTau * cutoff / kRate);
+        double low = 0;
+        for (long long i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double n = noise.Next();
+            low += k * (n - low);
+            const double v = highPass ? n - low : low;
+            Add(first + i, static_cast<float>(v * std::exp(-t / decay) * amp));
+        }
+    }
+
+    // A sine whose pitch falls from `hz0` to `hz1` (kick drums, thuds).
+    void Sweep(double start, double length, double hz0, double hz1, float amp, double decay) {
+        const long long first = static_cast<long long>(start * kRate);
+        const long long count = static_cast<long long>(length * kRate);
+        double phase = 0;
+        for (long long i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double f = hz1 + (hz0 - hz1) * std::exp(-t / (length * 0.25));
+            phase += kTau * f / kRate;
+            Add(first + i, static_cast<float>(std::sin(phase) * std::exp(-t / decay) * amp));
+        }
+    }
+
+    AudioClip Finish(const char* name, float peak) {
+        float m = 0;
+        for (float s : samples_) m = std::max(m, std::fabs(s));
+        if (m > 0)
+            for (float& s : samples_) s *= peak / m;
+        auto clip = std::make_shared<AudioClipData>();
+        clip->name = name;
+        clip->sampleRate = kRate;
+        clip->lengthSeconds = static_cast<float>(samples_.size()) / kRate;
+        clip->samples = std::move(samples_);
+        return clip;
+    }
+
+  private:
+    std::vector<float> samples_;
+    bool loops_;
+};
+
+AudioClip MakeMenuMusic() {
+    // C major, 96 beats a minute, eight bars: I vi IV V I vi ii V, soft pads, an arpeggio and a bell tune.
+    const double beat = 60.0 / 96.0;
+    Track t(beat * 32, true);
+    const int chords[8][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
+                              {60, 64, 67}, {57, 60, 64}, {50, 53, 57}, {55, 59, 62}};
+    const int melody[32] = {76, 0, 74, 72, 72, 0, 71, 72, 76, 0, 77, 76, 74, 0, 71, 74,
+                            76, 0, 79, 77, 76, 0, 74, 72, 74, 0, 72, 69, 71, 0, 74, 0};
+    for (int bar = 0; bar < 8; ++bar) {
+        const double s = bar * 4 * beat;
+        for (int n : chords[bar]) t.Tone(s, 4 * beat, NoteHz(n), 0.10f, {1, 0.3f, 0.1f}, 0.35, 2.5);
+        t.Tone(s, 4 * beat, NoteHz(chords[bar][0] - 24), 0.22f, {1, 0.5f, 0.2f}, 0.05, 1.5);
+        for (int k = 0; k < 8; ++k) {
+            const int note = chords[bar][k % 3] + (k >= 3 && k < 6 ? 12 : 0);
+            t.Tone(s + k * beat * 0.5, beat * 0.9, NoteHz(note), 0.07f, {1, 0.2f}, 0.005, 0.25);
+        }
+    }
+    for (int i = 0; i < 32; ++i)
+        if (melody[i])
+            t.Tone(i * beat, beat * 1.8, NoteHz(melody[i]), 0.16f, {1, 0, 0.25f, 0, 0.1f}, 0.005, 0.6);
+    return t.Finish("MenuMusic", 0.7f);
+}
+
+AudioClip MakeGamePlayMusic() {
+    // A minor, 128 beats a minute, eight bars: Am F C G, eighth-note bass, drums and a lead line.
+    const double beat = 60.0 / 128.0;
+    Track t(beat * 32, true);
+    Noise noise(7);
+    const int roots[4] = {45, 41, 48, 43};
+    const int lead[16] = {69, 72, 76, 74, 72, 69, 67, 69, 72, 71, 69, 67, 64, 67, 71, 74};
+    for (int bar = 0; bar < 8; ++bar) {
+        const double s = bar * 4 * beat;
+        const int root = roots[bar % 4];
+        for (int k = 0; k < 8; ++k)
+            t.Tone(s + k * beat * 0.5, beat * 0.45, NoteHz(root + (k % 4 == 3 ? 12 : 0)), 0.20f,
+                   {1, 0.6f, 0.35f, 0.2f}, 0.004, 0.15);
+        for (int b = 0; b < 4; ++b) {
+            t.Sweep(s + b * beat, 0.25, 150, 45, 0.55f, 0.12);                     // kick
+            if (b % 2 == 1) t.Burst(s + b * beat, 0.2, 0.30f, 3000, 0.06, noise);  // snare
+            for (int h = 0; h < 2; ++h)
+                t.Burst(s + (b + h * 0.5) * beat, 0.05, 0.10f, 6000, 0.015, noise, true);
+        }
+        for (int n : {root + 12, root + 16 - (bar % 4 == 0 || bar % 4 == 3 ? 1 : 0), root + 19})
+            t.Tone(s, 4 * beat, NoteHz(n), 0.05f, {1, 0.4f, 0.2f}, 0.2, 2.0);
+        if (bar >= 4)
+            for (int k = 0; k < 4; ++k) {
+                const int note = lead[((bar - 4) * 4 + k) % 16];
+                t.Tone(s + k * beat, beat * 0.9, NoteHz(note), 0.12f, {1, 0.5f, 0.33f, 0.25f}, 0.01, 0.3,
+                       0.004);
+            }
+    }
+    return t.Finish("GamePlayMusic", 0.7f);
+}
+
+AudioClip MakeSplashChime() {
+    Track t(2.2, false);
+    const int notes[3] = {76, 80, 83};
+    for (int i = 0; i < 3; ++i)
+        t.Tone(i * 0.16, 2.2 - i * 0.16, NoteHz(notes[i]), 0.3f, {1, 0, 0.4f, 0, 0.2f, 0, 0.1f}, 0.003, 0.7);
+    return t.Finish("GameSplash", 0.85f);
+}
+
+AudioClip MakeButtonClick() {
+    Track t(0.06, false);
+    Noise noise(3);
+    t.Tone(0, 0.05, 1700, 0.5f, {1, 0.3f}, 0.001, 0.012);
+    t.Burst(0, 0.02, 0.4f, 8000, 0.004, noise, true);
+    return t.Finish("ButtonPress", 0.8f);
+}
+
+AudioClip MakeCountdownBeep() {
+    Track t(0.18, false);
+    t.Tone(0, 0.18, 880, 0.5f, {1, 0.15f}, 0.004, 0.5);
+    return t.Finish("CountDown", 0.8f);
+}
+
+AudioClip MakePurchase() {
+    Track t(0.7, false);
+    t.Tone(0, 0.12, NoteHz(83), 0.4f, {1, 0, 0.33f, 0, 0.2f}, 0.002, 0.2);
+    t.Tone(0.09, 0.6, NoteHz(88), 0.4f, {1, 0, 0.33f, 0, 0.2f}, 0.002, 0.25);
+    return t.Finish("VirtualItemPurchase", 0.85f);
+}
+
+AudioClip MakeLevelComplete() {
+    Track t(2.0, false);
+    const int run[4] = {60, 64, 67, 72};
+    for (int i = 0; i < 4; ++i)
+        t.Tone(i * 0.12, 0.3, NoteHz(run[i]), 0.3f, {1, 0.5f, 0.3f, 0.15f}, 0.005, 0.2);
+    for (int n : {72, 76, 79, 84})
+        t.Tone(0.5, 1.5, NoteHz(n), 0.18f, {1, 0.5f, 0.3f, 0.15f}, 0.01, 0.6, 0.003);
+    return t.Finish("LevelComplete", 0.85f);
+}
+
+AudioClip MakeLevelFailed() {
+    Track t(1.9, false);
+    const int fall[4] = {67, 66, 65, 64};
+    for (int i = 0; i < 3; ++i)
+        t.Tone(i * 0.35, 0.38, NoteHz(fall[i]), 0.3f, {1, 0.7f, 0.5f, 0.3f}, 0.02, 0.4);
+    t.Tone(1.05, 0.85, NoteHz(fall[3]), 0.3f, {1, 0.7f, 0.5f, 0.3f}, 0.02, 0.5, 0.012);
+    return t.Finish("LevelFailed", 0.85f);
+}
+
+AudioClip MakeSteps(const char* name, double period, float brightness, std::uint32_t seed) {
+    // Two steps a period (left, right), each a soft thud with a scuff of grit; the loop has no seam.
+    Track t(period, true);
+    Noise noise(seed);
+    for (int s = 0; s < 2; ++s) {
+        const double at = s * period / 2;
+        t.Sweep(at, 0.12, 110 - s * 8, 55, 0.45f, 0.05);
+        t.Burst(at, 0.09, 0.35f, 700 + 900 * brightness, 0.03, noise);
+        t.Burst(at + 0.01, 0.06, 0.12f * brightness, 4000, 0.02, noise, true);
+    }
+    return t.Finish(name, 0.8f);
+}
+
+struct Entry {
+    const char* name;
+    AudioClip (*get)();
+};
+
+const Entry kEntries[] = {
+    {"MenuMusic", &ClipSynth::MenuMusic},         {"GamePlayMusic", &ClipSynth::GamePlayMusic},
+    {"GameSplash", &ClipSynth::SplashChime},      {"ButtonPress", &ClipSynth::ButtonClick},
+    {"CountDown", &ClipSynth::CountdownBeep},     {"VirtualItemPurchase", &ClipSynth::Purchase},
+    {"LevelComplete", &ClipSynth::LevelComplete}, {"LevelFailed", &ClipSynth::LevelFailed},
+    {"WalkingSteps", &ClipSynth::WalkingSteps},   {"RunningSteps", &ClipSynth::RunningSteps},
+};
+
+}  // namespace
+
+// Each clip is made once per process (thread-safe statics) and shared read-only.
+AudioClip ClipSynth::MenuMusic() {
+    static const AudioClip clip = MakeMenuMusic();
+    return clip;
+}
+AudioClip ClipSynth::GamePlayMusic() {
+    static const AudioClip clip = MakeGamePlayMusic();
+    return clip;
+}
+AudioClip ClipSynth::SplashChime() {
+    static const AudioClip clip = MakeSplashChime();
+    return clip;
+}
+AudioClip ClipSynth::ButtonClick() {
+    static const AudioClip clip = MakeButtonClick();
+    return clip;
+}
+AudioClip ClipSynth::CountdownBeep() {
+    static const AudioClip clip = MakeCountdownBeep();
+    return clip;
+}
+AudioClip ClipSynth::Purchase() {
+    static const AudioClip clip = MakePurchase();
+    return clip;
+}
+AudioClip ClipSynth::LevelComplete() {
+    static const AudioClip clip = MakeLevelComplete();
+    return clip;
+}
+AudioClip ClipSynth::LevelFailed() {
+    static const AudioClip clip = MakeLevelFailed();
+    return clip;
+}
+AudioClip ClipSynth::WalkingSteps() {
+    static const AudioClip clip = MakeSteps("WalkingSteps", 1.0, 0.3f, 11);
+    return clip;
+}
+AudioClip ClipSynth::RunningSteps() {
+    static const AudioClip clip = MakeSteps("RunningSteps", 0.6, 1.0f, 13);
+    return clip;
+}
+
+AudioClip ClipSynth::ByName(std::string_view name) {
+    for (const Entry& e : kEntries)
+        if (name == e.name) return e.get();
+    return nullptr;
+}
+
+const std::vector<std::string>& ClipSynth::Names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Entry& e : kEntries) n.emplace_back(e.name);
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace br

@@ -1,0 +1,225 @@
+#include "platform/frontend/WindowInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/packages/touch/TouchInput.h"
+
+namespace br::frontend {
+namespace {
+
+// Keys that the touch-input package also offers as on-screen keys.
+bool IsTouchKey(const std::string& k) {
+    return k == "E" || k == "O" || k == "L" || k == "Escape";
+}
+
+}  // namespace
+
+std::string KeyName(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(1 + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return "LeftShift";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        default:
+            return {};
+    }
+}
+
+WindowInput::~WindowInput() {
+    if (pad_) SDL_GameControllerClose(pad_);
+}
+
+void WindowInput::KeyDown(const std::string& name, bool repeat) {
+    if (name.empty() || repeat) return;
+    held_.insert(name);
+    if (IsTouchKey(name)) TouchInput::Get().PressKey(name, 0);
+}
+
+void WindowInput::KeyUp(const std::string& name) {
+    if (name.empty()) return;
+    // Down and up between two frames: the frame still sees the key once.
+    if (held_.erase(name) && !fed_.contains(name)) tapped_.insert(name);
+}
+
+void WindowInput::PadButton(int button, bool down) {
+    auto key = [&](const char* name) {
+        if (down)
+            KeyDown(name, false);
+        else
+            KeyUp(name);
+    };
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            padJump_ = down;
+            key("Space");
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+            key("Escape");
+            break;
+        case SDL_CONTROLLER_BUTTON_X:
+            key("O");
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            key("E");
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            key("L");
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            padRun_ = down;
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowInput::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            KeyDown(KeyName(e.key.keysym.sym), e.key.repeat != 0);
+            break;
+        case SDL_KEYUP:
+            KeyUp(KeyName(e.key.keysym.sym));
+            break;
+        case SDL_MOUSEMOTION:
+            mouseDx_ += static_cast<float>(e.motion.xrel);
+            mouseDy_ += static_cast<float>(e.motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_RIGHT) rightHeld_ = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_RIGHT) rightHeld_ = false;
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad_) {
+                pad_ = SDL_GameControllerOpen(e.cdevice.which);
+                if (pad_) {
+                    padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+                    const char* name = SDL_GameControllerName(pad_);
+                    Log::Info(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad_ && e.cdevice.which == padId_) {
+                SDL_GameControllerClose(pad_);
+                pad_ = nullptr;
+                padId_ = -1;
+                padJump_ = padRun_ = false;
+                for (const char* k : {"Space", "Escape", "O", "E", "L"}) KeyUp(k);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (pad_ && e.cbutton.which == padId_)
+                PadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowInput::ReleaseAll() {
+    held_.clear();
+    tapped_.clear();
+    mouseDx_ = mouseDy_ = 0;
+    rightHeld_ = false;
+    padJump_ = padRun_ = false;
+}
+
+float WindowInput::Dead(float v) {
+    constexpr float kDead = 0.2f;
+    const float a = std::fabs(v);
+    return a < kDead ? 0.0f : std::copysign((a - kDead) / (1 - kDead), v);
+}
+
+void WindowInput::Feed(Input& input, const TimeState&) {
+    // Keys: hold what is down, release what this source held before, tap what came and went.
+    for (const std::string& k : fed_)
+        if (!held_.contains(k) || k == "E") input.SetKey(k, false);
+    std::set<std::string> now;
+    for (const std::string& k : held_) {
+        if (k == "E") continue;
+        input.SetKey(k, true);
+        now.insert(k);
+    }
+    for (const std::string& k : tapped_) {
+        if (k == "E") continue;
+        input.TapKey(k);
+        if (k == "Space") input.TapButton("Jump");
+        if (k == "LeftShift") input.TapButton("Fire3");
+    }
+    tapped_.clear();
+    fed_ = std::move(now);
+
+    auto held = [&](const char* k) { return held_.contains(k) ? 1.0f : 0.0f; };
+    float h = held("D") + held("Right") - held("A") - held("Left");
+    float v = held("W") + held("Up") - held("S") - held("Down");
+    float mx = 0, my = 0;
+    bool jump = held_.contains("Space") || padJump_;
+    bool run = held_.contains("LeftShift") || padRun_;
+    if (pad_) {
+        auto axis = [&](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(pad_, a)) / 32767.0f;
+        };
+        const float sh = Dead(axis(SDL_CONTROLLER_AXIS_LEFTX)), sv = -Dead(axis(SDL_CONTROLLER_AXIS_LEFTY));
+        const float triggers =
+            Dead(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) - Dead(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        if (std::fabs(sh) > std::fabs(h)) h = sh;
+        if (std::fabs(sv) > std::fabs(v)) v = sv;
+        if (std::fabs(triggers) > std::fabs(v)) v = triggers;
+        mx += Dead(axis(SDL_CONTROLLER_AXIS_RIGHTX)) * stickLookSpeed;
+        my -= Dead(axis(SDL_CONTROLLER_AXIS_RIGHTY)) * stickLookSpeed;
+    }
+    const bool looking = input.pointerLocked() || rightHeld_;
+    if (looking) {
+        mx += mouseDx_ * mouseSensitivity;
+        my -= mouseDy_ * mouseSensitivity;  // moving the mouse up looks up
+    }
+    mouseDx_ = mouseDy_ = 0;
+    h = std::clamp(h, -1.0f, 1.0f);
+    v = std::clamp(v, -1.0f, 1.0f);
+    // Only speak when there is something to say or to take back.
+    auto axisOut = [&](const char* name, float value, float& last) {
+        if (value != 0 || last != 0) input.SetAxis(name, value);
+        last = value;
+    };
+    axisOut("Horizontal", h, lastH_);
+    axisOut("Vertical", v, lastV_);
+    axisOut("Mouse X", mx, lastMx_);
+    axisOut("Mouse Y", my, lastMy_);
+    auto buttonOut = [&](const char* name, bool on) {
+        if (on) {
+            input.SetButton(name, true);
+            buttonsFed_.insert(name);
+        } else if (buttonsFed_.erase(name)) {
+            input.SetButton(name, false);
+        }
+    };
+    buttonOut("Jump", jump);
+    buttonOut("Fire3", run);
+}
+
+}  // namespace br::frontend

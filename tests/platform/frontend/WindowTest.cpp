@@ -1,0 +1,197 @@
+// The window front end on SDL's offscreen video driver (Mesa, no X server), or on whatever driver
+// SDL_VIDEODRIVER names (x11 under Xvfb). Skips when no OpenGL 3.3 context can be had.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "TestScene.h"
+#include "platform/frontend/FrontEnd.h"
+#include "platform/render/RenderWorld.h"
+#include "support/HeadlessWorld.h"
+
+using namespace br;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+
+    const unsigned char* at(int x, int y) const { return &rgba[static_cast<size_t>((y * width + x) * 4)]; }
+    int colours() const {
+        std::set<std::uint32_t> seen;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+            seen.insert(rgba[i] | rgba[i + 1] << 8 | rgba[i + 2] << 16);
+        return static_cast<int>(seen.size());
+    }
+    // Mean absolute difference per channel over a rectangle, 0 to 255.
+    double DifferenceIn(const Picture& o, int x0, int y0, int x1, int y1) const {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c) sum += std::abs(at(x, y)[c] - o.at(x, y)[c]);
+        return sum / (3.0 * (x1 - x0) * (y1 - y0));
+    }
+    double MeanIn(int x0, int y0, int x1, int y1, int channel) const {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += at(x, y)[channel];
+        return sum / ((x1 - x0) * (y1 - y0));
+    }
+};
+
+Picture Decode(const std::string& path) {
+    Picture p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+    image.format = PNG_FORMAT_RGBA;
+    p.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return {};
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    return p;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // An explicit choice (x11 under Xvfb) stays; otherwise no display and no sound card needed.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        world = std::make_unique<test::HeadlessWorld>();
+        world->LoadWith([this](Scene& s) { scene.Build(s); });
+        frontend::WindowOptions o;
+        o.width = 640;
+        o.height = 360;
+        o.vsync = false;
+        std::string error;
+        window = frontend::Window::Open(world->engine(), o, &error);
+        if (!window)
+            GTEST_SKIP() << "no OpenGL 3.3 window on SDL's '" << std::getenv("SDL_VIDEODRIVER")
+                         << "' driver: " << error;
+    }
+    void TearDown() override {
+        window.reset();
+        world.reset();
+    }
+
+    Picture Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_TRUE(window->Frame(1.0f / 60.0f));
+            window->Present();
+        }
+        Picture p;
+        EXPECT_TRUE(window->Frame(1.0f / 60.0f));
+        p.rgba = window->ReadPixels(p.width, p.height);
+        window->Present();
+        return p;
+    }
+
+    // Keeps a copy for a person to look at when BACKROADS_SCREENSHOT_DIR is set.
+    void Keep(const std::string& name) {
+        const char* dir = std::getenv("BACKROADS_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        std::string error;
+        EXPECT_TRUE(window->SaveScreenshot((std::filesystem::path(dir) / name).string(), &error)) << error;
+    }
+
+    void ClickAt(float x, float y) {
+        window->SetSyntheticPointer(frontend::SyntheticPointer{x, y, false});
+        Run(0);
+        window->SetSyntheticPointer(frontend::SyntheticPointer{x, y, true});
+        Run(0);
+        window->SetSyntheticPointer(frontend::SyntheticPointer{x, y, false});
+        Run(0);
+        window->SetSyntheticPointer(std::nullopt);
+    }
+
+    std::unique_ptr<test::HeadlessWorld> world;
+    test::TestScene scene;
+    std::unique_ptr<frontend::Window> window;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, DrawsTheWorldAndTheUiAndWritesAScreenshot) {
+    EXPECT_EQ(window->width(), 640);
+    EXPECT_EQ(window->height(), 360);
+    const Picture withPanel = Run(10);
+    Keep("frontend-world-ui.png");
+    ASSERT_EQ(withPanel.width, 640);
+    EXPECT_GT(withPanel.colours(), 200) << "the frame is blank or nearly one colour";
+    EXPECT_GT(window->stats().meshesDrawn, 10);
+    EXPECT_GT(window->stats().meshesCulled, 0);  // houses behind the camera
+    EXPECT_EQ(world->engine().System<RenderWorld>().screenWidth, 640);
+
+    // The written file holds the same picture.
+    const std::string path = (world->dataDir() / "shot.png").string();
+    std::string error;
+    ASSERT_TRUE(window->SaveScreenshot(path, &error)) << error;
+    const Picture file = Decode(path);
+    ASSERT_EQ(file.width, 640);
+    ASSERT_EQ(file.height, 360);
+    EXPECT_EQ(file.rgba, withPanel.rgba);
+
+    // The panel (the middle 260 x 150 of a 640 x 360 window) covers the world; around it the
+    // picture stays the same.
+    scene.panel->SetActive(false);
+    const Picture without = Run(0);
+    EXPECT_GT(withPanel.DifferenceIn(without, 200, 110, 440, 250), 25.0);
+    EXPECT_LT(withPanel.DifferenceIn(without, 0, 0, 120, 60), 1.0);  // sky in the top-left corner
+    // The sky is bluish above, the ground below is not.
+    EXPECT_GT(without.MeanIn(0, 0, 640, 20, 2), without.MeanIn(0, 0, 640, 20, 0));
+    // The loading bar's fill is orange on its left and only its dark back on its right.
+    EXPECT_GT(without.MeanIn(80, 342, 200, 346, 0), 200);
+    EXPECT_LT(without.MeanIn(470, 342, 560, 346, 0), 100);
+}
+
+TEST_F(WindowTest, TheDrivingCameraAndTheMinimapChangeThePicture) {
+    scene.panel->SetActive(false);
+    const Picture onFoot = Run(3);
+    scene.inCar->gameObject().SetActive(true);
+    const Picture inCar = Run(1);
+    Keep("frontend-vehicle-camera.png");
+    EXPECT_GT(onFoot.DifferenceIn(inCar, 0, 0, 640, 360), 10.0);
+    EXPECT_EQ(window->stats().cameras, 1);  // the higher camera covers the one on foot: drawn alone
+
+    scene.inCar->gameObject().SetActive(false);
+    scene.minimap->SetActive(true);
+    const Picture withMap = Run(1);
+    Keep("frontend-minimap.png");
+    // Top-left corner: 28% of the height, 2.5% from the edges.
+    EXPECT_GT(withMap.DifferenceIn(onFoot, 12, 12, 100, 100), 10.0);
+    EXPECT_LT(withMap.DifferenceIn(onFoot, 400, 0, 640, 100), 1.0);
+}
+
+TEST_F(WindowTest, ClicksInTheWindowReachTheButtonsListeners) {
+    // The Accept button spans UI units 30..100 above the panel's bottom edge (150 below the
+    // centre); the window is half the reference height, so it sits 15..50 pixels above y = 255.
+    const float x = 320, y = 180 + 75 - 32.5f;
+    Run(1);
+    ClickAt(x, y);
+    EXPECT_EQ(scene.clicks, 1);
+    EXPECT_EQ(window->stats().uiClicks, 1);
+
+    ClickAt(40, 40);  // on the world: nothing
+    EXPECT_EQ(scene.clicks, 1);
+
+    scene.button->interactable = false;
+    Run(1);
+    ClickAt(x, y);
+    EXPECT_EQ(scene.clicks, 1);
+
+    scene.button->interactable = true;
+    scene.modal->SetActive(true);  // a dialog's backdrop over everything
+    Run(1);
+    ClickAt(x, y);
+    EXPECT_EQ(scene.clicks, 1);
+    scene.modal->SetActive(false);
+    Run(1);
+    ClickAt(x, y);
+    EXPECT_EQ(scene.clicks, 2);
+}
