@@ -2,7 +2,7 @@
 function(br_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
-    -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+    -Wformat=2 -Wimplicit-fallthrough)
 endfunction()
 
 # br_library(NAME DIR [EXCLUDE subdir...] DEPS ...): a static library made of every source
