@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include "MissionFixture.h"
+#include "platform/core/Time.h"
+#include "platform/packages/ads/Advertising.h"
+#include "platform/packages/ads/LocalAdvertising.h"
+#include "session/SaveData.h"
+#include "session/SaveLoadManager.h"
+
+namespace br::test {
+namespace {
+
+struct TimerCase {
+    float seconds;
+    const char* shown;
+};
+
+TEST(LevelTimerText, MinutesAndSecondsRoundEachPartSeparately) {
+    const TimerCase cases[] = {
+        {125.0f, "02:05"}, {119.7f, "01:60"}, {119.5f, "01:60"}, {119.4f, "01:59"}, {120.0f, "02:00"},
+        {59.5f, "00:60"},  {0.4f, "00:00"},   {61.0f, "01:01"},  {600.0f, "10:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LevelManager::FormatTimer(c.seconds), c.shown) << c.seconds;
+}
+
+using LevelManagerTest = MissionTest;
+
+TEST_F(LevelManagerTest, TutorialLevelStartsWithPanelUpControlsHiddenAndTimerRunning) {
+    Build({{.checkpoints = 2, .totalTime = 125}}, 0);
+    EXPECT_TRUE(Level().Level->activeSelf());
+    EXPECT_TRUE(tutorialPanel->activeSelf());
+    EXPECT_FALSE(playerCanvas->activeSelf());
+    EXPECT_FALSE(minimap->activeSelf());
+    Step();
+    EXPECT_FLOAT_EQ(manager->time, 125.0f - 0.02f);
+    EXPECT_EQ(timer->text, "02:05");
+    EXPECT_EQ(objective->text, "Objective 0");
+    EXPECT_EQ(player->transform().position(), (Vector3{0, 0, 5}));
+
+    manager->Continue();
+    EXPECT_FALSE(tutorialPanel->activeSelf());
+    EXPECT_TRUE(playerCanvas->activeSelf());
+    EXPECT_TRUE(minimap->activeSelf());
+}
+
+TEST_F(LevelManagerTest, OtherLevelsStartWithoutTutorial) {
+    Build({{}, {.totalTime = 60}}, 1);
+    EXPECT_EQ(manager->CurrentLevel, 1);
+    EXPECT_FALSE(tutorialPanel->activeSelf());
+    EXPECT_TRUE(playerCanvas->activeSelf());
+    EXPECT_FALSE(manager->Levels[0].Level->activeSelf());
+    EXPECT_TRUE(manager->Levels[1].Level->activeSelf());
+}
+
+TEST_F(LevelManagerTest, SavedLevelOutsideTheSceneFallsBackToLevelZeroAndKeepsProgress) {
+    SaveData::Instance().UserCoins = 77;
+    Build({{}, {}}, 9);
+    EXPECT_EQ(manager->CurrentLevel, 0);
+    EXPECT_TRUE(world.LogContains("playing level 0"));
+    EXPECT_EQ(SaveData::Instance().UserCoins, 77);
+    EXPECT_TRUE(manager->Levels[0].Level->activeSelf());
+}
+
+TEST_F(LevelManagerTest, ZeroTimeOffersReviveOnFirstStep) {
+    Build({{}, {.totalTime = 0}}, 1);
+    Step();
+    EXPECT_EQ(timer->text, "00:00");
+    EXPECT_TRUE(revivePanel->activeSelf());
+    EXPECT_TRUE(manager->LevelFailed);
+    EXPECT_FALSE(playerCanvas->activeSelf());
+}
+
+TEST_F(LevelManagerTest, DestroyedMiddleCheckpointTakesItsTextAndActivatesTheNext) {
+    Build({{}, {.checkpoints = 3, .objectives = {"A", "B", "C"}}}, 1);
+    Step();
+    world.engine().Destroy(Checkpoint(1, 1));
+    Step();  // destroyed at the end of this frame
+    Step();  // swept here
+    EXPECT_EQ(Level().Checkpoints.size(), 2u);
+    EXPECT_EQ(Level().ObjectivesTxt, (std::vector<std::string>{"A", "C"}));
+    EXPECT_TRUE(Checkpoint(1, 2)->activeSelf());
+    EXPECT_EQ(objective->text, "C");
+}
+
+TEST_F(LevelManagerTest, CompletingTheLastCheckpointPassesSavesAndSchedulesOneInterstitial) {
+    Build({{}, {.checkpoints = 1}}, 1);
+    Step();
+    world.engine().Destroy(Checkpoint(1, 0));
+    Step(2);
+    EXPECT_TRUE(manager->LevelPassed);
+    EXPECT_TRUE(passedPanel->activeSelf());
+    EXPECT_TRUE(passedSound->activeSelf());
+    EXPECT_FALSE(playerCanvas->activeSelf());
+    EXPECT_TRUE(SaveData::Instance().Levels[2]);
+    EXPECT_TRUE(manager->IsInvoking("showAds"));
+    EXPECT_FALSE(Advertising::Get().fullScreenAdShown());
+    world.Seconds(1.0f);
+    EXPECT_TRUE(Advertising::Get().fullScreenAdShown());
+
+    // The saved file carries the unlock.
+    SaveData::ClearInstance();
+    SaveLoadManager::LoadGame();
+    EXPECT_TRUE(SaveData::Instance().Levels[2]);
+}
+
+TEST_F(LevelManagerTest, PassingTheLastLevelUnlocksNothingButStillSaves) {
+    Build({{}, {}, {}, {}, {.checkpoints = 1}}, 4);
+    Step();
+    world.ClearLog();
+    world.engine().Destroy(Checkpoint(4, 0));
+    Step(2);
+    EXPECT_TRUE(manager->LevelPassed);
+    EXPECT_EQ(SaveData::Instance().Levels.size(), 5u);
+    EXPECT_TRUE(world.LogContains("Saving Contents"));
+    EXPECT_TRUE(manager->IsInvoking("showAds"));
+}
+
+TEST_F(LevelManagerTest, MissionAreaHoldsTheCheckpointClosedUntilThePickablesAreGone) {
+    Build({{}, {.checkpoints = 1, .pickables = 2}}, 1);
+    Step();
+    Level().ReachedMissionArea = true;
+    Step();
+    EXPECT_FALSE(FirstCheckpointOpen());
+    Pickable(1, 0)->SetActive(false);
+    Step();
+    EXPECT_FALSE(FirstCheckpointOpen());
+    EXPECT_EQ(Level().Pickables.size(), 1u);
+    Pickable(1, 1)->SetActive(false);
+    Step();
+    EXPECT_TRUE(FirstCheckpointOpen());
+    EXPECT_FALSE(Level().ReachedMissionArea);
+}
+
+TEST_F(LevelManagerTest, PruningLooksAtAMovedEntryOnlyInTheNextStep) {
+    Build({{}, {.pickables = 3}}, 1);
+    Step();
+    Pickable(1, 0)->SetActive(false);
+    Pickable(1, 1)->SetActive(false);
+    Step();
+    EXPECT_EQ(Level().Pickables.size(), 2u);  // the second moved into the freed place
+    Step();
+    EXPECT_EQ(Level().Pickables.size(), 1u);
+}
+
+TEST_F(LevelManagerTest, HalfCollectionRuleOpensLevelFourOnceAtExactlyFive) {
+    Build({{}, {}, {}, {}, {.checkpoints = 1, .pickables = 10}}, 4);
+    Step();
+    Level().ReachedMissionArea = true;
+    for (int i = 0; i < 4; ++i) Pickable(4, i)->SetActive(false);
+    Step(4);
+    EXPECT_EQ(Level().Pickables.size(), 6u);
+    EXPECT_FALSE(FirstCheckpointOpen());
+    Pickable(4, 4)->SetActive(false);
+    Step();
+    EXPECT_TRUE(manager->collectdHalf);
+    EXPECT_TRUE(FirstCheckpointOpen());
+    EXPECT_FALSE(Level().ReachedMissionArea);
+
+    // Once fired it stays fired: a new mark closes the checkpoint again.
+    Level().ReachedMissionArea = true;
+    Step();
+    EXPECT_FALSE(FirstCheckpointOpen());
+}
+
+TEST_F(LevelManagerTest, HalfCollectionRuleNeedsExactlyFive) {
+    Build({{}, {}, {}, {}, {.checkpoints = 1, .pickables = 10}}, 4);
+    Step();
+    Level().ReachedMissionArea = true;
+    for (int i = 0; i < 6; ++i) Pickable(4, i)->SetActive(false);  // six in one step: 10 -> 7 -> 5
+    Step();
+    EXPECT_EQ(Level().Pickables.size(), 7u);
+    EXPECT_FALSE(manager->collectdHalf);
+}
+
+TEST_F(LevelManagerTest, SellItemsNeedsTheWholeInventory) {
+    Build({{}, {.checkpoints = 1, .pickables = 2}}, 1);
+    Step();
+    sellPanel->SetActive(true);
+    Level().Checkpoints.front()->GetComponent<BoxCollider>()->SetEnabled(false);
+    inventory->items.push_back(Pickable(1, 0));
+    manager->SellItems();
+    EXPECT_TRUE(sellPanel->activeSelf());
+    EXPECT_FALSE(FirstCheckpointOpen());
+    inventory->items.push_back(Pickable(1, 1));
+    manager->SellItems();
+    EXPECT_FALSE(sellPanel->activeSelf());
+    EXPECT_TRUE(FirstCheckpointOpen());
+}
+
+TEST_F(LevelManagerTest, TimeRunningOutAfterAPassStillOffersAndThenFails) {
+    Build({{}, {.checkpoints = 1, .totalTime = 1}}, 1);
+    Step();
+    world.engine().Destroy(Checkpoint(1, 0));
+    Step(2);
+    ASSERT_TRUE(manager->LevelPassed);
+    Step(50);
+    EXPECT_TRUE(revivePanel->activeSelf());
+    EXPECT_TRUE(passedPanel->activeSelf());
+    Step(5 * 50 + 1);
+    EXPECT_FALSE(revivePanel->activeSelf());
+    EXPECT_TRUE(failedPanel->activeSelf());
+}
+
+TEST_F(LevelManagerTest, DecliningTheReviveFails) {
+    Build({{}, {.totalTime = 1}}, 1);
+    Step(51);
+    ASSERT_TRUE(revivePanel->activeSelf());
+    manager->CloseReviveMe();
+    EXPECT_FALSE(revivePanel->activeSelf());
+    EXPECT_TRUE(failedPanel->activeSelf());
+    EXPECT_TRUE(failedSound->activeSelf());
+    EXPECT_FALSE(SaveData::Instance().Levels[2]);
+}
+
+TEST_F(LevelManagerTest, CountdownShowsWholeSecondsAndFailsAtZero) {
+    Build({{}, {.totalTime = 0}}, 1);
+    Step();  // offer made
+    Step();  // countdown runs from the next step
+    EXPECT_EQ(reviveText->text, "5");
+    Step(25);
+    EXPECT_EQ(reviveText->text, "4");  // 4.48 rounds to 4
+    Step(5 * 50);
+    EXPECT_TRUE(failedPanel->activeSelf());
+    EXPECT_FALSE(revivePanel->activeSelf());
+}
+
+TEST_F(LevelManagerTest, CompletedReviveRestoresTimeAndClearsTheFlagsTwoSecondsLater) {
+    Build({{}, {.totalTime = 0}}, 1);
+    Step();
+    auto& ads = dynamic_cast<LocalAdvertising&>(Advertising::Get());
+    ads.SetRewardedOutcome(RewardedResult::Completed);
+    manager->Revive();
+    EXPECT_TRUE(manager->check);
+    ASSERT_TRUE(world.RunUntil([&] { return !revivePanel->activeSelf(); }, 10.0f));
+    EXPECT_NEAR(manager->time, 120.0f, 0.1f);
+    EXPECT_FLOAT_EQ(manager->reviveTime, 5.0f);
+    EXPECT_TRUE(playerCanvas->activeSelf());
+    EXPECT_TRUE(world.LogContains("Closed rewarded from: "));
+    EXPECT_TRUE(world.LogContains(" -> Completed True"));
+    EXPECT_TRUE(manager->check);
+    world.Seconds(2.1f);
+    EXPECT_FALSE(manager->check);
+    EXPECT_FALSE(manager->LevelFailed);
+    EXPECT_FALSE(failedPanel->activeSelf());
+}
+
+TEST_F(LevelManagerTest, CompletedReviveWhileDrivingKeepsOnFootControlsHidden) {
+    Build({{}, {.totalTime = 0}}, 1);
+    Step();
+    getter->inCar = true;
+    manager->CompleteMethod(true, "HouseAds");
+    EXPECT_FALSE(playerCanvas->activeSelf());
+    EXPECT_FLOAT_EQ(manager->time, 120.0f);
+}
+
+TEST_F(LevelManagerTest, ReviveCompletedAfterTheCountdownExpiredStillRestoresTime) {
+    Build({{}, {.totalTime = 0}}, 1);
+    Step();
+    manager->Revive();  // check set: expiry hides the panel without failing
+    Step(6 * 50);
+    EXPECT_FALSE(revivePanel->activeSelf());
+    EXPECT_FALSE(failedPanel->activeSelf());
+    manager->CompleteMethod(true, "HouseAds");
+    EXPECT_FLOAT_EQ(manager->time, 120.0f);
+    EXPECT_FALSE(revivePanel->activeSelf());
+}
+
+TEST_F(LevelManagerTest, TwoFailuresScheduleTwoInterstitials) {
+    Build({{}, {}}, 1);
+    Step();
+    manager->levelFailed();
+    manager->levelFailed();
+    world.Seconds(1.1f);
+    // Both calls came due: one ad went up, the second request found it on screen.
+    EXPECT_EQ(world.CountLog("Advertising: interstitial shown (Non-personalised ad)") +
+                  world.CountLog("Advertising: interstitial shown (Personalised ad)"),
+              1);
+    EXPECT_EQ(world.CountLog("Advertising: an ad is already on screen; interstitial not shown"), 1);
+}
+
+TEST_F(LevelManagerTest, PauseFreezesTimerAndResumeRestoresControls) {
+    Build({{}, {.totalTime = 100}}, 1);
+    Step();
+    manager->GamePaused();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(pausePanel->activeSelf());
+    EXPECT_FALSE(playerCanvas->activeSelf());
+    float t = manager->time;
+    Step(100);
+    EXPECT_FLOAT_EQ(manager->time, t);
+    manager->GameResume();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(playerCanvas->activeSelf());
+    EXPECT_FALSE(pausePanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace br::test
