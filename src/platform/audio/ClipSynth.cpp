@@ -36,62 +36,104 @@ class Track {
   public:
     Track(double seconds, bool loops) : samples_(static_cast<size_t>(seconds * kRate), 0.0f), loops_(loops) {}
 
-    void Add(long long index, float value) {
-        const long long n = static_cast<long long>(samples_.size());
-        if (loops_)
-            index = ((index % n) + n) % n;
-        else if (index < 0 || index >= n)
-            return;
-        samples_[static_cast<size_t>(index)] += value;
-    }
+    // Walks the buffer from a start time; a looping buffer wraps around, another one ends.
+    class Cursor {
+      public:
+        Cursor(std::vector<float>& s, long long index, bool loops) : s_(s), i_(index), loops_(loops) {
+            const long long n = static_cast<long long>(s_.size());
+            if (loops_ && n > 0) i_ = ((i_ % n) + n) % n;
+        }
+        bool ok() const { return i_ >= 0 && i_ < static_cast<long long>(s_.size()); }
+        void Add(float v) { s_[static_cast<size_t>(i_)] += v; }
+        void Next() {
+            if (++i_ == static_cast<long long>(s_.size()) && loops_) i_ = 0;
+        }
+
+      private:
+        std::vector<float>& s_;
+        long long i_;
+        bool loops_;
+    };
+    Cursor Start(double seconds) { return Cursor(samples_, static_cast<long long>(seconds * kRate), loops_); }
 
     // A tone with harmonics (amplitudes relative to the fundamental), a short attack and an
     // exponential decay of `decay` seconds, cut off softly at `length`.
     void Tone(double start, double length, double hz, float amp, std::initializer_list<float> harmonics,
               double attack = 0.01, double decay = 0.4, double vibrato = 0) {
-        const long long first = static_cast<long long>(start * kRate);
         const long long count = static_cast<long long>(length * kRate);
-        double phase = 0;
-        for (long long i = 0; i < count; ++i) {
+        const double fall = std::exp(-1.0 / (decay * kRate));  // the decay, one sample at a time
+        double decayed = 1;
+        // The tone's phase as a unit phasor turned a fixed step per sample (re-tuned with vibrato).
+        double c = 1, s = 0;
+        double stepC = std::cos(kTau * hz / kRate), stepS = std::sin(kTau * hz / kRate);
+        Cursor at = Start(start);
+        for (long long i = 0; i < count && at.ok(); ++i, at.Next()) {
             const double t = static_cast<double>(i) / kRate;
-            double env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
+            double env;
+            if (t < attack) {
+                env = t / attack;
+            } else {
+                env = decayed;
+                decayed *= fall;
+                if (decayed * amp < 1e-5) break;  // inaudible from here on
+            }
             const double tail = length - t;
             if (tail < 0.03) env *= tail / 0.03;
-            const double f = hz * (1.0 + vibrato * std::sin(kTau * 5.5 * t));
-            phase += kTau * f / kRate;
-            double v = 0;
-            int h = 1;
-            for (float a : harmonics) v += a * std::sin(phase * h++);
-            Add(first + i, static_cast<float>(v * env * amp));
+            if (vibrato != 0) {
+                const double f = hz * (1.0 + vibrato * std::sin(kTau * 5.5 * t));
+                stepC = std::cos(kTau * f / kRate);
+                stepS = std::sin(kTau * f / kRate);
+            }
+            const double nc = c * stepC - s * stepS;
+            s = s * stepC + c * stepS;
+            c = nc;
+            if ((i & 1023) == 0) {
+                const double m = std::sqrt(c * c + s * s);
+                c /= m;
+                s /= m;
+            }
+            // Harmonics by the recurrence sin((h+1)x) = 2 cos(x) sin(hx) - sin((h-1)x).
+            const double twoCos = 2 * c;
+            double prev = 0, cur = s, v = 0;
+            for (float a : harmonics) {
+                v += a * cur;
+                const double next = twoCos * cur - prev;
+                prev = cur;
+                cur = next;
+            }
+            at.Add(static_cast<float>(v * env * amp));
         }
     }
 
     // A filtered noise burst (drums, steps): low-passed with `cutoff` Hz, decaying over `decay`.
     void Burst(double start, double length, float amp, double cutoff, double decay, Noise& noise,
                bool highPass = false) {
-        const long long first = static_cast<long long>(start * kRate);
         const long long count = static_cast<long long>(length * kRate);
         const double k = 1.0 - std::exp(-kTau * cutoff / kRate);
-        double low = 0;
-        for (long long i = 0; i < count; ++i) {
-            const double t = static_cast<double>(i) / kRate;
+        Cursor at = Start(start);
+        const double fall = std::exp(-1.0 / (decay * kRate));
+        double env = amp, low = 0;
+        for (long long i = 0; i < count && at.ok(); ++i, at.Next()) {
             const double n = noise.Next();
             low += k * (n - low);
             const double v = highPass ? n - low : low;
-            Add(first + i, static_cast<float>(v * std::exp(-t / decay) * amp));
+            at.Add(static_cast<float>(v * env));
+            env *= fall;
         }
     }
 
     // A sine whose pitch falls from `hz0` to `hz1` (kick drums, thuds).
     void Sweep(double start, double length, double hz0, double hz1, float amp, double decay) {
-        const long long first = static_cast<long long>(start * kRate);
         const long long count = static_cast<long long>(length * kRate);
-        double phase = 0;
-        for (long long i = 0; i < count; ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            const double f = hz1 + (hz0 - hz1) * std::exp(-t / (length * 0.25));
-            phase += kTau * f / kRate;
-            Add(first + i, static_cast<float>(std::sin(phase) * std::exp(-t / decay) * amp));
+        Cursor at = Start(start);
+        const double fall = std::exp(-1.0 / (decay * kRate)),
+                     glide = std::exp(-1.0 / (length * 0.25 * kRate));
+        double phase = 0, env = amp, bend = hz0 - hz1;
+        for (long long i = 0; i < count && at.ok(); ++i, at.Next()) {
+            phase += kTau * (hz1 + bend) / kRate;
+            at.Add(static_cast<float>(std::sin(phase) * env));
+            env *= fall;
+            bend *= glide;
         }
     }
 

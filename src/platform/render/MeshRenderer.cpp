@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
 #include "platform/render/RenderWorld.h"
 
 namespace br {
@@ -13,6 +15,45 @@ void MeshRenderer::OnCreate() {
 
 void MeshRenderer::OnDestroyed() {
     if (RenderWorld* w = RenderWorld::Current()) w->Remove(this);
+}
+
+Pose PoseFromAnimator(PoseStyle style, const Animator& a) {
+    const float pace = std::max(a.speed, 0.0f);
+    Pose p;
+    switch (style) {
+        case PoseStyle::Animal:
+            if (a.GetBool("Eat")) {
+                p.lean = 20;
+                p.headPitch = 40;
+                p.peck = 1;
+            } else if (a.GetBool("Walk")) {
+                p.stride = 1;
+                p.cadence = 3 * pace;
+            }
+            break;
+        case PoseStyle::Person: {
+            const float speed = std::max(a.GetFloat("Speed_f"), 0.0f);
+            if (speed > 0.01f) {
+                p.stride = std::min(speed / 0.55f, 1.0f);
+                p.cadence = (0.9f + 1.8f * speed) * pace;
+            }
+            if (a.GetBool("Runing") && speed > 0.4f) {
+                p.armRaise = 25;
+                p.lean = 8;
+            }
+            break;
+        }
+        case PoseStyle::Custom:
+            break;
+    }
+    return p;
+}
+
+Pose PoseDriver::current() const {
+    if (style == PoseStyle::Custom) return pick ? pick() : Pose{};
+    const Animator* a = animator.get();
+    if (!a) a = gameObject().GetComponent<Animator>();
+    return a ? PoseFromAnimator(style, *a) : Pose{};
 }
 
 Vector3 PartRotation(BodyPart part, const Pose& pose, double time) {

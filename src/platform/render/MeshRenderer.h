@@ -13,9 +13,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Ui.h"
 
 namespace br {
+
+class Animator;
 
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
 
@@ -53,15 +56,28 @@ struct Pose {
     float armRaise = 0;   // forward lift of both arms (running, reaching)
 };
 
+// How a PoseDriver reads a figure's animator.
+enum class PoseStyle {
+    Custom,  // `pick` decides
+    Animal,  // bools "Eat" (head down, pecking), else "Walk" (legs swinging), else standing
+    Person,  // float "Speed_f" (stride and pace: 0 stands, 0.3 walks, 0.55 runs), bool "Runing"
+};
+
 // Drives the pose of the figure below it: the parts (BodyPart on their mesh renderers) turn about
-// their objects' origins, so a leg's object sits at the hip with its mesh hanging below. The
-// picker is set by the figure's owner, typically reading the figure's animator parameters; it is
-// asked once per drawn frame and never headless.
+// their objects' origins, so a leg's object sits at the hip with its mesh hanging below. The pose
+// comes from the figure's animator (`animator`, or the one on the driver's own object) read in
+// the chosen style, or from `pick`. It is worked out once per drawn frame and never headless.
 class PoseDriver : public Component {
   public:
+    PoseStyle style = PoseStyle::Custom;
+    Ref<Animator> animator;
     std::function<Pose()> pick;
-    Pose current() const { return pick ? pick() : Pose{}; }
+    Pose current() const;
 };
+
+// The pose an animator's parameters give in a style (Custom gives the still pose). The
+// animator's speed scales the pace.
+Pose PoseFromAnimator(PoseStyle style, const Animator& animator);
 
 // The turn of one part under a pose at a moment of game time, as Euler angles in degrees
 // (x: pitch forward). Pure: the front end uses it to draw.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/packages/fader/ScreenFader.h"
 #include "platform/packages/touch/OnScreenControls.h"
 
 namespace br {
@@ -166,7 +167,7 @@ bool HasCanvasAbove(const GameObject& obj) {
 
 const UiHitTarget* UiFrame::HitTest(float x, float y) const {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (it->rect.Contains(x, y) && it->object) return &*it;
+        if (it->rect.Contains(x, y) && (it->object || it->cover)) return &*it;
     return nullptr;
 }
 
@@ -194,6 +195,17 @@ UiFrame BuildUiFrame(Engine& engine, float width, float height, UiPointerLook lo
     Walk walk{frame, look, frame.scale, height};
     const LocalRect screen{0, 0, width / frame.scale, kUiReferenceHeight};
     for (const Root& r : roots) walk.Visit(*r.object, *r.object, screen, Mapping{}, 1.0f, true, true);
+
+    // The fader's cover goes over everything and holds the pointer back while it shows.
+    const float cover = std::clamp(ScreenFader::Get().coverAlpha(), 0.0f, 1.0f);
+    if (cover > 0) {
+        UiDrawItem item;
+        item.kind = UiDrawKind::Image;
+        item.rect = {0, 0, width, height};
+        item.color = {0, 0, 0, cover};
+        if (cover > 0.01f) frame.targets.push_back({item.rect, Ref<GameObject>(), Ref<GameObject>(), true});
+        frame.items.push_back(std::move(item));
+    }
     return frame;
 }
 

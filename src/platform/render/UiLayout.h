@@ -15,7 +15,8 @@
 // sticks (with or without an image), unless a canvas group above them does not block raycasts or
 // has faded them out. The topmost one under the pointer wins and the pointer goes to the nearest
 // button, toggle or stick on its object or above it; a target without one (a dialog's backdrop)
-// just swallows the pointer. A click is a press and a release over the same button (on-screen keys
+// just swallows the pointer, as does the screen fader's cover (drawn over everything) while it
+// shows. A click is a press and a release over the same button (on-screen keys
 // of the touch-input package sit on buttons and tap on the click). A stick follows the pointer
 // from the press until the release.
 #include <memory>
@@ -65,8 +66,9 @@ struct UiDrawItem {
 
 struct UiHitTarget {
     UiRect rect;
-    Ref<GameObject> object;   // the element under the pointer
+    Ref<GameObject> object;   // the element under the pointer (missing for the fader's cover)
     Ref<GameObject> handler;  // the object whose button, toggle or stick gets it; missing: swallowed
+    bool cover = false;       // the fader's cover
 };
 
 struct UiFrame {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
@@ -225,4 +226,53 @@ TEST(Pose, LegsSwingAgainstEachOtherAndStillFiguresStandStraight) {
     Pose eat{.stride = 0, .cadence = 0, .lean = 30, .headPitch = 20, .peck = 0, .armRaise = 0};
     EXPECT_FLOAT_EQ(PartRotation(BodyPart::Body, eat, 3).x, 30);
     EXPECT_FLOAT_EQ(PartRotation(BodyPart::Head, eat, 3).x, 20);
+}
+
+TEST(Pose, AnimatorParametersPickThePose) {
+    test::HeadlessWorld world;
+    Animator* chicken = nullptr;
+    Animator* watcher = nullptr;
+    PoseDriver *animal = nullptr, *person = nullptr;
+    world.LoadWith([&](Scene& s) {
+        GameObject* c = s.CreateObject("Chicken");
+        chicken = c->AddComponent<Animator>();
+        animal = c->AddComponent<PoseDriver>();
+        animal->style = PoseStyle::Animal;
+        GameObject* w = s.CreateObject("Watcher");
+        watcher = s.CreateObject("Rig", &w->transform())->AddComponent<Animator>();
+        person = w->AddComponent<PoseDriver>();
+        person->style = PoseStyle::Person;
+        person->animator = watcher;
+    });
+    EXPECT_EQ(animal->current().stride, 0);  // nothing set yet: standing
+    chicken->SetBool("Walk", true);
+    EXPECT_EQ(animal->current().stride, 1);
+    EXPECT_GT(animal->current().cadence, 0);
+    chicken->SetBool("Eat", true);  // eating wins over walking
+    EXPECT_EQ(animal->current().stride, 0);
+    EXPECT_GT(animal->current().peck, 0);
+    chicken->SetBool("Eat", false);
+    chicken->SetBool("Walk", false);
+    chicken->SetBool("Idle", true);
+    EXPECT_EQ(animal->current().stride, 0);
+    EXPECT_EQ(animal->current().peck, 0);
+
+    struct Case {
+        float speed;
+        bool running;
+        float stride;
+        bool armsUp;
+    } cases[] = {{0, false, 0, false},
+                 {0.3f, false, 0.3f / 0.55f, false},
+                 {0.55f, true, 1, true},
+                 {0.3f, true, 0.3f / 0.55f, false}};
+    for (const Case& c : cases) {
+        watcher->SetFloat("Speed_f", c.speed);
+        watcher->SetBool("Runing", c.running);
+        const Pose p = person->current();
+        EXPECT_NEAR(p.stride, c.stride, 1e-5f) << c.speed;
+        EXPECT_EQ(p.armRaise > 0, c.armsUp) << c.speed;
+    }
+    watcher->speed = 0;  // a frozen animator keeps its stride but stops pacing
+    EXPECT_EQ(person->current().cadence, 0);
 }

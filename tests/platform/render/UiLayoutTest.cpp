@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/packages/fader/ScreenFader.h"
 #include "platform/packages/touch/OnScreenControls.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/render/RichText.h"
@@ -267,6 +268,28 @@ TEST(UiPointer, OnScreenKeysTapOnAClick) {
     ui.Click(p, 1200, 650);
     ui.world.Frames(5);
     EXPECT_EQ(watch->framesHeld, 1);
+}
+
+TEST(UiPointer, TheFadersCoverDrawsOverEverythingAndHoldsClicksBack) {
+    UiFixture ui;
+    GameObject* ads = ui.world.scene().CreateObject("AdCanvas");
+    ads->AddComponent<Canvas>()->sortingOrder = 30010;
+    ads->AddComponent<Image>()->raycastTarget = false;
+    ScreenFader::Get().Cover(0);
+    ui.world.Frame();
+    UiFrame f = ui.Frame();
+    ASSERT_FALSE(f.items.empty());
+    EXPECT_EQ(f.items.back().object, nullptr);
+    EXPECT_EQ(f.items.back().color, (Color{0, 0, 0, 1}));
+    ExpectRect(f.items.back().rect, 0, 0, 1280, 720);
+    UiPointer p;
+    ui.Click(p, 640, 360);
+    EXPECT_EQ(ui.clicks, 0);
+    ScreenFader::Get().Uncover(0);
+    ui.world.Frame();
+    ui.Click(p, 640, 360);
+    EXPECT_EQ(ui.clicks, 1);
+    EXPECT_NE(ui.Frame().items.back().object, nullptr);
 }
 
 TEST(RichText, ColourTagsMakeRunsAndOtherTagsStay) {
