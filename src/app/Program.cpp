@@ -1,0 +1,182 @@
+#include "app/Program.h"
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "content/BuildList.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
+#include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#if BACKROADS_WITH_FRONTEND
+#include "platform/frontend/FrontEnd.h"
+#endif
+
+namespace br::app {
+namespace {
+volatile std::sig_atomic_t gSignal = 0;
+
+extern "C" void OnSignal(int sig) {
+    gSignal = sig;
+}
+
+// Ends the loop after the current frame on SIGINT and SIGTERM; restores the old handlers after.
+class SignalGuard {
+  public:
+    SignalGuard() {
+        gSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~SignalGuard() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    SignalGuard(const SignalGuard&) = delete;
+    SignalGuard& operator=(const SignalGuard&) = delete;
+
+  private:
+    struct sigaction oldInt_ {
+    }, oldTerm_{};
+};
+
+// The scene to start with: a build name, or an index written as digits.
+std::optional<int> StartScene(const SceneManager& scenes, const std::string& wanted) {
+    if (wanted.empty()) return 0;
+    if (int byName = scenes.IndexOf(wanted); byName >= 0) return byName;
+    if (wanted.size() <= 3 && wanted.find_first_not_of("0123456789") == std::string::npos) {
+        int index = std::stoi(wanted);
+        if (index < scenes.sceneCountInBuild()) return index;
+    }
+    std::string names;
+    for (const auto& def : scenes.buildList()) names += (names.empty() ? "" : ", ") + def.name;
+    Log::Error("--scene: no scene '" + wanted + "' in the build (it holds " +
+               std::to_string(scenes.sceneCountInBuild()) + ": " + names + ")");
+    return std::nullopt;
+}
+
+int ExitCodeOf(const Engine& engine) {
+    if (gSignal) return 128 + static_cast<int>(gSignal);
+    if (!engine.quitRequested()) return 0;
+    const int code = engine.exitCode();
+    if (code < 0 || code > 255) {
+        Log::Warning("The game quit with code " + std::to_string(code) +
+                     ", which no program can return; exiting with 1");
+        return 1;
+    }
+    return code;
+}
+
+int RunHeadless(Engine& engine, const Options& options, const InputScriptPlayer* player) {
+    const float dt = 1.0f / options.fps;
+    const long long frames =
+        options.seconds ? std::llround(static_cast<double>(*options.seconds) * options.fps) : -1;
+    long long done = 0;
+    for (;; ++done) {
+        if (frames >= 0 && done >= frames) break;
+        if (frames < 0 && player && player->finished()) break;
+        if (gSignal || engine.quitRequested()) break;
+        engine.Step(dt);
+    }
+    Log::Info("backroads: headless run ended after " + std::to_string(done) + " frames (" +
+              std::to_string(engine.time().unscaledTime) + " s)");
+    return ExitCodeOf(engine);
+}
+
+#if BACKROADS_WITH_FRONTEND
+// The exit code, or nothing when no window could be opened.
+std::optional<int> RunInWindow(Engine& engine, const Options& options, const InputScriptPlayer* player) {
+    frontend::WindowOptions wo;
+    // A script plays the same in a window as headless: the clock then advances by fixed frames.
+    if (player) wo.fixedStep = 1.0f / options.fps;
+    const double until = options.seconds ? static_cast<double>(*options.seconds) : -1;
+    int code = frontend::RunWindowed(engine, wo, [&] {
+        if (gSignal) return false;
+        if (until >= 0) return engine.time().unscaledTime + 1e-6 < until;
+        return !(player && player->finished());
+    });
+    if (code == 2 && !engine.quitRequested()) return std::nullopt;
+    if (gSignal) return 128 + static_cast<int>(gSignal);
+    return engine.quitRequested() ? ExitCodeOf(engine) : code;
+}
+#endif
+}  // namespace
+
+int Run(const Options& options, std::vector<SceneDefinition> buildList) {
+    SignalGuard signals;
+
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::absolute(options.dataDir, ec);
+        if (ec) folder = options.dataDir;
+        if (auto made = Files::EnsureFolder(folder.string()); !made) {
+            Log::Error("--data-dir: " + made.error);
+            return kExitNoDataFolder;
+        }
+        Application::SetPersistentDataPath(folder.string());
+    }
+
+    std::shared_ptr<InputScriptPlayer> player;
+    if (!options.scriptPath.empty()) {
+        std::string why;
+        auto text = Files::ReadAll(options.scriptPath, 1u << 20, &why);
+        if (!text) {
+            Log::Error("--script: cannot read the input script: " + why);
+            return kExitNoScript;
+        }
+        std::string error;
+        auto script = InputScript::Parse(*text, options.scriptPath, &error);
+        if (!script) {
+            Log::Error("--script: " + error);
+            return kExitBadScript;
+        }
+        player = std::make_shared<InputScriptPlayer>(std::move(*script));
+    }
+
+    if (buildList.empty()) {
+        Log::Error("The build holds no scenes; nothing to run");
+        return kExitCannotRun;
+    }
+
+    try {
+        Engine engine;
+        engine.scenes().SetBuildList(std::move(buildList));
+        auto start = StartScene(engine.scenes(), options.scene);
+        if (!start) return kExitUsage;
+        if (player) engine.input().AddSource(player);
+        engine.scenes().LoadSceneNow(*start);
+
+        bool headless = options.headless;
+#if BACKROADS_WITH_FRONTEND
+        if (!headless && !frontend::DisplayAvailable()) {
+            Log::Info("backroads: no display found; running headless");
+            headless = true;
+        }
+        if (!headless) {
+            if (auto code = RunInWindow(engine, options, player.get())) return *code;
+            Log::Warning("backroads: no window could be opened; running headless");
+        }
+#else
+        if (!headless) Log::Info("backroads: this build has no window front end; running headless");
+#endif
+        return RunHeadless(engine, options, player.get());
+    } catch (const std::exception& e) {
+        Log::Error(std::string("backroads: the run stopped: ") + e.what());
+        return kExitCannotRun;
+    }
+}
+
+int Main(int argc, const char* const* argv) {
+    Options options;
+    if (auto code = ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *code;
+    return Run(options, content::BuildList());
+}
+
+}  // namespace br::app
