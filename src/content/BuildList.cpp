@@ -1,13 +1,24 @@
 #include "content/BuildList.h"
 
+#include "content/CutsceneScene.h"
+#include "content/LevelSelectionScene.h"
+#include "content/LoadingScene.h"
+#include "content/MainMenuScene.h"
+#include "content/SplashScene.h"
+#include "session/BuildScenes.h"
+
 namespace br::content {
 
 std::vector<SceneDefinition> BuildList() {
-    // The game's six scenes are not assembled yet: until they are, the build holds one empty
-    // scene so that the program, its flags and its input scripts can run.
-    return {
-        {"Boot", [](Scene&) {}},
-    };
+    BuildSceneBuilders builders;
+    builders.splash = BuildSplashScene;
+    builders.mainMenu = BuildMainMenuScene;
+    builders.missionLevelSelection = BuildLevelSelectionScene;
+    builders.openingCutscene = BuildCutsceneScene;
+    builders.loadingScreen = BuildLoadingScene;
+    // The mission gameplay scene (build index 5) is not assembled yet: it loads empty, with a
+    // warning, until its builder is registered here.
+    return MakeBuildList(std::move(builders));
 }
 
 }  // namespace br::content

@@ -1,0 +1,118 @@
+#include "content/MainMenuScene.h"
+
+#include "content/UiBuilders.h"
+#include "menus/GDK_MainMenu.h"
+#include "menus/GDK_PrivacyUpdater.h"
+#include "platform/core/GameObject.h"
+#include "platform/packages/dialogs/AppStoreSettings.h"
+#include "session/GDK_Settings.h"
+
+namespace br::content {
+namespace {
+
+constexpr const char* kConsentMessage =
+    "Backroads is free because it shows ads. May our advertising partner use data about your device to "
+    "show you ads that suit you?\n\nIf you refuse you still get every part of the game; the ads you see "
+    "are then not personalised. You can change your choice at any time in Settings.";
+
+void BuildWorld(Scene& scene) {
+    AddSunAndSky(scene);
+    AddCountryside(scene, -40, 220);
+    AddCar(scene, "Car", {-1.8f, 0, 18}, {0.16f, 0.36f, 0.75f, 1});
+    AddMainCamera(scene, {5.5f, 3.0f, 8}, {-1.0f, 1.0f, 20});
+}
+
+// A column of buttons under `parent`, from the top down, centred at the parent's middle.
+struct Column {
+    Transform& parent;
+    float top;
+    float step = 64;
+    Vector2 size{340, 54};
+    int index = 0;
+    Button* Add(const std::string& name, const std::string& label, std::function<void()> onClick,
+                Color color = palette::kButton) {
+        const float y = top - step * static_cast<float>(index++);
+        return MakeButton(parent, name, label, UiPlace::Box({0.5f, 0.5f}, size, {0, y}), std::move(onClick),
+                          color);
+    }
+};
+
+}  // namespace
+
+std::string MainMenuShareMessage() {
+    std::string text = "I'm driving the backroads, come along!";
+    const std::string& id = AppStoreSettings::Get().androidPackageName;
+    if (!id.empty()) text += " " + std::string(GDK_Settings::kGooglePlayDetailsURL) + id;
+    return text;
+}
+
+void BuildMainMenuScene(Scene& scene) {
+    // Keeps sound when the program starts here; in a normal run the splash's controller is kept
+    // and this copy removes itself.
+    AddSoundController(scene);
+    BuildWorld(scene);
+
+    GameObject* controller = scene.CreateObject("MainMenuController");
+    auto* menu = controller->AddComponent<GDK_MainMenu>();
+    controller->AddComponent<GDK_NotificationManager>();
+    menu->EnableLoadingScreen = false;
+    menu->NextScene = Scenes::GamePlay;
+    menu->SurvivalModeScene = Scenes::GamePlay;
+    menu->EnableSurvivalMode = true;
+    menu->ShareMessage = MainMenuShareMessage();
+
+    GameObject* canvas = MakeCanvas(scene);
+    Transform& root = canvas->transform();
+
+    // The menu itself: the game's name below the banner, the actions in a column.
+    GameObject* main = scene.CreateObject("MainMenu", &root);
+    Place(*main, UiPlace::Fill());
+    MakeText(main->transform(), "Title", "BACKROADS", UiPlace::Row(1, 80, -135), 72, palette::kTitle);
+    Column column{main->transform(), 150};
+    column.Add("Play", "Play", Call(menu, &GDK_MainMenu::PlayLevelsMode), palette::kAccept);
+    if (menu->EnableSurvivalMode)
+        column.Add("Survival", "Survival", Call(menu, &GDK_MainMenu::PlaySurvivalMode));
+    column.Add("Settings", "Settings", Call(menu, &GDK_MainMenu::OpenSettingsScreen));
+    column.Add("MoreGames", "More Games", Call(menu, &GDK_MainMenu::OpenMoreGames));
+    column.Add("Rate", "Rate Us", Call(menu, &GDK_MainMenu::RateGame));
+    column.Add("Share", "Share", Call(menu, &GDK_MainMenu::ShareGame));
+    column.Add("Exit", "Exit", Call(menu, &GDK_MainMenu::OpenExitScreen), palette::kQuiet);
+
+    // Settings: the privacy choice can be changed here; reset returns progress to the start.
+    GameObject* settings = MakeScreen(root, "Settings", {480, 400});
+    MakeText(settings->transform(), "Title", "Settings", UiPlace::Box({0.5f, 0.5f}, {440, 60}, {0, 150}), 40,
+             palette::kTitle);
+    Column options{settings->transform(), 60, 70, {360, 56}};
+    options.Add("Privacy", "Privacy Choices", Call(menu, &GDK_MainMenu::PrivacyDialogue));
+    options.Add("Reset", "Reset Progress", Call(menu, &GDK_MainMenu::ResetGame), palette::kRefuse);
+    options.Add("Close", "Close", Call(menu, &GDK_MainMenu::CloseSettingsScreen), palette::kQuiet);
+    menu->SettingsScreen = settings;
+
+    GameObject* exit = MakeScreen(root, "ExitScreen", {480, 240});
+    MakeText(exit->transform(), "Question", "Do you really want to quit?",
+             UiPlace::Box({0.5f, 0.5f}, {440, 80}, {0, 45}), 32);
+    MakeButton(exit->transform(), "Yes", "Yes", UiPlace::Box({0.5f, 0.5f}, {180, 56}, {-100, -55}),
+               Call(menu, &GDK_MainMenu::ExitGame), palette::kRefuse);
+    MakeButton(exit->transform(), "No", "No", UiPlace::Box({0.5f, 0.5f}, {180, 56}, {100, -55}),
+               Call(menu, &GDK_MainMenu::CloseExitScreen), palette::kAccept);
+    menu->ExitScreen = exit;
+
+    // The consent screen, on top of everything else of the menu. Accepting and refusing are
+    // offered alike: the same size, side by side.
+    GameObject* consent = MakeScreen(root, "Consent", {720, 470});
+    auto* privacy = consent->AddComponent<GDK_PrivacyUpdater>();
+    MakeText(consent->transform(), "Title", "Your privacy", UiPlace::Box({0.5f, 0.5f}, {680, 60}, {0, 185}),
+             40, palette::kTitle);
+    MakeText(consent->transform(), "Message", kConsentMessage,
+             UiPlace::Box({0.5f, 0.5f}, {660, 210}, {0, 50}), 24);
+    MakeButton(consent->transform(), "Accept", "Accept", UiPlace::Box({0.5f, 0.5f}, {280, 64}, {-155, -105}),
+               Call(privacy, &GDK_PrivacyUpdater::UpdateConsent), palette::kButton);
+    MakeButton(consent->transform(), "Refuse", "Refuse", UiPlace::Box({0.5f, 0.5f}, {280, 64}, {155, -105}),
+               Call(privacy, &GDK_PrivacyUpdater::RefuseConsent), palette::kButton);
+    MakeButton(consent->transform(), "PrivacyPolicy", "Privacy Policy",
+               UiPlace::Box({0.5f, 0.5f}, {280, 44}, {0, -185}),
+               Call(privacy, &GDK_PrivacyUpdater::OpenPrivacyUrl), palette::kQuiet, 22);
+    menu->GDPRScreen = consent;
+}
+
+}  // namespace br::content

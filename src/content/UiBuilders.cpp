@@ -1,0 +1,174 @@
+#include "content/UiBuilders.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Lighting.h"
+#include "session/GDK_SoundController.h"
+
+namespace br::content {
+
+UiPlace UiPlace::Fill(float margin) {
+    return {{0, 0}, {1, 1}, {margin, margin}, {-margin, -margin}};
+}
+
+UiPlace UiPlace::Box(Vector2 anchor, Vector2 size, Vector2 offset) {
+    const Vector2 half = size * 0.5f;
+    return {anchor, anchor, offset - half, offset + half};
+}
+
+UiPlace UiPlace::Row(float anchorY, float height, float offsetY, float margin) {
+    return {
+        {0, anchorY}, {1, anchorY}, {margin, offsetY - height * 0.5f}, {-margin, offsetY + height * 0.5f}};
+}
+
+RectTransform* Place(GameObject& obj, const UiPlace& place) {
+    auto* rt = obj.GetComponent<RectTransform>();
+    if (!rt) rt = obj.AddComponent<RectTransform>();
+    rt->anchorMin = place.anchorMin;
+    rt->anchorMax = place.anchorMax;
+    rt->SetOffsetMin(place.offsetMin);
+    rt->SetOffsetMax(place.offsetMax);
+    return rt;
+}
+
+GameObject* MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
+    GameObject* canvas = scene.CreateObject(name);
+    canvas->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+    canvas->AddComponent<RectTransform>()->Stretch();
+    return canvas;
+}
+
+GameObject* MakePanel(Transform& parent, const std::string& name, const UiPlace& place, Color color) {
+    GameObject* panel = parent.gameObject().scene()->CreateObject(name, &parent);
+    Place(*panel, place);
+    panel->AddComponent<Image>()->color = color;
+    return panel;
+}
+
+GameObject* MakeScreen(Transform& parent, const std::string& name, Vector2 boxSize) {
+    GameObject* screen = MakePanel(parent, name, UiPlace::Fill(), palette::kBackdrop);
+    MakePanel(screen->transform(), "Frame", UiPlace::Box({0.5f, 0.5f}, boxSize), palette::kPanel);
+    return screen;
+}
+
+Text* MakeText(Transform& parent, const std::string& name, const std::string& text, const UiPlace& place,
+               float fontSize, Color color, Text::Align align) {
+    GameObject* obj = parent.gameObject().scene()->CreateObject(name, &parent);
+    Place(*obj, place);
+    auto* t = obj->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->alignment = align;
+    return t;
+}
+
+Button* MakeButton(Transform& parent, const std::string& name, const std::string& label, const UiPlace& place,
+                   std::function<void()> onClick, Color color, float fontSize) {
+    GameObject* obj = MakePanel(parent, name, place, color);
+    auto* button = obj->AddComponent<Button>();
+    if (onClick) button->AddListener(std::move(onClick));
+    MakeText(obj->transform(), "Label", label, UiPlace::Fill(), fontSize);
+    return button;
+}
+
+Image* MakeBar(Transform& parent, const std::string& name, const UiPlace& place, Color back, Color fill,
+               float fillAmount) {
+    GameObject* bar = MakePanel(parent, name, place, back);
+    GameObject* inner = MakePanel(bar->transform(), "Fill", UiPlace::Fill(3), fill);
+    auto* image = inner->GetComponent<Image>();
+    image->fillAmount = fillAmount;
+    image->raycastTarget = false;
+    return image;
+}
+
+MeshRenderer* AddMesh(Scene& scene, const std::string& name, MeshShape shape, Vector3 position, Vector3 size,
+                      Color color, Transform* parent) {
+    GameObject* obj = scene.CreateObject(name, parent);
+    obj->transform().SetLocalPosition(position);
+    auto* mesh = obj->AddComponent<MeshRenderer>();
+    mesh->shape = shape;
+    mesh->size = size;
+    mesh->color = color;
+    return mesh;
+}
+
+GameObject* AddMainCamera(Scene& scene, Vector3 position, Vector3 lookAt, const std::string& name) {
+    GameObject* cam = scene.CreateObject(name);
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition(position);
+    cam->transform().LookAt(lookAt);
+    cam->AddComponent<Camera>();
+    return cam;
+}
+
+void AddSunAndSky(Scene& scene) {
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->transform().SetRotation(Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<Light>();
+    scene.CreateObject("Sky")->AddComponent<Sky>();
+}
+
+GameObject* AddCountryside(Scene& scene, float zFrom, float zTo) {
+    GameObject* root = scene.CreateObject("Countryside");
+    Transform* t = &root->transform();
+    const float length = zTo - zFrom;
+    const float middle = (zFrom + zTo) * 0.5f;
+    AddMesh(scene, "Fields", MeshShape::Plane, {0, 0, middle}, {400, 1, length + 200},
+            {0.38f, 0.56f, 0.27f, 1}, t);
+    AddMesh(scene, "Road", MeshShape::Box, {0, 0.01f, middle}, {7, 0.02f, length}, {0.27f, 0.27f, 0.29f, 1},
+            t);
+    int i = 0;
+    for (float z = zFrom + 10; z < zTo; z += 18, ++i) {
+        const float side = (i % 2 == 0) ? -1.0f : 1.0f;
+        const float x = side * (9.0f + static_cast<float>(i % 3) * 3.0f);
+        const std::string n = "Tree" + std::to_string(i);
+        AddMesh(scene, n + "Trunk", MeshShape::Cylinder, {x, 1.5f, z}, {0.5f, 1.5f, 0.5f},
+                {0.42f, 0.30f, 0.18f, 1}, t);
+        AddMesh(scene, n + "Crown", MeshShape::Sphere, {x, 4.2f, z}, {4, 4, 4}, {0.20f, 0.45f, 0.20f, 1}, t);
+    }
+    return root;
+}
+
+GameObject* AddCar(Scene& scene, const std::string& name, Vector3 position, Color paint) {
+    GameObject* car = scene.CreateObject(name);
+    car->transform().SetPosition(position);
+    Transform* t = &car->transform();
+    AddMesh(scene, "Body", MeshShape::Box, {0, 0.75f, 0}, {1.9f, 0.7f, 4.2f}, paint, t);
+    AddMesh(scene, "Cabin", MeshShape::Box, {0, 1.35f, -0.3f}, {1.6f, 0.6f, 2.2f}, {0.75f, 0.85f, 0.95f, 1},
+            t);
+    int i = 0;
+    for (float x : {-0.95f, 0.95f})
+        for (float z : {-1.35f, 1.35f}) {
+            MeshRenderer* wheel = AddMesh(scene, "Wheel" + std::to_string(i++), MeshShape::Cylinder,
+                                          {x, 0.38f, z}, {0.76f, 0.13f, 0.76f}, {0.1f, 0.1f, 0.1f, 1}, t);
+            wheel->gameObject().transform().SetLocalEulerAngles({0, 0, 90});
+        }
+    return car;
+}
+
+GDK_SoundController* AddSoundController(Scene& scene) {
+    GameObject* obj = scene.CreateObject("SoundController");
+    auto* music = obj->AddComponent<AudioSource>();
+    music->loop = true;
+    auto* effects = obj->AddComponent<AudioSource>();
+    effects->volume = 0.8f;
+    auto* sound = obj->AddComponent<GDK_SoundController>();
+    sound->bgAudioSource = music;
+    sound->sfxAudioSource = effects;
+    sound->MainMenuClip = ClipSynth::MenuMusic();
+    sound->GamePlayClip = ClipSynth::GamePlayMusic();
+    sound->GameSplash = ClipSynth::SplashChime();
+    sound->ButtonPress = ClipSynth::ButtonClick();
+    sound->CountDown = ClipSynth::CountdownBeep();
+    sound->VirtualItemPurchase = ClipSynth::Purchase();
+    sound->LevelComplete = ClipSynth::LevelComplete();
+    sound->LevelFailed = ClipSynth::LevelFailed();
+    sound->MainMenuVolume = 0.6f;
+    sound->GamePlayVolume = 0.5f;
+    return sound;
+}
+
+}  // namespace br::content
