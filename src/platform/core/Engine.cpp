@@ -303,14 +303,25 @@ void Engine::RunStarts() {
         std::erase(pendingStart_, nullptr);
 }
 
-void Engine::RunList(int list, void (Component::*step)()) {
+template <class StepFn>
+void Engine::RunList(int list, StepFn step) {
     auto& l = lists_[list];
     // Components added during the loop wait for the next frame. `wasLive_` mirrors
     // isActiveAndEnabled() (kept by ReportLiveness), so the loop does not visit the owner.
+    // Components live all over the heap: fetch a few ahead (the first two cache lines hold the
+    // flags and, mostly, the fields a step touches) so that a long list is not bound by memory
+    // latency. A prefetch of a stale or null pointer is harmless.
+    constexpr size_t kAhead = 16;
     const size_t n = l.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < l.size()) {
+            const char* ahead = reinterpret_cast<const char*>(l[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 127);
+        }
         Component* c = l[i];
-        if (c && c->wasLive_ && c->started_) (c->*step)();
+        if (c && c->wasLive_ && c->started_) step(*c);
     }
 }
 
@@ -359,7 +370,7 @@ void Engine::Step(float frameSeconds) {
             t.physicsAccumulator -= step;
             t.inPhysicsStep = true;
             t.deltaTime = t.fixedDeltaTime;
-            RunList(kPhysicsList, &Component::OnPhysicsStep);
+            RunList(kPhysicsList, [](Component& c) { c.OnPhysicsStep(); });
             for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Simulate(t.fixedDeltaTime);
             t.inPhysicsStep = false;
             t.deltaTime = scaled;
@@ -371,11 +382,11 @@ void Engine::Step(float frameSeconds) {
 
     // 3. Frame steps.
     RunStarts();
-    RunList(kFrameList, &Component::OnFrame);
+    RunList(kFrameList, [](Component& c) { c.OnFrame(); });
 
     // 4. Waits and delayed calls, then late steps.
     scheduler_->RunDue(t);
-    RunList(kLateList, &Component::OnLateFrame);
+    RunList(kLateList, [](Component& c) { c.OnLateFrame(); });
 
     // 5. End of frame.
     FlushDestructions(pendingDestroy_, pendingComponentDestroy_);

@@ -130,7 +130,8 @@ class Engine {
 
   private:
     void RunStarts();
-    void RunList(int list, void (Component::*step)());
+    template <class StepFn>
+    void RunList(int list, StepFn step);
     void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components);
     void CompactLists();
     void FreeGraveyard();
