@@ -31,7 +31,9 @@ enum class BuildScene : int {
 };
 inline constexpr int kBuildSceneCount = 6;
 
-inline constexpr int BuildIndex(BuildScene s) { return static_cast<int>(s); }
+inline constexpr int BuildIndex(BuildScene s) {
+    return static_cast<int>(s);
+}
 // The name of the scene at a build index; null outside 0..5.
 const char* BuildSceneName(int buildIndex);
 

@@ -39,7 +39,8 @@ bool ReadBrand(const Json& j, const char* key, const char* const (&names)[N], E&
         }
         return Fail(error, std::string("\"") + key + "\" names no publisher account");
     }
-    if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < static_cast<std::int64_t>(N)) {
+    if (it->is_number_integer() && it->get<std::int64_t>() >= 0 &&
+        it->get<std::int64_t>() < static_cast<std::int64_t>(N)) {
         out = static_cast<E>(it->get<std::int64_t>());
         return true;
     }
@@ -94,7 +95,8 @@ bool ReadAdsData(const Json& j, GDK_Settings::AdsDataMeta& out, std::string* err
         if (!urls->is_array()) return Fail(error, "\"AdsData.imageUrls\" is not an array");
         std::vector<std::string> list;
         for (const Json& u : *urls) {
-            if (!u.is_string()) return Fail(error, "\"AdsData.imageUrls\" holds a value that is not a string");
+            if (!u.is_string())
+                return Fail(error, "\"AdsData.imageUrls\" holds a value that is not a string");
             list.push_back(u.get<std::string>());
         }
         out.imageUrls = std::move(list);
@@ -145,19 +147,21 @@ std::optional<GDK_Settings> GDK_Settings::FromJson(std::string_view text, std::s
         return std::nullopt;
     }
     GDK_Settings s;
-    bool ok = ReadBrand(j, "AndroidBrand", kAndroidBrandNames, s.AndroidBrand, error) &&
-              ReadBrand(j, "IOSBrand", kIOSBrandNames, s.IOSBrand, error) &&
-              ReadFloat(j, "fadeDuration", s.fadeDuration, error) && ReadInt(j, "maxPlayers", s.maxPlayers, error) &&
-              ReadInt(j, "PlayableLevels", s.PlayableLevels, error) &&
-              ReadBool(j, "enablePlayerLocking", s.enablePlayerLocking, error) &&
-              ReadBool(j, "enableLevelLocking", s.enableLevelLocking, error) &&
-              ReadBool(j, "EnableBanner", s.EnableBanner, error) &&
-              ReadText(j, "GoogleRateusURL", s.GoogleRateusURL, error) &&
-              ReadText(j, "AmazonRateusURL", s.AmazonRateusURL, error) &&
-              ReadText(j, "IOSRateusURL", s.IOSRateusURL, error) && ReadText(j, "PrivacyURL", s.PrivacyURL, error) &&
-              ReadText(j, "FacebookURL", s.FacebookURL, error) &&
-              ReadText(j, "MoreGamesURL", s.MoreGamesURL, error) && ReadBool(j, "isReady", s.isReady, error) &&
-              ReadAdsData(j, s.AdsData, error) && ReadText(j, "PromotionHost", s.PromotionHost, error);
+    bool ok =
+        ReadBrand(j, "AndroidBrand", kAndroidBrandNames, s.AndroidBrand, error) &&
+        ReadBrand(j, "IOSBrand", kIOSBrandNames, s.IOSBrand, error) &&
+        ReadFloat(j, "fadeDuration", s.fadeDuration, error) &&
+        ReadInt(j, "maxPlayers", s.maxPlayers, error) &&
+        ReadInt(j, "PlayableLevels", s.PlayableLevels, error) &&
+        ReadBool(j, "enablePlayerLocking", s.enablePlayerLocking, error) &&
+        ReadBool(j, "enableLevelLocking", s.enableLevelLocking, error) &&
+        ReadBool(j, "EnableBanner", s.EnableBanner, error) &&
+        ReadText(j, "GoogleRateusURL", s.GoogleRateusURL, error) &&
+        ReadText(j, "AmazonRateusURL", s.AmazonRateusURL, error) &&
+        ReadText(j, "IOSRateusURL", s.IOSRateusURL, error) &&
+        ReadText(j, "PrivacyURL", s.PrivacyURL, error) && ReadText(j, "FacebookURL", s.FacebookURL, error) &&
+        ReadText(j, "MoreGamesURL", s.MoreGamesURL, error) && ReadBool(j, "isReady", s.isReady, error) &&
+        ReadAdsData(j, s.AdsData, error) && ReadText(j, "PromotionHost", s.PromotionHost, error);
     if (!ok) return std::nullopt;
     return s;
 }
@@ -181,7 +185,9 @@ GDK_Settings& GDK_Settings::Instance() {
     return *instance;
 }
 
-void GDK_Settings::ResetForTests() { instance.reset(); }
+void GDK_Settings::ResetForTests() {
+    instance.reset();
+}
 
 void GDK_Settings::InitializeMaster() {
     GDK_Settings& s = Instance();
@@ -194,49 +200,85 @@ void GDK_Settings::InitializeMaster() {
             s.GoogleRateusURL = kGooglePlayDetailsURL + ids.androidPackageName;
             s.AmazonRateusURL = kAmazonAppstoreURL + ids.androidPackageName;
             break;
-        case AndroidBrandNames::None: break;
+        case AndroidBrandNames::None:
+            break;
     }
     switch (s.IOSBrand) {
         case IOSBrandNames::Harrowfen:
         case IOSBrandNames::Corrimont:
-        case IOSBrandNames::Leddingby: s.IOSRateusURL = kAppStoreAppURL + ids.iosAppId; break;
+        case IOSBrandNames::Leddingby:
+            s.IOSRateusURL = kAppStoreAppURL + ids.iosAppId;
+            break;
         case IOSBrandNames::Swaleholt:
-        case IOSBrandNames::None: break;
+        case IOSBrandNames::None:
+            break;
     }
     // Privacy link.
     if (s.AndroidBrand != AndroidBrandNames::None) s.PrivacyURL = kPrivacyPolicyURL;
     // Social link: the account's name, not an address.
     switch (s.AndroidBrand) {
-        case AndroidBrandNames::KestrelFoldStudio: s.FacebookURL = "KestrelFoldStudio"; break;
-        case AndroidBrandNames::NotDecidedYet: s.FacebookURL = "Something2"; break;
-        case AndroidBrandNames::None: break;
+        case AndroidBrandNames::KestrelFoldStudio:
+            s.FacebookURL = "KestrelFoldStudio";
+            break;
+        case AndroidBrandNames::NotDecidedYet:
+            s.FacebookURL = "Something2";
+            break;
+        case AndroidBrandNames::None:
+            break;
     }
     GetMoreGamesURL();
 }
 
-void GDK_Settings::Apply() { InitializeMaster(); }
+void GDK_Settings::Apply() {
+    InitializeMaster();
+}
 
-float GDK_Settings::GetFadeDuration() { return Instance().fadeDuration; }
-std::int32_t GDK_Settings::GetPlayAbleLevels() { return Instance().PlayableLevels; }
-bool GDK_Settings::GetLevelLockStatus() { return Instance().enableLevelLocking; }
-bool GDK_Settings::GetPlayerLockStatus() { return Instance().enablePlayerLocking; }
-std::int32_t GDK_Settings::GetMaxPlayers() { return Instance().maxPlayers; }
-void GDK_Settings::SetMaxPlayers(int strength) { Instance().maxPlayers = strength; }
-bool GDK_Settings::IsBannerEnabled() { return Instance().EnableBanner; }
-std::string GDK_Settings::GetPrivacyPolicyURl() { return Instance().PrivacyURL; }
-std::string GDK_Settings::GetFacebookURL() { return Instance().FacebookURL; }
+float GDK_Settings::GetFadeDuration() {
+    return Instance().fadeDuration;
+}
+std::int32_t GDK_Settings::GetPlayAbleLevels() {
+    return Instance().PlayableLevels;
+}
+bool GDK_Settings::GetLevelLockStatus() {
+    return Instance().enableLevelLocking;
+}
+bool GDK_Settings::GetPlayerLockStatus() {
+    return Instance().enablePlayerLocking;
+}
+std::int32_t GDK_Settings::GetMaxPlayers() {
+    return Instance().maxPlayers;
+}
+void GDK_Settings::SetMaxPlayers(int strength) {
+    Instance().maxPlayers = strength;
+}
+bool GDK_Settings::IsBannerEnabled() {
+    return Instance().EnableBanner;
+}
+std::string GDK_Settings::GetPrivacyPolicyURl() {
+    return Instance().PrivacyURL;
+}
+std::string GDK_Settings::GetFacebookURL() {
+    return Instance().FacebookURL;
+}
 
 std::string GDK_Settings::GetMoreGamesURL() {
     GDK_Settings& s = Instance();
     switch (s.AndroidBrand) {
-        case AndroidBrandNames::KestrelFoldStudio: s.MoreGamesURL = kHarrowfenDeveloperURL; break;
-        case AndroidBrandNames::NotDecidedYet: s.MoreGamesURL = kCorrimontDeveloperURL; break;
-        case AndroidBrandNames::None: break;
+        case AndroidBrandNames::KestrelFoldStudio:
+            s.MoreGamesURL = kHarrowfenDeveloperURL;
+            break;
+        case AndroidBrandNames::NotDecidedYet:
+            s.MoreGamesURL = kCorrimontDeveloperURL;
+            break;
+        case AndroidBrandNames::None:
+            break;
     }
     return s.MoreGamesURL;
 }
 
-bool GDK_Settings::IsAmazonDevice() { return ContainsAmazon(Application::deviceModel()); }
+bool GDK_Settings::IsAmazonDevice() {
+    return ContainsAmazon(Application::deviceModel());
+}
 
 std::string GDK_Settings::GetRateUsURL() {
     return IsAmazonDevice() ? Instance().AmazonRateusURL : Instance().GoogleRateusURL;
@@ -245,14 +287,21 @@ std::string GDK_Settings::GetRateUsURL() {
 std::string GDK_Settings::GetFileURL() {
     std::string host = Instance().PromotionHost;
     if (!host.empty() && host.back() != '/') host += '/';
-    const char* file = Instance().AndroidBrand == AndroidBrandNames::KestrelFoldStudio ? "kestrelfoldstudio.txt"
-                                                                                       : "unknownaccount.txt";
+    const char* file = Instance().AndroidBrand == AndroidBrandNames::KestrelFoldStudio
+                           ? "kestrelfoldstudio.txt"
+                           : "unknownaccount.txt";
     return host + "ActiveRepo/Android/" + file;
 }
 
-bool GDK_Settings::isPromoReady() { return Instance().isReady; }
-void GDK_Settings::SetPromoReadyStatus(bool value) { Instance().isReady = value; }
-int GDK_Settings::ReturnPromoImagesCount() { return static_cast<int>(Instance().InterstitialImage.size()); }
+bool GDK_Settings::isPromoReady() {
+    return Instance().isReady;
+}
+void GDK_Settings::SetPromoReadyStatus(bool value) {
+    Instance().isReady = value;
+}
+int GDK_Settings::ReturnPromoImagesCount() {
+    return static_cast<int>(Instance().InterstitialImage.size());
+}
 
 Sprite GDK_Settings::ReturnPromoImages(int index) {
     const auto& images = Instance().InterstitialImage;
@@ -263,11 +312,21 @@ Sprite GDK_Settings::ReturnPromoImages(int index) {
     return images[static_cast<std::size_t>(index)];
 }
 
-void GDK_Settings::ClearInterstitalImages() { Instance().InterstitialImage.clear(); }
-void GDK_Settings::AddSpriteToInterstitialimages(Sprite Temp) { Instance().InterstitialImage.push_back(std::move(Temp)); }
-std::string GDK_Settings::ReturnGameName() { return Instance().AdsData.gameName; }
-std::string GDK_Settings::ReturnStoreLink() { return Instance().AdsData.storeLink; }
-int GDK_Settings::ReturnUrlImagesCount() { return static_cast<int>(Instance().AdsData.imageUrls.size()); }
+void GDK_Settings::ClearInterstitalImages() {
+    Instance().InterstitialImage.clear();
+}
+void GDK_Settings::AddSpriteToInterstitialimages(Sprite Temp) {
+    Instance().InterstitialImage.push_back(std::move(Temp));
+}
+std::string GDK_Settings::ReturnGameName() {
+    return Instance().AdsData.gameName;
+}
+std::string GDK_Settings::ReturnStoreLink() {
+    return Instance().AdsData.storeLink;
+}
+int GDK_Settings::ReturnUrlImagesCount() {
+    return static_cast<int>(Instance().AdsData.imageUrls.size());
+}
 
 std::string GDK_Settings::ReturnImageUrlString(int index) {
     const auto& urls = Instance().AdsData.imageUrls;
@@ -278,6 +337,8 @@ std::string GDK_Settings::ReturnImageUrlString(int index) {
     return urls[static_cast<std::size_t>(index)];
 }
 
-void GDK_Settings::SetAdsDeta(AdsDataMeta adsDataMeta) { Instance().AdsData = std::move(adsDataMeta); }
+void GDK_Settings::SetAdsDeta(AdsDataMeta adsDataMeta) {
+    Instance().AdsData = std::move(adsDataMeta);
+}
 
 }  // namespace br

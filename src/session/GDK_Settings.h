@@ -32,7 +32,7 @@ const char* ToString(AndroidBrandNames brand);
 const char* ToString(IOSBrandNames brand);
 
 class GDK_Settings {
-public:
+  public:
     // One promotion entry; also the shape of the downloaded promotion list.
     struct AdsDataMeta {
         std::string gameName;
@@ -69,8 +69,10 @@ public:
 
     // Fixed outside addresses of the publisher accounts.
     static constexpr const char* kPrivacyPolicyURL = "https://www.kestrelfoldstudio.com/privacy-policy/";
-    static constexpr const char* kHarrowfenDeveloperURL = "https://apps.apple.com/us/developer/harrowfen/id1441823307";
-    static constexpr const char* kCorrimontDeveloperURL = "https://apps.apple.com/us/developer/corrimont/id1462913580";
+    static constexpr const char* kHarrowfenDeveloperURL =
+        "https://apps.apple.com/us/developer/harrowfen/id1441823307";
+    static constexpr const char* kCorrimontDeveloperURL =
+        "https://apps.apple.com/us/developer/corrimont/id1462913580";
     static constexpr const char* kGooglePlayDetailsURL = "https://play.google.com/store/apps/details?id=";
     static constexpr const char* kAppStoreAppURL = "https://apps.apple.com/us/app/id";
     static constexpr const char* kAmazonAppstoreURL = "amzn://apps/android?p=";

@@ -8,9 +8,13 @@ namespace {
 Ref<GDK_SoundController> instance;
 }  // namespace
 
-GDK_SoundController* GDK_SoundController::Instance() { return instance.get(); }
+GDK_SoundController* GDK_SoundController::Instance() {
+    return instance.get();
+}
 
-void GDK_SoundController::ResetForTests() { instance.reset(); }
+void GDK_SoundController::ResetForTests() {
+    instance.reset();
+}
 
 void GDK_SoundController::OnCreate() {
     if (instance.missing()) {
@@ -37,7 +41,8 @@ void GDK_SoundController::PlayMusicLoop(SoundType soundtype) {
             music->volume = GamePlayVolume;
             music->Play();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -57,14 +62,27 @@ void GDK_SoundController::PlaySingleSFX(SoundType audioType) {
     AudioSource* sfx = sfxAudioSource.get();
     if (!sfx) return;
     switch (audioType) {
-        case SoundType::GameSplash: sfx->clip = GameSplash; break;
-        case SoundType::LevelComplete: sfx->clip = LevelComplete; break;
-        case SoundType::LevelFailed: sfx->clip = LevelFailed; break;
-        case SoundType::ButtonPressed: sfx->clip = ButtonPress; break;
-        case SoundType::CountDown: sfx->clip = CountDown; break;
-        case SoundType::VirtualItemPurchased: sfx->clip = VirtualItemPurchase; break;
+        case SoundType::GameSplash:
+            sfx->clip = GameSplash;
+            break;
+        case SoundType::LevelComplete:
+            sfx->clip = LevelComplete;
+            break;
+        case SoundType::LevelFailed:
+            sfx->clip = LevelFailed;
+            break;
+        case SoundType::ButtonPressed:
+            sfx->clip = ButtonPress;
+            break;
+        case SoundType::CountDown:
+            sfx->clip = CountDown;
+            break;
+        case SoundType::VirtualItemPurchased:
+            sfx->clip = VirtualItemPurchase;
+            break;
         case SoundType::MenuMusic:
-        case SoundType::GamePlayMusic: break;
+        case SoundType::GamePlayMusic:
+            break;
     }
     // Stop first so that a missing clip silences the effect still playing.
     sfx->Stop();

@@ -17,7 +17,9 @@ GameManager& GameManager::Instance() {
     return *instance;
 }
 
-void GameManager::ResetForTests() { instance.reset(); }
+void GameManager::ResetForTests() {
+    instance.reset();
+}
 
 void GameManager::InitializeGame() {
     if (GameInitialized) return;
@@ -38,6 +40,8 @@ void GameManager::GameLoose(int /*reasonIndex*/) {
     CurrentGameState = GameState::GameLoose;
 }
 
-bool GameManager::IsSFXControllerAvailable() const { return GDK_SoundController::Instance() != nullptr; }
+bool GameManager::IsSFXControllerAvailable() const {
+    return GDK_SoundController::Instance() != nullptr;
+}
 
 }  // namespace br

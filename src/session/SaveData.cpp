@@ -8,8 +8,8 @@ namespace br {
 
 SaveData::SaveData() : Password(SaveIntegrityKey()) {}
 
-SaveData::SaveData(std::int32_t coins, std::int32_t levels, std::vector<bool> players, std::vector<bool> level,
-                   std::int32_t selectLevel)
+SaveData::SaveData(std::int32_t coins, std::int32_t levels, std::vector<bool> players,
+                   std::vector<bool> level, std::int32_t selectLevel)
     : SaveData() {
     UserCoins = coins;
     LevelUnlocked = levels;
@@ -20,7 +20,8 @@ SaveData::SaveData(std::int32_t coins, std::int32_t levels, std::vector<bool> pl
 
 SaveData SaveData::ClassObject() const {
     const SaveData& live = Instance();
-    return SaveData(live.UserCoins, live.LevelUnlocked, live.isPlayerUnlocked, live.Levels, live.currentLevel);
+    return SaveData(live.UserCoins, live.LevelUnlocked, live.isPlayerUnlocked, live.Levels,
+                    live.currentLevel);
 }
 
 SaveData& SaveData::Instance() {
@@ -28,8 +29,12 @@ SaveData& SaveData::Instance() {
     return live;
 }
 
-void SaveData::SetInstance(SaveData record) { Instance() = std::move(record); }
+void SaveData::SetInstance(SaveData record) {
+    Instance() = std::move(record);
+}
 
-void SaveData::ClearInstance() { Instance() = SaveData(); }
+void SaveData::ClearInstance() {
+    Instance() = SaveData();
+}
 
 }  // namespace br

@@ -4,8 +4,14 @@
 
 namespace br {
 
-void SaveDataEditor::LoadGameData() { SaveLoadManager::LoadGame(); }
-void SaveDataEditor::SaveGameData() { SaveLoadManager::SaveGame(); }
-void SaveDataEditor::DeleteGameData() { SaveLoadManager::ResetSavedGame(); }
+void SaveDataEditor::LoadGameData() {
+    SaveLoadManager::LoadGame();
+}
+void SaveDataEditor::SaveGameData() {
+    SaveLoadManager::SaveGame();
+}
+void SaveDataEditor::DeleteGameData() {
+    SaveLoadManager::ResetSavedGame();
+}
 
 }  // namespace br

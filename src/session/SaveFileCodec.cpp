@@ -21,7 +21,8 @@ bool ReadInt(const Json& j, const char* key, std::optional<std::int32_t>& out, s
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     if (it->is_number_unsigned()) {
         auto v = it->get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(kMax)) return Fail(error, std::string("\"") + key + "\" is out of range");
+        if (v > static_cast<std::uint64_t>(kMax))
+            return Fail(error, std::string("\"") + key + "\" is out of range");
         out = static_cast<std::int32_t>(v);
         return true;
     }
@@ -41,7 +42,8 @@ bool ReadFlags(const Json& j, const char* key, std::optional<std::vector<bool>>&
     std::vector<bool> flags;
     flags.reserve(it->size());
     for (const Json& e : *it) {
-        if (!e.is_boolean()) return Fail(error, std::string("\"") + key + "\" holds a value that is not true or false");
+        if (!e.is_boolean())
+            return Fail(error, std::string("\"") + key + "\" holds a value that is not true or false");
         flags.push_back(e.get<bool>());
     }
     out = std::move(flags);
@@ -109,9 +111,11 @@ std::optional<SaveFileMembers> ParseSaveFile(std::string_view text, std::string*
         return std::nullopt;
     }
     SaveFileMembers m;
-    if (!ReadInt(j, "UserCoins", m.UserCoins, error) || !ReadInt(j, "LevelUnlocked", m.LevelUnlocked, error) ||
-        !ReadFlags(j, "isPlayerUnlocked", m.isPlayerUnlocked, error) || !ReadFlags(j, "Levels", m.Levels, error) ||
-        !ReadInt(j, "currentLevel", m.currentLevel, error) || !ReadText(j, "hashedSaveData", m.hashedSaveData, error))
+    if (!ReadInt(j, "UserCoins", m.UserCoins, error) ||
+        !ReadInt(j, "LevelUnlocked", m.LevelUnlocked, error) ||
+        !ReadFlags(j, "isPlayerUnlocked", m.isPlayerUnlocked, error) ||
+        !ReadFlags(j, "Levels", m.Levels, error) || !ReadInt(j, "currentLevel", m.currentLevel, error) ||
+        !ReadText(j, "hashedSaveData", m.hashedSaveData, error))
         return std::nullopt;
     return m;
 }

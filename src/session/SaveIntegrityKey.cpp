@@ -25,11 +25,13 @@ std::string ReadKey() {
             return !tooDeep;
         });
     } catch (const nlohmann::json::exception&) {
-        Log::Error("Save integrity key: " + where + " is not valid JSON; save files are hashed without a key");
+        Log::Error("Save integrity key: " + where +
+                   " is not valid JSON; save files are hashed without a key");
         return {};
     }
     if (tooDeep || !j.is_object()) {
-        Log::Error("Save integrity key: " + where + " must be a JSON object; save files are hashed without a key");
+        Log::Error("Save integrity key: " + where +
+                   " must be a JSON object; save files are hashed without a key");
         return {};
     }
     auto it = j.find("integrityKey");
@@ -47,6 +49,8 @@ const std::string& SaveIntegrityKey() {
     return *gKey;
 }
 
-void ResetSaveIntegrityKeyForTests() { gKey.reset(); }
+void ResetSaveIntegrityKeyForTests() {
+    gKey.reset();
+}
 
 }  // namespace br

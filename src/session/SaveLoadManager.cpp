@@ -52,9 +52,13 @@ bool Verify(const std::string& path) {
 
 }  // namespace
 
-std::string SaveLoadManager::GetFilePath() { return Files::Join(Application::persistentDataPath(), kFileName); }
+std::string SaveLoadManager::GetFilePath() {
+    return Files::Join(Application::persistentDataPath(), kFileName);
+}
 
-std::string SaveLoadManager::JsonConvertor() { return ToSaveFileJson(SaveData::Instance().ClassObject()); }
+std::string SaveLoadManager::JsonConvertor() {
+    return ToSaveFileJson(SaveData::Instance().ClassObject());
+}
 
 std::string SaveLoadManager::GetHashedData(const std::string& gamedatacontents) {
     const std::string text = gamedatacontents + SaveData::Instance().Password;
@@ -123,7 +127,8 @@ void SaveLoadManager::ResetSavedGame() {
         if (!Files::Exists(path)) return;
         if (FileResult deleted = Files::Delete(path); !deleted) Log::Error("Save file: " + deleted.error);
         SaveData::SetInstance(SaveData());
-        Log::Info("<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" + path);
+        Log::Info("<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" +
+                  path);
         SaveGame();
     } catch (const std::exception& e) {
         Log::Error(std::string("Save file could not be reset: ") + e.what());

@@ -4,8 +4,12 @@
 
 namespace br {
 
-void FadeAndLoad(Scenes scene, float duration) { ScreenFader::Get().FadeAndLoad(ToString(scene), duration); }
+void FadeAndLoad(Scenes scene, float duration) {
+    ScreenFader::Get().FadeAndLoad(ToString(scene), duration);
+}
 
-void FadeAndLoad(int buildIndex, float duration) { ScreenFader::Get().FadeAndLoad(buildIndex, duration); }
+void FadeAndLoad(int buildIndex, float duration) {
+    ScreenFader::Get().FadeAndLoad(buildIndex, duration);
+}
 
 }  // namespace br

@@ -6,7 +6,14 @@
 
 namespace br {
 
-enum class Scenes { SplashScreen = 0, LoadingScreen = 1, MainMenu = 2, LevelSelection = 3, PlayerSelection = 4, GamePlay = 5 };
+enum class Scenes {
+    SplashScreen = 0,
+    LoadingScreen = 1,
+    MainMenu = 2,
+    LevelSelection = 3,
+    PlayerSelection = 4,
+    GamePlay = 5
+};
 
 enum class GameMode { LevelMode = 0, SurvivalMode = 1 };
 

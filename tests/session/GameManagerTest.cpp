@@ -69,7 +69,8 @@ TEST_F(GameManagerTest, ARepeatedLossWarnsOnceOnTheSecondCall) {
     EXPECT_TRUE(world.log().empty());
     gm.GameLoose(0);
     EXPECT_EQ(gm.CurrentGameState, GameState::GameLoose);
-    EXPECT_EQ(world.LogLines(LogLevel::Warning), std::vector<std::string>{"Game loose is being called multiple times !"});
+    EXPECT_EQ(world.LogLines(LogLevel::Warning),
+              std::vector<std::string>{"Game loose is being called multiple times !"});
 
     gm.PauseTimer();
     EXPECT_EQ(gm.CurrentGameState, GameState::GamePaused);

@@ -83,7 +83,8 @@ TEST_F(SaveCrashTest, KilledSavesNeverLoseOrCorruptProgress) {
         world.ClearLog();
         SaveLoadManager::LoadGame();
         ASSERT_EQ(world.CountLog("<color=Red>Changes Detected</color>"), 0) << "after kill " << kill;
-        ASSERT_EQ(world.CountLog("Loading Game :<color=Green> Successful</color>"), 1) << "after kill " << kill;
+        ASSERT_EQ(world.CountLog("Loading Game :<color=Green> Successful</color>"), 1)
+            << "after kill " << kill;
         const std::int32_t onDisk = SaveData::Instance().UserCoins;
         ASSERT_GE(onDisk, lastReported) << "after kill " << kill;
         ASSERT_LE(onDisk, std::max(lastReported, highestOnDisk) + 1) << "after kill " << kill;
@@ -91,8 +92,9 @@ TEST_F(SaveCrashTest, KilledSavesNeverLoseOrCorruptProgress) {
         // The leftover of a killed write is gone after the load.
         ASSERT_EQ(DataFolderEntries(), std::vector<std::string>{"SaveFile.json"});
     }
-    std::cout << "[ stats    ] " << kKills << " kills, " << totalSaves << " completed saves, " << killsMidWrite
-              << " kills left a half-written temporary file, last count " << highestOnDisk << "\n";
+    std::cout << "[ stats    ] " << kKills << " kills, " << totalSaves << " completed saves, "
+              << killsMidWrite << " kills left a half-written temporary file, last count " << highestOnDisk
+              << "\n";
     EXPECT_GT(lastReported, 0);
     EXPECT_GT(killsMidWrite, 0) << "no kill landed inside a write: the test proves nothing";
 }

@@ -51,8 +51,9 @@ std::string WithEmptyHash(const std::string& file) {
 
 bool IsDefault(const SaveData& r) {
     SaveData d;
-    return r.UserCoins == d.UserCoins && r.LevelUnlocked == d.LevelUnlocked && r.isPlayerUnlocked == d.isPlayerUnlocked &&
-           r.Levels == d.Levels && r.currentLevel == d.currentLevel;
+    return r.UserCoins == d.UserCoins && r.LevelUnlocked == d.LevelUnlocked &&
+           r.isPlayerUnlocked == d.isPlayerUnlocked && r.Levels == d.Levels &&
+           r.currentLevel == d.currentLevel;
 }
 
 void SetProgress(int coins) {
@@ -109,7 +110,8 @@ TEST_F(SaveFileTest, HashOfAFixedVectorWritesSmallBytesWithoutLeadingZero) {
     SaveData::Instance().Password = "Tq4mW8zL";
     const std::string hash = SaveLoadManager::GetHashedData("backroads-vector-1249");
     EXPECT_EQ(hash, "04B86192E2128136AD367B4A39EC44B1AAC545D850C46D28AE98ECD64EC");
-    EXPECT_EQ(hash, test::ToSaveHashText(test::Sha256SumHex(std::string("backroads-vector-1249") + "Tq4mW8zL")));
+    EXPECT_EQ(hash,
+              test::ToSaveHashText(test::Sha256SumHex(std::string("backroads-vector-1249") + "Tq4mW8zL")));
     EXPECT_LT(hash.size(), 64u);
 }
 
@@ -138,7 +140,8 @@ TEST_F(SaveFileTest, AFileJustWrittenLoadsWithoutWarningAndKeepsItsValues) {
     EXPECT_EQ(live.Levels, (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(live.currentLevel, 2);
     EXPECT_TRUE(world.LogLines(LogLevel::Warning).empty());
-    EXPECT_EQ(world.LogLines(LogLevel::Info), std::vector<std::string>{"Loading Game :<color=Green> Successful</color>"});
+    EXPECT_EQ(world.LogLines(LogLevel::Info),
+              std::vector<std::string>{"Loading Game :<color=Green> Successful</color>"});
 }
 
 TEST_F(SaveFileTest, TheIntegrityKeyNeverReachesTheFileOrTheLog) {
@@ -190,7 +193,7 @@ TEST_F(SaveFileTest, AbsentMembersKeepTheLiveValues) {
 
 // What the "Changes Detected" path must leave: defaults in memory and on disk, a fresh hash, the
 // log lines in order, and a file that then loads cleanly.
-void ExpectResetToDefaults(test::SessionTest& t, test::HeadlessWorld& world, const std::string& path) {
+void ExpectResetToDefaults(test::HeadlessWorld& world, const std::string& path) {
     const std::vector<std::string> expectedInfo = {
         "<color=Yellow>Creating New File</color>",
         "<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" + path,
@@ -205,7 +208,6 @@ void ExpectResetToDefaults(test::SessionTest& t, test::HeadlessWorld& world, con
     EXPECT_EQ(world.CountLog("<color=Red>Changes Detected</color>"), 1);
     EXPECT_TRUE(IsDefault(SaveData::Instance()));
 
-    (void)t;
     std::string file = Files::ReadAll(path).value_or("");
     std::string expected = kDefaultFileTemplate;
     expected.replace(expected.find("@HASH@"), 6, StoredHash(file));
@@ -235,22 +237,43 @@ TEST_P(TamperTest, AnyHandEditIsDetectedAndResetsToDefaults) {
     world.ClearLog();
 
     SaveLoadManager::LoadGame();
-    ExpectResetToDefaults(*this, world, savePath());
+    ExpectResetToDefaults(world, savePath());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, TamperTest,
-    ::testing::Values(
-        Tamper{"coins", [](std::string f) { return std::regex_replace(f, std::regex("\"UserCoins\": 40"), "\"UserCoins\": 41"); }},
-        Tamper{"level", [](std::string f) { return std::regex_replace(f, std::regex("\"currentLevel\": 2"), "\"currentLevel\": 4"); }},
-        Tamper{"flag", [](std::string f) { return std::regex_replace(f, std::regex("false,\n        false\n"), "false,\n        true\n"); }},
-        Tamper{"hash case", [](std::string f) {
-                   std::string h = StoredHash(f), lower = h;
-                   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                   return std::regex_replace(f, std::regex(h), lower);
-               }},
-        Tamper{"hash gone", [](std::string f) { return std::regex_replace(f, std::regex(",\n    \"hashedSaveData\": \"[^\"]*\""), ""); }},
-        Tamper{"extra player", [](std::string f) { return std::regex_replace(f, std::regex("\"isPlayerUnlocked\": \\["), "\"isPlayerUnlocked\": [\n        true,"); }}),
+    ::testing::Values(Tamper{"coins",
+                             [](std::string f) {
+                                 return std::regex_replace(f, std::regex("\"UserCoins\": 40"),
+                                                           "\"UserCoins\": 41");
+                             }},
+                      Tamper{"level",
+                             [](std::string f) {
+                                 return std::regex_replace(f, std::regex("\"currentLevel\": 2"),
+                                                           "\"currentLevel\": 4");
+                             }},
+                      Tamper{"flag",
+                             [](std::string f) {
+                                 return std::regex_replace(f, std::regex("false,\n        false\n"),
+                                                           "false,\n        true\n");
+                             }},
+                      Tamper{"hash case",
+                             [](std::string f) {
+                                 std::string h = StoredHash(f), lower = h;
+                                 for (char& c : lower)
+                                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                                 return std::regex_replace(f, std::regex(h), lower);
+                             }},
+                      Tamper{"hash gone",
+                             [](std::string f) {
+                                 return std::regex_replace(
+                                     f, std::regex(",\n    \"hashedSaveData\": \"[^\"]*\""), "");
+                             }},
+                      Tamper{"extra player",
+                             [](std::string f) {
+                                 return std::regex_replace(f, std::regex("\"isPlayerUnlocked\": \\["),
+                                                           "\"isPlayerUnlocked\": [\n        true,");
+                             }}),
     [](const auto& p) {
         std::string n = p.param.what;
         for (char& c : n)
@@ -271,7 +294,8 @@ std::string Nested(const char* open, int depth, const char* close) {
 }
 
 std::vector<BadFile> BadFiles() {
-    const std::string good = R"({"UserCoins": 3, "LevelUnlocked": 1, "isPlayerUnlocked": [true], "Levels": [true], "currentLevel": 0, "hashedSaveData": "AB")";
+    const std::string good =
+        R"({"UserCoins": 3, "LevelUnlocked": 1, "isPlayerUnlocked": [true], "Levels": [true], "currentLevel": 0, "hashedSaveData": "AB")";
     return {
         {"empty", ""},
         {"not JSON", "{ this is not json"},
@@ -305,7 +329,7 @@ TEST_P(BadFileTest, IsTreatedAsAFileThatFailsVerification) {
 
     SaveLoadManager::LoadGame();  // returns normally
     EXPECT_GE(world.LogLines(LogLevel::Warning).size(), 2u) << "a line saying why, then Changes Detected";
-    ExpectResetToDefaults(*this, world, savePath());
+    ExpectResetToDefaults(world, savePath());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(BadFiles()), [](const auto& p) {
@@ -338,7 +362,8 @@ TEST_F(SaveFileTest, ResetWithAFileWritesDefaults) {
     EXPECT_TRUE(IsDefault(SaveData::Instance()));
     EXPECT_EQ(world.LogLines(LogLevel::Info),
               (std::vector<std::string>{
-                  "<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" + savePath(),
+                  "<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" +
+                      savePath(),
                   "Saving Contents: <color=Green>Successful</color>" + savePath()}));
     SaveData::Instance().UserCoins = 5;
     SaveLoadManager::LoadGame();
@@ -347,7 +372,8 @@ TEST_F(SaveFileTest, ResetWithAFileWritesDefaults) {
 
 TEST_F(SaveFileTest, LoadingRemovesLeftoversOfInterruptedSavesOnly) {
     SaveLoadManager::LoadGame();
-    for (const char* name : {"SaveFile.json.tmp4242-17", "SaveFile.json.tmp1-2", "notes.tmp", "PromoImage0.png"})
+    for (const char* name :
+         {"SaveFile.json.tmp4242-17", "SaveFile.json.tmp1-2", "notes.tmp", "PromoImage0.png"})
         std::ofstream((world.dataDir() / name).string()) << "x";
     SaveLoadManager::LoadGame();
     auto names = DataFolderEntries();

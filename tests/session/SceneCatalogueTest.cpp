@@ -12,7 +12,7 @@ namespace br {
 namespace {
 
 class SceneCatalogueTest : public test::SessionTest {
-protected:
+  protected:
     void SetUp() override {
         auto mark = [this](const char* what) {
             return [this, what](Scene& s) {
@@ -41,7 +41,8 @@ protected:
 TEST_F(SceneCatalogueTest, BuildOrderAndNames) {
     const auto& list = world.engine().scenes().buildList();
     ASSERT_EQ(list.size(), 6u);
-    const char* names[] = {"SplashScreen", "MainMenu", "LevelSelection", "OpeningCutscene", "LoadingScreen", "GamePlay"};
+    const char* names[] = {"SplashScreen",    "MainMenu",      "LevelSelection",
+                           "OpeningCutscene", "LoadingScreen", "GamePlay"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(list[static_cast<size_t>(i)].name, names[i]);
         EXPECT_STREQ(BuildSceneName(i), names[i]);
@@ -53,7 +54,7 @@ TEST_F(SceneCatalogueTest, BuildOrderAndNames) {
 
 TEST_F(SceneCatalogueTest, KitLoadsByNameReachTheirScenes) {
     const std::pair<Scenes, int> reach[] = {
-        {Scenes::MainMenu, 1}, {Scenes::LoadingScreen, 4}, {Scenes::GamePlay, 5},
+        {Scenes::MainMenu, 1},       {Scenes::LoadingScreen, 4}, {Scenes::GamePlay, 5},
         {Scenes::LevelSelection, 2}, {Scenes::SplashScreen, 0},
     };
     for (auto [scene, index] : reach) {
@@ -75,7 +76,8 @@ TEST_F(SceneCatalogueTest, MissionLoadsByIndexWhilePlayIsFrozen) {
         FadeAndLoad(index, 0.5f);
         EXPECT_EQ(LoadAndSettle(), index);
     }
-    EXPECT_EQ(built, (std::vector<std::string>{"splash", "cutscene", "loading", "gameplay", "menu", "missions"}));
+    EXPECT_EQ(built,
+              (std::vector<std::string>{"splash", "cutscene", "loading", "gameplay", "menu", "missions"}));
 }
 
 TEST_F(SceneCatalogueTest, ASceneWithoutBuilderLoadsEmptyWithAWarning) {
@@ -87,9 +89,12 @@ TEST_F(SceneCatalogueTest, ASceneWithoutBuilderLoadsEmptyWithAWarning) {
 
 TEST(SessionTypesTest, ScenesNamesAndValues) {
     const std::pair<Scenes, const char*> table[] = {
-        {Scenes::SplashScreen, "SplashScreen"}, {Scenes::LoadingScreen, "LoadingScreen"},
-        {Scenes::MainMenu, "MainMenu"},         {Scenes::LevelSelection, "LevelSelection"},
-        {Scenes::PlayerSelection, "PlayerSelection"}, {Scenes::GamePlay, "GamePlay"},
+        {Scenes::SplashScreen, "SplashScreen"},
+        {Scenes::LoadingScreen, "LoadingScreen"},
+        {Scenes::MainMenu, "MainMenu"},
+        {Scenes::LevelSelection, "LevelSelection"},
+        {Scenes::PlayerSelection, "PlayerSelection"},
+        {Scenes::GamePlay, "GamePlay"},
     };
     int value = 0;
     for (auto [scene, name] : table) {

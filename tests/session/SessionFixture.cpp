@@ -16,7 +16,9 @@ namespace {
 ResetRegistration sessionReset(&ResetSessionForTests);
 }  // namespace
 
-std::string SessionTest::savePath() const { return (world.dataDir() / "SaveFile.json").string(); }
+std::string SessionTest::savePath() const {
+    return (world.dataDir() / "SaveFile.json").string();
+}
 
 std::optional<std::string> SessionTest::ReadSaveFile() const {
     return Files::ReadAll(savePath());
@@ -29,7 +31,8 @@ void SessionTest::WriteSaveFile(const std::string& text) const {
 
 std::vector<std::string> SessionTest::DataFolderEntries() const {
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(world.dataDir())) names.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(world.dataDir()))
+        names.push_back(e.path().filename().string());
     return names;
 }
 

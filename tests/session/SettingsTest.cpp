@@ -10,13 +10,14 @@
 namespace br {
 namespace {
 
-constexpr const char* kGooglePage = "https://play.google.com/store/apps/details?id=com.kestrelfoldstudio.backroads";
+constexpr const char* kGooglePage =
+    "https://play.google.com/store/apps/details?id=com.kestrelfoldstudio.backroads";
 constexpr const char* kApplePage = "https://apps.apple.com/us/app/id1573920468";
 constexpr const char* kAmazonPage = "amzn://apps/android?p=com.kestrelfoldstudio.backroads";
 
 // Settings tests run on a resources folder of their own, so that each case writes its own asset.
 class SettingsTest : public test::SessionTest {
-protected:
+  protected:
     void SetUp() override {
         root = world.dataDir() / "resources";
         std::filesystem::create_directories(root / "TavrineDevKit");
@@ -25,7 +26,9 @@ protected:
               R"({"androidPackageName": "com.kestrelfoldstudio.backroads", "iosAppId": "1573920468"})");
         Resources::SetRoot(root.string());
     }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream((root / rel).string()) << text; }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream((root / rel).string()) << text;
+    }
     void WriteAsset(const std::string& members) {
         Write("TavrineDevKit/TavrineMaster.json", "{\"type\": \"GDK_Settings\"" + members + "}");
     }
@@ -87,7 +90,8 @@ TEST_F(SettingsTest, EveryFieldAndAccessorReadsTheAsset) {
     EXPECT_EQ(GDK_Settings::ReturnImageUrlString(2), "");
     EXPECT_EQ(GDK_Settings::GetFileURL(), "https://promo.example.org/ActiveRepo/Android/unknownaccount.txt");
     GDK_Settings::Instance().AndroidBrand = AndroidBrandNames::KestrelFoldStudio;
-    EXPECT_EQ(GDK_Settings::GetFileURL(), "https://promo.example.org/ActiveRepo/Android/kestrelfoldstudio.txt");
+    EXPECT_EQ(GDK_Settings::GetFileURL(),
+              "https://promo.example.org/ActiveRepo/Android/kestrelfoldstudio.txt");
 
     EXPECT_EQ(GDK_Settings::ReturnPromoImagesCount(), 0);
     GDK_Settings::AddSpriteToInterstitialimages(Sprite{"first", nullptr});
@@ -125,18 +129,19 @@ TEST_P(WronglyTypedAssetTest, GivesTheEmptyObject) {
     EXPECT_EQ(&GDK_Settings::Instance(), &s);  // kept: the resource is read once
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resources, WronglyTypedAssetTest,
-    ::testing::Values("", "{ not json", "[1, 2]", R"({"fadeDuration": 2})", R"({"type": "AudioClip", "fadeDuration": 2})",
-                      R"({"type": "GDK_Settings", "fadeDuration": "fast"})",
-                      R"({"type": "GDK_Settings", "fadeDuration": 1e300})",
-                      R"({"type": "GDK_Settings", "AndroidBrand": "Nope"})",
-                      R"({"type": "GDK_Settings", "IOSBrand": 5})",
-                      R"({"type": "GDK_Settings", "maxPlayers": 10000000000})",
-                      R"({"type": "GDK_Settings", "maxPlayers": 2.5})",
-                      R"({"type": "GDK_Settings", "EnableBanner": 1})",
-                      R"({"type": "GDK_Settings", "AdsData": {"imageUrls": [1]}})",
-                      "{\"type\": \"GDK_Settings\", \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"));
+INSTANTIATE_TEST_SUITE_P(Resources, WronglyTypedAssetTest,
+                         ::testing::Values("", "{ not json", "[1, 2]", R"({"fadeDuration": 2})",
+                                           R"({"type": "AudioClip", "fadeDuration": 2})",
+                                           R"({"type": "GDK_Settings", "fadeDuration": "fast"})",
+                                           R"({"type": "GDK_Settings", "fadeDuration": 1e300})",
+                                           R"({"type": "GDK_Settings", "AndroidBrand": "Nope"})",
+                                           R"({"type": "GDK_Settings", "IOSBrand": 5})",
+                                           R"({"type": "GDK_Settings", "maxPlayers": 10000000000})",
+                                           R"({"type": "GDK_Settings", "maxPlayers": 2.5})",
+                                           R"({"type": "GDK_Settings", "EnableBanner": 1})",
+                                           R"({"type": "GDK_Settings", "AdsData": {"imageUrls": [1]}})",
+                                           "{\"type\": \"GDK_Settings\", \"x\": " + std::string(100000, '[') +
+                                               std::string(100000, ']') + "}"));
 
 TEST_F(SettingsTest, BrandNoneKeepsEveryStoredLink) {
     WriteAsset(R"(, "AndroidBrand": "None", "IOSBrand": "None")" + StoredLinks());
@@ -169,10 +174,12 @@ TEST_F(SettingsTest, LinksPerPublisherAccount) {
         const char* iosLink;
     };
     const Case cases[] = {
-        {"KestrelFoldStudio", "Harrowfen", "KestrelFoldStudio", GDK_Settings::kHarrowfenDeveloperURL, kApplePage},
+        {"KestrelFoldStudio", "Harrowfen", "KestrelFoldStudio", GDK_Settings::kHarrowfenDeveloperURL,
+         kApplePage},
         {"NotDecidedYet", "Corrimont", "Something2", GDK_Settings::kCorrimontDeveloperURL, kApplePage},
         {"NotDecidedYet", "Leddingby", "Something2", GDK_Settings::kCorrimontDeveloperURL, kApplePage},
-        {"KestrelFoldStudio", "None", "KestrelFoldStudio", GDK_Settings::kHarrowfenDeveloperURL, "stored-ios"},
+        {"KestrelFoldStudio", "None", "KestrelFoldStudio", GDK_Settings::kHarrowfenDeveloperURL,
+         "stored-ios"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.android) + "/" + c.ios);
@@ -189,8 +196,9 @@ TEST_F(SettingsTest, LinksPerPublisherAccount) {
         EXPECT_EQ(s.PrivacyURL, GDK_Settings::kPrivacyPolicyURL);
         EXPECT_EQ(s.FacebookURL, c.social);
         EXPECT_EQ(s.MoreGamesURL, c.more);
-        for (auto field : {&GDK_Settings::GoogleRateusURL, &GDK_Settings::AmazonRateusURL, &GDK_Settings::IOSRateusURL,
-                           &GDK_Settings::PrivacyURL, &GDK_Settings::FacebookURL, &GDK_Settings::MoreGamesURL})
+        for (auto field :
+             {&GDK_Settings::GoogleRateusURL, &GDK_Settings::AmazonRateusURL, &GDK_Settings::IOSRateusURL,
+              &GDK_Settings::PrivacyURL, &GDK_Settings::FacebookURL, &GDK_Settings::MoreGamesURL})
             EXPECT_EQ(s.*field, first.*field);
     }
 }
@@ -199,8 +207,10 @@ TEST_F(SettingsTest, AmazonDevicesByExactSpelling) {
     WriteAsset(StoredLinks());
     GDK_Settings::InitializeMaster();
     const std::pair<const char*, bool> models[] = {
-        {"Amazon KFTRWI", true}, {"amazon fire hd 8", true}, {"AMAZON AFTMM", true}, {"Fire by Amazon", true},
-        {"AmAzOn Tablet", false}, {"amazoN", false},         {"Pixel 7", false},     {"", false},
+        {"Amazon KFTRWI", true},  {"amazon fire hd 8", true},
+        {"AMAZON AFTMM", true},   {"Fire by Amazon", true},
+        {"AmAzOn Tablet", false}, {"amazoN", false},
+        {"Pixel 7", false},       {"", false},
     };
     for (auto [model, amazon] : models) {
         Application::SetDeviceModel(model);
@@ -217,9 +227,16 @@ TEST_F(SettingsTest, StoreIdentifiersThatFailTheirCheckStayEmpty) {
     EXPECT_EQ(GDK_Settings::Instance().IOSRateusURL, "https://apps.apple.com/us/app/id");
     EXPECT_EQ(world.LogLines(LogLevel::Warning).size(), 2u);
 
-    for (auto [name, ok] : {std::pair{"com.example.game", true}, {"a.b", true}, {"a_1.b2", true}, {"game", false},
-                            {"com..game", false}, {".com.game", false}, {"com.game.", false}, {"com.1game", false},
-                            {"com.game/x", false}, {"-rf.x", false}})
+    for (auto [name, ok] : {std::pair{"com.example.game", true},
+                            {"a.b", true},
+                            {"a_1.b2", true},
+                            {"game", false},
+                            {"com..game", false},
+                            {".com.game", false},
+                            {"com.game.", false},
+                            {"com.1game", false},
+                            {"com.game/x", false},
+                            {"-rf.x", false}})
         EXPECT_EQ(AppStoreSettings::IsValidAndroidPackageName(name), ok) << name;
     EXPECT_TRUE(AppStoreSettings::IsValidIosAppId("1573920468"));
     EXPECT_FALSE(AppStoreSettings::IsValidIosAppId(""));

@@ -12,8 +12,12 @@ std::unique_ptr<AppStoreSettings> gSettings;
 
 constexpr int kMaxDepth = 8;
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Field(const nlohmann::json& j, const char* key, bool (*valid)(std::string_view)) {
     auto it = j.find(key);
@@ -23,7 +27,8 @@ std::string Field(const nlohmann::json& j, const char* key, bool (*valid)(std::s
         return {};
     }
     if (!it->is_string() || !valid(it->get_ref<const std::string&>())) {
-        Log::Warning(std::string("AppStoreSettings: \"") + key + "\" in resources/" + AppStoreSettings::kResourcePath +
+        Log::Warning(std::string("AppStoreSettings: \"") + key + "\" in resources/" +
+                     AppStoreSettings::kResourcePath +
                      ".json is not a valid store identifier; store links get an empty identifier");
         return {};
     }
@@ -62,15 +67,14 @@ AppStoreSettings AppStoreSettings::Parse(std::string_view text) {
     bool tooDeep = false;
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(
-            text.begin(), text.end(),
-            [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                if (depth > kMaxDepth) tooDeep = true;
-                return !tooDeep;
-            });
+        j = nlohmann::json::parse(text.begin(), text.end(),
+                                  [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                                      if (depth > kMaxDepth) tooDeep = true;
+                                      return !tooDeep;
+                                  });
     } catch (const nlohmann::json::exception& e) {
-        Log::Warning(std::string("AppStoreSettings: resources/") + kResourcePath + ".json is not valid JSON (" +
-                     e.what() + "); store links get empty identifiers");
+        Log::Warning(std::string("AppStoreSettings: resources/") + kResourcePath +
+                     ".json is not valid JSON (" + e.what() + "); store links get empty identifiers");
         return out;
     }
     if (tooDeep || !j.is_object()) {
@@ -96,6 +100,8 @@ const AppStoreSettings& AppStoreSettings::Get() {
     return *gSettings;
 }
 
-void AppStoreSettings::ResetForTests() { gSettings.reset(); }
+void AppStoreSettings::ResetForTests() {
+    gSettings.reset();
+}
 
 }  // namespace br

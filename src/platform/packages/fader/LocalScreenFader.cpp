@@ -8,7 +8,9 @@
 
 namespace br {
 namespace {
-float SafeDuration(float d) { return std::isfinite(d) && d > 0 ? d : 0.0f; }
+float SafeDuration(float d) {
+    return std::isfinite(d) && d > 0 ? d : 0.0f;
+}
 }  // namespace
 
 void LocalScreenFader::QueueFade(float target, float duration) {
@@ -37,8 +39,12 @@ void LocalScreenFader::FadeAndLoad(int buildIndex, float duration) {
     QueueFade(0, duration);
 }
 
-void LocalScreenFader::Cover(float duration) { QueueFade(1, duration); }
-void LocalScreenFader::Uncover(float duration) { QueueFade(0, duration); }
+void LocalScreenFader::Cover(float duration) {
+    QueueFade(1, duration);
+}
+void LocalScreenFader::Uncover(float duration) {
+    QueueFade(0, duration);
+}
 
 void LocalScreenFader::OnFrameEnd(float unscaledDt) {
     float dt = std::isfinite(unscaledDt) && unscaledDt > 0 ? unscaledDt : 0.0f;
@@ -73,7 +79,8 @@ float LocalScreenFader::AdvanceFront(float dt) {
         s.started = true;
         s.loadsBefore = scenes.loadCount();
         // An unknown scene is logged by the scene manager; the chain then uncovers.
-        bool asked = s.kind == Step::Kind::LoadByName ? scenes.LoadScene(s.sceneName) : scenes.LoadScene(s.buildIndex);
+        bool asked =
+            s.kind == Step::Kind::LoadByName ? scenes.LoadScene(s.sceneName) : scenes.LoadScene(s.buildIndex);
         return asked ? -1.0f : 0.0f;
     }
     if (scenes.loadCount() != s.loadsBefore) return 0;  // the uncover starts counting next frame

@@ -23,14 +23,15 @@ std::vector<SceneVisit> gVisits;
 
 // Records when its scene's objects are created and how covered the screen was then.
 class Arrival : public Component {
-public:
+  public:
     void OnCreate() override {
-        gVisits.push_back({gameObject().scene()->name(), ScreenFader::Get().coverAlpha(), Time::frameCount()});
+        gVisits.push_back(
+            {gameObject().scene()->name(), ScreenFader::Get().coverAlpha(), Time::frameCount()});
     }
 };
 
 class ScreenFaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gVisits.clear();
         std::vector<SceneDefinition> list;
@@ -107,7 +108,8 @@ TEST_F(ScreenFaderTest, UnknownSceneIsLoggedAndTheScreenUncoversAgain) {
 }
 
 TEST_F(ScreenFaderTest, ZeroAndInvalidDurationsAreImmediate) {
-    for (float d : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float d :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(d);
         gVisits.clear();
         fader().FadeAndLoad(active() == "First" ? 1 : 0, d);
