@@ -1,0 +1,368 @@
+// Ray casts, shape casts and overlaps, and the Physics facade over them.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
+
+namespace br {
+
+using namespace physics;
+
+GameObject* RaycastHit::gameObject() const {
+    Collider* c = collider.get();
+    return c ? &c->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    Collider* c = collider.get();
+    return c ? &c->transform() : nullptr;
+}
+Rigidbody* RaycastHit::rigidbody() const {
+    Collider* c = collider.get();
+    return c ? c->attachedRigidbody() : nullptr;
+}
+
+// --- filters ---------------------------------------------------------------------------------------
+
+bool PhysicsWorldImpl::Passes(int slot, std::uint32_t mask, bool triggers, const Collider* ignore) const {
+    if (slot < 0) return false;
+    const ColliderSlot& s = colliders[static_cast<size_t>(slot)];
+    if (!s.collider || !s.live || !s.inSim) return false;
+    if (s.raw.trigger && !triggers) return false;
+    if (s.collider == ignore) return false;
+    const int layer = s.collider->gameObject().layer();
+    return ((mask >> layer) & 1u) != 0;
+}
+
+bool PhysicsWorldImpl::SlotContains(int slot, const btVector3& p) const {
+    const ColliderSlot& s = colliders[static_cast<size_t>(slot)];
+    btTransform pose;
+    if (s.body >= 0) {
+        pose = bodies[static_cast<size_t>(s.body)].body->getCenterOfMassTransform() * s.local;
+    } else if (s.object) {
+        pose = s.object->getWorldTransform();
+    } else {
+        return false;
+    }
+    WorldShape local;
+    local.dims = s.dims;
+    return ShapeContains(local, FromBt(pose.invXform(p)));
+}
+
+namespace {
+
+// Object-level filter shared by every query: single-collider objects are judged here, compound
+// bodies child by child when they report a hit.
+struct Filter {
+    const PhysicsWorldImpl* world;
+    std::uint32_t mask;
+    bool triggers;
+    const Collider* ignore;
+
+    bool Object(const btBroadphaseProxy* proxy) const {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const int direct = o->getUserIndex();
+        if (direct >= 0) return world->Passes(direct, mask, triggers, ignore);
+        return o->getUserIndex2() >= 0;
+    }
+};
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(const Filter& f, const btVector3& from) : filter(f), origin(from) {}
+    Filter filter;
+    btVector3 origin;
+    int slot = -1;
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int s = filter.world->ResolveCollider(r.m_collisionObject, child);
+        if (!filter.world->Passes(s, filter.mask, filter.triggers, filter.ignore)) return m_closestHitFraction;
+        // A ray that starts inside a collider does not hit it.
+        if (filter.world->SlotContains(s, origin)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        slot = s;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    SweepCallback(const Filter& f, std::vector<PhysicsWorldImpl::SweepHit>& out) : filter(f), hits(out) {}
+    Filter filter;
+    std::vector<PhysicsWorldImpl::SweepHit>& hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int s = filter.world->ResolveCollider(r.m_hitCollisionObject, child);
+        if (!filter.world->Passes(s, filter.mask, filter.triggers, filter.ignore)) return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        for (auto& h : hits) {
+            if (h.slot != s) continue;
+            if (r.m_hitFraction < h.fraction) {
+                h.fraction = r.m_hitFraction;
+                h.point = FromBt(r.m_hitPointLocal);
+                h.normal = FromBt(n);
+            }
+            return m_closestHitFraction;
+        }
+        hits.push_back({s, r.m_hitFraction, FromBt(r.m_hitPointLocal), FromBt(n)});
+        // Keep the fraction at 1: every hit along the way is wanted, not only the nearest.
+        return m_closestHitFraction;
+    }
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const Filter& f, const btCollisionObject* p, std::vector<int>& out)
+        : filter(f), probe(p), slots(out) {}
+    Filter filter;
+    const btCollisionObject* probe;
+    std::vector<int>& slots;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* o = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int s = filter.world->ResolveCollider(o, firstIsProbe ? i1 : i0);
+        if (!filter.world->Passes(s, filter.mask, filter.triggers, filter.ignore)) return 0;
+        if (std::find(slots.begin(), slots.end(), s) == slots.end()) slots.push_back(s);
+        return 0;
+    }
+};
+
+void Fill(RaycastHit& out, Collider* c, Vector3 point, Vector3 normal, float distance) {
+    out.collider = Ref<Collider>(c);
+    out.point = point;
+    out.normal = normal;
+    out.distance = distance;
+}
+
+}  // namespace
+
+// --- queries ---------------------------------------------------------------------------------------
+
+bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, std::uint32_t mask, bool triggers,
+                               const Collider* ignore, RaycastHit* hit) {
+    if (!(maxDistance > 0)) return false;
+    Flush();
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * maxDistance);
+    RayCallback cb(Filter{this, mask, triggers, ignore}, from);
+    world->rayTest(from, to, cb);
+    if (cb.slot < 0) return false;
+    if (hit) {
+        const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);
+        Fill(*hit, colliders[static_cast<size_t>(cb.slot)].collider, origin + dir * (maxDistance * cb.m_closestHitFraction),
+             FromBt(n), maxDistance * cb.m_closestHitFraction);
+    }
+    return true;
+}
+
+int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir,
+                            float maxDistance, RaycastHit* results, int capacity, std::uint32_t mask, bool triggers,
+                            const Collider* ignore) {
+    Flush();
+    sweepScratch.clear();
+    overlapScratch.clear();
+    const Filter filter{this, mask, triggers, ignore};
+    const btTransform from(ToBt(rotation), ToBt(origin));
+
+    // What the shape already overlaps where it starts counts at distance 0.
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+    probe.setWorldTransform(from);
+    OverlapCallback overlaps(filter, &probe, overlapScratch);
+    world->contactTest(&probe, overlaps);
+    for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
+
+    if (maxDistance > 0) {
+        const btTransform to(ToBt(rotation), ToBt(origin + dir * maxDistance));
+        SweepCallback sweep(filter, sweepScratch);
+        world->convexSweepTest(&shape, from, to, sweep, 0);
+    }
+    std::sort(sweepScratch.begin(), sweepScratch.end(),
+              [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });
+    const int n = std::min(capacity, static_cast<int>(sweepScratch.size()));
+    for (int i = 0; i < n; ++i) {
+        const SweepHit& h = sweepScratch[static_cast<size_t>(i)];
+        Vector3 normal = h.normal.sqrMagnitude() > 0 ? h.normal.normalized() : -dir;
+        Fill(results[i], colliders[static_cast<size_t>(h.slot)].collider, h.point, normal, h.fraction * maxDistance);
+    }
+    return n;
+}
+
+int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quaternion rotation, std::uint32_t mask,
+                              bool triggers, Collider** results, int capacity, std::vector<Collider*>* all) {
+    Flush();
+    overlapScratch.clear();
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+    probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(center)));
+    OverlapCallback cb(Filter{this, mask, triggers, nullptr}, &probe, overlapScratch);
+    world->contactTest(&probe, cb);
+    if (all) {
+        all->reserve(overlapScratch.size());
+        for (int s : overlapScratch) all->push_back(colliders[static_cast<size_t>(s)].collider);
+        return static_cast<int>(overlapScratch.size());
+    }
+    const int n = std::min(capacity, static_cast<int>(overlapScratch.size()));
+    for (int i = 0; i < n; ++i) results[i] = colliders[static_cast<size_t>(overlapScratch[static_cast<size_t>(i)])].collider;
+    return n;
+}
+
+// --- the facade ------------------------------------------------------------------------------------
+
+namespace {
+
+PhysicsWorldImpl& World() { return PhysicsWorld::Get().impl(); }
+
+bool UseTriggers(QueryTriggerInteraction q) {
+    if (q == QueryTriggerInteraction::UseGlobal) return World().queriesHitTriggers;
+    return q == QueryTriggerInteraction::Collide;
+}
+
+// Checks a query's inputs; logs and returns false when they cannot be used. On success `dir` is
+// the unit direction and `distance` the usable reach.
+bool CheckCast(const char* what, Vector3 origin, Vector3& dir, float& distance) {
+    if (!origin.isFinite()) {
+        Log::Warning(std::string("Physics.") + what + ": the origin is not finite; nothing was cast");
+        return false;
+    }
+    const float len = dir.magnitude();
+    if (!std::isfinite(len) || len < 1e-6f) {
+        Log::Warning(std::string("Physics.") + what + ": the direction is zero or not finite; nothing was cast");
+        return false;
+    }
+    if (std::isnan(distance)) {
+        Log::Warning(std::string("Physics.") + what + ": the distance is not a number; nothing was cast");
+        return false;
+    }
+    dir = dir / len;
+    distance = std::clamp(distance, 0.0f, Physics::maxQueryDistance);
+    return true;
+}
+
+bool CheckRadius(const char* what, float radius) {
+    if (std::isfinite(radius) && radius > 0 && radius < Physics::maxQueryDistance) return true;
+    Log::Warning(std::string("Physics.") + what + ": the radius " + std::to_string(radius) +
+                 " is not above 0 or not finite; nothing was cast");
+    return false;
+}
+
+bool CheckBuffer(const char* what, const void* results, int capacity) {
+    if (capacity <= 0) return false;
+    if (results) return true;
+    Log::Error(std::string("Physics.") + what + ": no result buffer was given; pass an array of `capacity` entries");
+    return false;
+}
+
+}  // namespace
+
+bool Physics::queriesHitTriggers() { return World().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool on) { World().queriesHitTriggers = on; }
+Vector3 Physics::gravity() { return World().gravity; }
+
+void Physics::SetGravity(Vector3 g) {
+    if (!g.isFinite()) {
+        Log::Warning("Physics.SetGravity: the gravity is not finite; it stays as it was");
+        return;
+    }
+    PhysicsWorldImpl& w = World();
+    w.gravity = g;
+    w.world->setGravity(ToBt(g));
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                      QueryTriggerInteraction triggers, const Collider* ignore) {
+    if (!CheckCast("Raycast", origin, direction, maxDistance)) return false;
+    return World().Raycast(origin, direction, maxDistance, layerMask, UseTriggers(triggers), ignore, &hit);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+    if (!CheckCast("Raycast", origin, direction, maxDistance)) return false;
+    return World().Raycast(origin, direction, maxDistance, layerMask, UseTriggers(triggers), nullptr, nullptr);
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         std::uint32_t layerMask, QueryTriggerInteraction triggers, const Collider* ignore) {
+    return SphereCastNonAlloc(origin, radius, direction, &hit, 1, maxDistance, layerMask, triggers, ignore) > 0;
+}
+
+int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, RaycastHit* results, int capacity,
+                                float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers,
+                                const Collider* ignore) {
+    if (!CheckBuffer("SphereCastNonAlloc", results, capacity)) return 0;
+    if (!CheckCast("SphereCastNonAlloc", origin, direction, maxDistance)) return 0;
+    if (!CheckRadius("SphereCastNonAlloc", radius)) return 0;
+    const btSphereShape sphere(radius);
+    return World().Sweep(sphere, origin, Quaternion::identity(), direction, maxDistance, results, capacity,
+                         layerMask, UseTriggers(triggers), ignore);
+}
+
+int Physics::CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                 RaycastHit* results, int capacity, float maxDistance, std::uint32_t layerMask,
+                                 QueryTriggerInteraction triggers, const Collider* ignore) {
+    if (!CheckBuffer("CapsuleCastNonAlloc", results, capacity)) return 0;
+    if (!point2.isFinite()) {
+        Log::Warning("Physics.CapsuleCastNonAlloc: an end point is not finite; nothing was cast");
+        return 0;
+    }
+    if (!CheckCast("CapsuleCastNonAlloc", point1, direction, maxDistance)) return 0;
+    if (!CheckRadius("CapsuleCastNonAlloc", radius)) return 0;
+    const Vector3 axis = point2 - point1;
+    const float length = axis.magnitude();
+    const Vector3 middle = (point1 + point2) * 0.5f;
+    if (length < 1e-5f) {
+        const btSphereShape sphere(radius);
+        return World().Sweep(sphere, middle, Quaternion::identity(), direction, maxDistance, results, capacity,
+                             layerMask, UseTriggers(triggers), ignore);
+    }
+    const btCapsuleShape capsule(radius, length);
+    const Quaternion turn = FromBt(shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / length)));
+    return World().Sweep(capsule, middle, turn, direction, maxDistance, results, capacity, layerMask,
+                         UseTriggers(triggers), ignore);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    if (!center.isFinite()) {
+        Log::Warning("Physics.OverlapSphere: the centre is not finite; nothing was tested");
+        return out;
+    }
+    if (!CheckRadius("OverlapSphere", radius)) return out;
+    const btSphereShape sphere(radius);
+    World().Overlap(sphere, center, Quaternion::identity(), layerMask, UseTriggers(triggers), nullptr, 0, &out);
+    return out;
+}
+
+int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity,
+                                   std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+    if (!CheckBuffer("OverlapSphereNonAlloc", results, capacity)) return 0;
+    if (!center.isFinite()) {
+        Log::Warning("Physics.OverlapSphereNonAlloc: the centre is not finite; nothing was tested");
+        return 0;
+    }
+    if (!CheckRadius("OverlapSphereNonAlloc", radius)) return 0;
+    const btSphereShape sphere(radius);
+    return World().Overlap(sphere, center, Quaternion::identity(), layerMask, UseTriggers(triggers), results,
+                           capacity, nullptr);
+}
+
+void Physics::SyncTransforms() { World().SyncAll(); }
+
+}  // namespace br

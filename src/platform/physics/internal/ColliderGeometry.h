@@ -1,0 +1,45 @@
+#pragma once
+// Internal: a collider's shape in world space, worked out from its fields and its transform.
+// Shared by the physics world, the bounds and the navigation mesh builder.
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+
+namespace br::physics {
+
+// The fields of a collider as written by game code (compared each step to notice changes).
+struct RawShape {
+    ColliderShape type = ColliderShape::Box;
+    bool trigger = false;
+    int axis = 1;
+    Vector3 center{};
+    Vector3 dims{};  // box: size; sphere: (radius, 0, 0); capsule: (radius, height, 0)
+    bool operator==(const RawShape&) const = default;
+};
+
+// Scaled dimensions of a shape, independent of where it is.
+struct ShapeDims {
+    ColliderShape type = ColliderShape::Box;
+    int axis = 1;
+    Vector3 half{};          // box half extents
+    float radius = 0;        // sphere and capsule
+    float halfSegment = 0;   // capsule: half the distance between the end-cap centres
+    bool operator==(const ShapeDims&) const = default;
+};
+
+struct WorldShape {
+    ShapeDims dims;
+    Vector3 center{};        // world centre of the shape
+    Quaternion rotation{};   // world rotation of the shape's local axes
+};
+
+RawShape ReadRaw(const Collider& c);
+// Works out the world shape; false (with a reason) when the fields or the transform are degenerate.
+bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why);
+Bounds ShapeBounds(const WorldShape& s);
+bool ShapeContains(const WorldShape& s, Vector3 p);
+// Unit vector of a local axis index.
+inline Vector3 AxisVector(int axis) {
+    return axis == 0 ? Vector3::right() : axis == 2 ? Vector3::forward() : Vector3::up();
+}
+
+}  // namespace br::physics

@@ -1,0 +1,227 @@
+#include "platform/physics/vehicles/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/VehicleRuntime.h"
+
+namespace br {
+
+using namespace physics;
+
+namespace {
+constexpr float kGravity = 9.81f;
+
+float AxisValue(std::string_view name) {
+    const float v = Input::Get().GetAxisRaw(name);
+    return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+}
+
+struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
+    WheelRay(const btVector3& from, const btVector3& to, int body) : ClosestRayResultCallback(from, to), body_(body) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o->getUserIndex2() != body_ && o->hasContactResponse();
+    }
+    int body_;
+};
+}  // namespace
+
+// --- the raycast vehicle -------------------------------------------------------------------------
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    WheelRay ray(from, to, body_);
+    world_.rayTest(from, to, ray);
+    if (!ray.hasHit()) return nullptr;
+    result.m_hitPointInWorld = ray.m_hitPointWorld;
+    result.m_hitNormalInWorld = ray.m_hitNormalWorld.length2() > 0 ? ray.m_hitNormalWorld.normalized() : btVector3(0, 1, 0);
+    result.m_distFraction = ray.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(ray.m_collisionObject);
+}
+
+VehicleRuntime::VehicleRuntime(PhysicsWorldImpl& w, int bodySlot, const VehicleSettings& s)
+    : body(bodySlot), settings(s), chassis(w.bodies[static_cast<size_t>(bodySlot)].body.get()) {
+    tuning.m_suspensionStiffness = s.suspensionStiffness;
+    tuning.m_suspensionCompression = s.suspensionCompression;
+    tuning.m_suspensionDamping = s.suspensionRelaxation;
+    tuning.m_maxSuspensionTravelCm = s.maxSuspensionTravel * 100.0f;
+    tuning.m_frictionSlip = s.frictionSlip;
+    raycaster = std::make_unique<WheelRaycaster>(*w.world, bodySlot);
+    vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
+    vehicle->setCoordinateSystem(0, 1, 2);
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    const float y = s.connectionHeight;
+    const btVector3 points[4] = {{-s.halfTrack, y, s.frontAxle},
+                                 {s.halfTrack, y, s.frontAxle},
+                                 {-s.halfTrack, y, s.rearAxle},
+                                 {s.halfTrack, y, s.rearAxle}};
+    for (int i = 0; i < 4; ++i) {
+        btWheelInfo& wheel =
+            vehicle->addWheel(points[i], down, axle, s.suspensionRestLength, s.wheelRadius, tuning, i < 2);
+        wheel.m_rollInfluence = s.rollInfluence;
+    }
+    vehicle->resetSuspension();
+}
+
+VehicleRuntime::~VehicleRuntime() {
+    if (attachedTo) attachedTo->removeAction(vehicle.get());
+}
+
+void VehicleRuntime::Attach(btDynamicsWorld& world) {
+    if (attachedTo) return;
+    world.addAction(vehicle.get());
+    attachedTo = &world;
+    chassis->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void VehicleRuntime::Detach(btDynamicsWorld& world) {
+    if (attachedTo != &world) return;
+    world.removeAction(vehicle.get());
+    attachedTo = nullptr;
+}
+
+void VehicleRuntime::Sync(PhysicsWorldImpl& w, int index) {
+    VehicleSlot& v = w.vehicles[static_cast<size_t>(index)];
+    VehicleController& c = *v.controller;
+    if (!c.gameObject().activeInHierarchy()) return;
+    Rigidbody* rb = c.gameObject().GetComponent<Rigidbody>();
+    const int bodySlot = rb && !rb->isKinematic ? PhysicsWorldImpl::SlotOf(*rb) : -1;
+    if (bodySlot < 0) {
+        if (v.runtime) {
+            w.bodies[static_cast<size_t>(v.runtime->body)].vehicle = -1;
+            v.runtime.reset();
+        }
+        if (!c.warned_) {
+            Log::Warning("VehicleController: '" + c.gameObject().path() +
+                         "' needs a Rigidbody that is not kinematic on the same object; it does not drive");
+            c.warned_ = true;
+        }
+        return;
+    }
+    c.warned_ = false;
+    if (v.runtime && (v.runtime->body != bodySlot || !(v.runtime->settings == c.settings))) {
+        if (w.bodies[static_cast<size_t>(v.runtime->body)].vehicle == index)
+            w.bodies[static_cast<size_t>(v.runtime->body)].vehicle = -1;
+        v.runtime.reset();
+    }
+    BodySlot& b = w.bodies[static_cast<size_t>(bodySlot)];
+    if (!v.runtime) {
+        v.runtime = std::make_unique<VehicleRuntime>(w, bodySlot, c.settings);
+        b.vehicle = index;
+    }
+    if (b.inWorld) v.runtime->Attach(*w.world);
+}
+
+void VehicleRuntime::ApplyControls(const PhysicsWorldImpl& w, const VehicleController& c) {
+    if (!attachedTo) return;
+    const VehicleSettings& s = settings;
+    const float invMass = chassis->getInvMass();
+    const float mass = invMass > 0 ? 1.0f / invMass : 1.0f;
+    const float dt = w.StepLength();
+    const btVector3 forward = chassis->getWorldTransform().getBasis().getColumn(2);
+    const float speed = forward.dot(chassis->getLinearVelocity());
+
+    const bool driving = c.isActiveAndEnabled();
+    const float throttle = driving ? c.throttle_ : 0.0f;
+    const bool handbrake = !driving || c.handbrake_;
+    float accel = 0;
+    float brake = s.rollingDeceleration;
+    if (throttle > 0.01f) {
+        if (speed < -0.5f) brake = s.brakeDeceleration * throttle;
+        else if (speed < s.maxSpeed) accel = throttle * s.engineAcceleration;
+    } else if (throttle < -0.01f) {
+        if (speed > 0.5f) brake = -throttle * s.brakeDeceleration;
+        else if (speed > -s.maxReverseSpeed) accel = throttle * s.reverseAcceleration;
+    }
+    if (handbrake) {
+        accel = 0;
+        brake = s.handbrakeDeceleration;
+    }
+    const int driven = (s.frontWheelDrive ? 2 : 0) + (s.rearWheelDrive ? 2 : 0);
+    const float engineForce = driven > 0 ? accel * mass / static_cast<float>(driven) : 0.0f;
+    // Bullet's brake is the most impulse a wheel may take in one step.
+    const float brakeImpulse = brake * mass * dt / 4.0f;
+
+    const float target = driving ? c.steer_ * s.maxSteerAngle * Mathf::Deg2Rad : steer;
+    const float maxTurn = s.steerSpeed * Mathf::Deg2Rad * dt;
+    steer += std::clamp(target - steer, -maxTurn, maxTurn);
+
+    for (int i = 0; i < 4; ++i) {
+        const bool front = i < 2;
+        const bool poweredWheel = front ? s.frontWheelDrive : s.rearWheelDrive;
+        vehicle->setSteeringValue(front ? steer : 0.0f, i);
+        vehicle->applyEngineForce(poweredWheel && accel != 0 ? engineForce : 0.0f, i);
+        vehicle->setBrake(accel != 0 ? 0.0f : brakeImpulse, i);
+        vehicle->getWheelInfo(i).m_maxSuspensionForce = mass * kGravity * 3.0f;
+    }
+}
+
+void VehicleRuntime::AfterStep(VehicleController& c) {
+    if (!attachedTo) return;
+    for (int i = 0; i < 4; ++i) {
+        Transform* t = c.wheelVisuals[static_cast<size_t>(i)].get();
+        if (!t) continue;
+        vehicle->updateWheelTransform(i, false);
+        const btTransform& w = vehicle->getWheelTransformWS(i);
+        t->SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
+    }
+}
+
+// --- the component -----------------------------------------------------------------------------
+
+void VehicleController::OnCreate() {
+    world_ = &PhysicsWorld::Get();
+    slot_ = world_->impl().RegisterVehicle(*this);
+}
+
+void VehicleController::OnDestroyed() {
+    if (world_ && slot_ >= 0) world_->impl().UnregisterVehicle(slot_);
+    world_ = nullptr;
+    slot_ = -1;
+}
+
+void VehicleController::OnEnabled() { handbrake_ = false; }
+
+void VehicleController::OnDisabled() {
+    throttle_ = 0;
+    steer_ = 0;
+    handbrake_ = true;
+}
+
+void VehicleController::OnPhysicsStep() {
+    throttle_ = AxisValue(throttleAxis);
+    steer_ = AxisValue(steeringAxis);
+    handbrake_ = Input::Get().GetButton(handbrakeButton);
+}
+
+float VehicleController::currentSpeed() const {
+    const Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+    if (!rb) return 0;
+    return Vector3::Dot(rb->velocity(), transform().forward());
+}
+
+float VehicleController::steerAngle() const {
+    if (!world_ || slot_ < 0) return 0;
+    const VehicleRuntime* r = world_->impl().vehicles[static_cast<size_t>(slot_)].runtime.get();
+    return r ? r->steer * Mathf::Rad2Deg : 0.0f;
+}
+
+bool VehicleController::WheelOnGround(int wheel) const {
+    if (!world_ || slot_ < 0 || wheel < 0 || wheel >= wheelCount) return false;
+    const VehicleRuntime* r = world_->impl().vehicles[static_cast<size_t>(slot_)].runtime.get();
+    return r && r->attachedTo && r->vehicle->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+}
+
+bool VehicleController::ready() const {
+    if (!world_ || slot_ < 0) return false;
+    const VehicleRuntime* r = world_->impl().vehicles[static_cast<size_t>(slot_)].runtime.get();
+    return r && r->attachedTo;
+}
+
+}  // namespace br

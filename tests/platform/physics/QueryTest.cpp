@@ -1,0 +1,281 @@
+// Ray casts, sphere and capsule casts and sphere overlaps.
+#include <algorithm>
+#include <cmath>
+
+#include "PhysicsTestKit.h"
+
+using namespace br;
+using namespace br::test;
+
+struct ReachCase {
+    const char* name;
+    float wallDistance;  // from the ray's origin to the wall's face
+    bool hit;
+};
+
+class RayReach : public PhysicsTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(RayReach, HitsOnlyWithinTheMaximumDistance) {
+    const ReachCase& c = GetParam();
+    // The car's face stands wallDistance in front of the player; the probe reaches 1.0.
+    GameObject* car = Box("Car", {0, 1, c.wallDistance + 0.5f}, {2, 1, 1});
+    car->tag = "Player";
+    Steps(1);
+    RaycastHit hit;
+    const bool got = Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 1.0f);
+    EXPECT_EQ(got, c.hit);
+    EXPECT_EQ(Physics::Raycast({0, 1, 0}, Vector3::forward(), 1.0f), c.hit);
+    if (!got) {
+        EXPECT_TRUE(hit.collider.missing());
+        return;
+    }
+    EXPECT_EQ(hit.collider.get(), car->GetComponent<Collider>());
+    EXPECT_EQ(hit.gameObject(), car);
+    EXPECT_EQ(hit.collider->tag(), "Player");
+    EXPECT_NEAR(hit.distance, c.wallDistance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.wallDistance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reach, RayReach,
+                         ::testing::Values(ReachCase{"JustInside", 0.9f, true}, ReachCase{"JustOutside", 1.1f, false},
+                                           ReachCase{"FarInside", 0.2f, true}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(PhysicsTest, ARayFromInsideTheCallersOwnBodyStartsClean) {
+    GameObject* player = Make("Player", {0, 1, 0});
+    player->AddComponent<CapsuleCollider>(0.5f, 2.0f);
+    Body(player);
+    player->GetComponent<Rigidbody>()->useGravity = false;
+    GameObject* wall = Box("Wall", {0, 1, 3}, {4, 4, 1});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 10));
+    EXPECT_EQ(hit.gameObject(), wall);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    // Nothing but the capsule around the origin within reach: no hit.
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::back(), hit, 10));
+}
+
+TEST_F(PhysicsTest, TriggersCountAsTheCallerAsks) {
+    Box("Zone", {0, 1, 2}, {1, 1, 1}, true);
+    GameObject* wall = Box("Wall", {0, 1, 5}, {1, 1, 1});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 10, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject(), wall);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 10, Physics::AllLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.gameObject()->name, "Zone");
+    EXPECT_TRUE(Physics::queriesHitTriggers());
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 10));
+    EXPECT_EQ(hit.gameObject()->name, "Zone");
+    Physics::SetQueriesHitTriggers(false);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 10));
+    EXPECT_EQ(hit.gameObject(), wall);
+}
+
+struct MaskCase {
+    const char* name;
+    int wallLayer;
+    std::uint32_t mask;
+    bool hit;
+};
+
+class LayerMasks : public PhysicsTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(LayerMasks, SelectTheLayersThatCount) {
+    const MaskCase& c = GetParam();
+    GameObject* wall = Box("Wall", {0, 1, 3}, {2, 2, 1});
+    wall->SetLayer(c.wallLayer);
+    Steps(1);
+    RaycastHit hits[4];
+    EXPECT_EQ(Physics::Raycast({0, 1, 0}, Vector3::forward(), 10, c.mask), c.hit);
+    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 1, 0}, 0.2f, Vector3::forward(), hits, 4, 10, c.mask) == 1, c.hit);
+    EXPECT_EQ(Physics::CapsuleCastNonAlloc({0, 0.8f, 0}, {0, 1.2f, 0}, 0.2f, Vector3::forward(), hits, 4, 10, c.mask) == 1,
+              c.hit);
+    EXPECT_EQ(Physics::OverlapSphere({0, 1, 3}, 0.5f, c.mask).size() == 1, c.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, LayerMasks,
+                         ::testing::Values(MaskCase{"Default", 0, Physics::AllLayers, true},
+                                           MaskCase{"OwnBitOnly", 9, 1u << 9, true},
+                                           MaskCase{"OtherBits", 9, ~(1u << 9), false},
+                                           MaskCase{"HighestLayer", 31, 1u << 31, true},
+                                           MaskCase{"Nothing", 0, 0u, false}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(PhysicsTest, DisabledAndInactiveCollidersAreNotHitFromTheMomentTheyLeave) {
+    GameObject* pickable = Box("Pickable", {0, 1, 2}, {1, 1, 1});
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), 4));
+    // Taken in the middle of a frame: the next query in the same frame already misses it.
+    pickable->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::forward(), 4));
+    pickable->SetActive(true);
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), 4));
+    pickable->GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::forward(), 4));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 1, 2}, 1).empty());
+    // A collider created in this frame is hit before any step has run.
+    Box("Fresh", {0, 1, 3}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 4));
+    EXPECT_EQ(hit.gameObject()->name, "Fresh");
+}
+
+// The ground and wall checks of a walking character: both casts start inside its own capsule.
+class OwnCapsule : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Ground();
+        player = Make("Player", {0, 1.0f, 0});
+        capsule = player->AddComponent<CapsuleCollider>(0.5f, 2.0f);
+        Rigidbody* rb = Body(player);
+        rb->constraints = RigidbodyConstraints::FreezeRotation;
+        Box("Checkpoint", {0, 1, 0}, {3, 3, 3}, true);
+        Steps(30);
+    }
+    GameObject* player = nullptr;
+    CapsuleCollider* capsule = nullptr;
+    RaycastHit hits[8];
+};
+
+TEST_F(OwnCapsule, GroundCastReportsTheOwnCapsuleAtZeroUnlessIgnored) {
+    const Bounds b = capsule->bounds();
+    EXPECT_NEAR(b.extents.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.extents.x, 0.5f, 1e-3f);
+    const float r = b.extents.x - 0.01f;
+    const float reach = b.extents.y - r * 0.5f;
+    int n = Physics::SphereCastNonAlloc(b.center, r, Vector3::down(), hits, 8, reach, Physics::AllLayers,
+                                        QueryTriggerInteraction::Ignore);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(hits[0].collider.get(), capsule);
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[1].gameObject()->name, "Ground");
+    EXPECT_NEAR(hits[1].distance, b.extents.y - r, 0.05f);
+
+    n = Physics::SphereCastNonAlloc(b.center, r, Vector3::down(), hits, 8, reach, Physics::AllLayers,
+                                    QueryTriggerInteraction::Ignore, capsule);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(hits[0].gameObject()->name, "Ground");
+
+    // With triggers counted the checkpoint around the player shows up as well, at distance 0.
+    n = Physics::SphereCastNonAlloc(b.center, r, Vector3::down(), hits, 8, reach, Physics::AllLayers,
+                                    QueryTriggerInteraction::Collide, capsule);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(OwnCapsule, WallCastFindsAWallTheCapsuleLeansOnButNotOneFurtherAway) {
+    // In the air (on the ground the cast would report the ground it stands on).
+    Rigidbody* rb = player->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetVelocity({});
+    player->transform().SetPosition({0, 3, 0});
+    Steps(1);
+    const Bounds b = capsule->bounds();
+    const float r = capsule->radius, half = capsule->height * 0.5f - r;
+    auto wallCheck = [&] {
+        const int n = Physics::CapsuleCastNonAlloc(b.center + Vector3{0, half, 0}, b.center - Vector3{0, half, 0}, r,
+                                                   Vector3::right(), hits, 8, r * 0.04f, Physics::AllLayers,
+                                                   QueryTriggerInteraction::Ignore);
+        bool other = false;
+        for (int i = 0; i < n; ++i) other |= hits[i].collider.get() != capsule;
+        return other;
+    };
+    GameObject* wall = Box("Wall", {0.5f + 0.5f + 0.1f, 3, 0}, {1, 3, 3});
+    Steps(1);
+    EXPECT_FALSE(wallCheck());  // 0.1 away, the cast reaches 0.02
+    wall->transform().SetPosition({0.5f + 0.5f + 0.01f, 3, 0});
+    Steps(1);
+    EXPECT_TRUE(wallCheck());
+}
+
+TEST_F(PhysicsTest, AFullBufferKeepsTheNearestHits) {
+    for (int i = 0; i < 5; ++i) Box("Post" + std::to_string(i), {0, 1, 2.0f + 2.0f * static_cast<float>(i)}, {1, 1, 1});
+    Steps(1);
+    RaycastHit hits[8];
+    ASSERT_EQ(Physics::SphereCastNonAlloc({0, 1, 0}, 0.25f, Vector3::forward(), hits, 8, 50), 5);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(hits[i].distance, hits[i + 1].distance);
+    RaycastHit two[2];
+    ASSERT_EQ(Physics::SphereCastNonAlloc({0, 1, 0}, 0.25f, Vector3::forward(), two, 2, 50), 2);
+    EXPECT_EQ(two[0].gameObject()->name, "Post0");
+    EXPECT_EQ(two[1].gameObject()->name, "Post1");
+    EXPECT_NEAR(two[0].distance, 1.25f, 0.02f);
+    Collider* few[3];
+    ASSERT_EQ(Physics::OverlapSphereNonAlloc({0, 1, 6}, 5.0f, few, 3), 3);
+    EXPECT_EQ(Physics::OverlapSphere({0, 1, 6}, 5.0f).size(), 5u);
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsEachColliderOnceWithTriggersAsAsked) {
+    GameObject* car = Make("Car", {0, 1, 0});
+    Body(car)->useGravity = false;
+    Make("Front", {0, 0, 0.5f}, &car->transform())->AddComponent<BoxCollider>(Vector3{1, 1, 1});
+    Make("Back", {0, 0, -0.5f}, &car->transform())->AddComponent<BoxCollider>(Vector3{1, 1, 1});
+    Box("Zone", {0, 1, 0}, {4, 4, 4}, true);
+    Box("Far", {10, 1, 0}, {1, 1, 1});
+    Steps(1);
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> n;
+        for (Collider* c : cs) n.push_back(c->gameObject().name);
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 0}, 1.5f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+              (std::vector<std::string>{"Back", "Front"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 0}, 1.5f)), (std::vector<std::string>{"Back", "Front", "Zone"}));
+}
+
+struct BadQuery {
+    const char* name;
+    Vector3 origin;
+    Vector3 direction;
+    float radius;
+    float distance;
+    const char* log;
+};
+
+class BadQueries : public PhysicsTest, public ::testing::WithParamInterface<BadQuery> {};
+
+TEST_P(BadQueries, AreLoggedAndReportNothing) {
+    const BadQuery& q = GetParam();
+    Box("Wall", {0, 1, 3}, {4, 4, 1});
+    Steps(1);
+    world.ClearLog();
+    RaycastHit hits[4];
+    EXPECT_EQ(Physics::SphereCastNonAlloc(q.origin, q.radius, q.direction, hits, 4, q.distance), 0);
+    EXPECT_EQ(Physics::CapsuleCastNonAlloc(q.origin, q.origin + Vector3{0, 0.5f, 0}, q.radius, q.direction, hits, 4,
+                                           q.distance),
+              0);
+    EXPECT_TRUE(world.LogContains(q.log)) << q.log;
+    EXPECT_TRUE(hits[0].collider.missing());
+    Steps(2);  // the world is unharmed
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, Vector3::forward(), 10));
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadQueries,
+    ::testing::Values(BadQuery{"ZeroDirection", {0, 1, 0}, {0, 0, 0}, 0.3f, 10, "direction is zero"},
+                      BadQuery{"NaNDirection", {0, 1, 0}, {kNaN, 0, 1}, 0.3f, 10, "direction is zero or not finite"},
+                      BadQuery{"NaNOrigin", {kNaN, 1, 0}, {0, 0, 1}, 0.3f, 10, "origin is not finite"},
+                      BadQuery{"NegativeRadius", {0, 1, 0}, {0, 0, 1}, -1.0f, 10, "radius"},
+                      BadQuery{"ZeroRadius", {0, 1, 0}, {0, 0, 1}, 0.0f, 10, "radius"},
+                      BadQuery{"NaNDistance", {0, 1, 0}, {0, 0, 1}, 0.3f, kNaN, "distance is not a number"}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(PhysicsTest, BadRaysAreLoggedAndMissAndAnInfiniteReachIsLimited) {
+    Box("Wall", {0, 1, 3}, {4, 4, 1});
+    Steps(1);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::zero(), hit));
+    EXPECT_FALSE(Physics::Raycast({kNaN, 1, 0}, Vector3::forward(), hit));
+    EXPECT_TRUE(world.LogContains("Physics.Raycast: the direction is zero"));
+    EXPECT_TRUE(world.LogContains("Physics.Raycast: the origin is not finite"));
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 5}, hit));  // not unit length, infinite reach
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, -3.0f));
+}

@@ -1,0 +1,240 @@
+// Trigger enter, stay and exit, and contacts, as bodies move through the world.
+#include "PhysicsTestKit.h"
+
+using namespace br;
+using namespace br::test;
+
+namespace {
+
+// The events of one recorder id, in order, without the id.
+Journal Events(const Journal& j, const std::string& id) {
+    Journal out;
+    for (auto& l : j)
+        if (l.rfind(id + ":", 0) == 0) out.push_back(l.substr(id.size() + 1));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, KinematicBodyWalksIntoStandsInAndLeavesATrigger) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    Record(zone, "zone");
+    GameObject* walker = Make("Walker", {-3, 1, 0});
+    walker->AddComponent<SphereCollider>(0.25f);
+    Body(walker, true);
+
+    // One step per frame; the walker moves 0.5 per step and is inside from x = -1.25 to 1.25.
+    std::vector<std::string> perStep;
+    for (int step = 0; step < 14; ++step) {
+        journal.clear();
+        walker->transform().SetPosition({-3.0f + 0.5f * static_cast<float>(step), 1, 0});
+        world.Frame();
+        std::string s;
+        for (auto& l : Events(journal, "zone")) s += l + " ";
+        perStep.push_back(s);
+    }
+    // Positions per step: -3, -2.5, -2, -1.5, -1 (in), -0.5, 0, 0.5, 1 (in), 1.5 (out), ...
+    std::vector<std::string> expected(14, "");
+    expected[4] = "enter:Walker ";
+    for (int s = 5; s <= 8; ++s) expected[static_cast<size_t>(s)] = "stay:Walker ";
+    expected[9] = "exit:Walker ";
+    EXPECT_EQ(perStep, expected);
+}
+
+TEST_F(PhysicsTest, BothSidesHearEnterStayExitInThatOrder) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    Record(zone, "zone");
+    GameObject* walker = Make("Walker", {-3, 1, 0});
+    walker->AddComponent<SphereCollider>(0.25f);
+    Body(walker, true);
+    Record(walker, "walker");
+    for (int step = 0; step < 12; ++step) {
+        walker->transform().SetPosition({-3.0f + 0.5f * static_cast<float>(step), 1, 0});
+        world.Frame();
+    }
+    Journal expectedZone{"enter:Walker", "stay:Walker", "stay:Walker", "stay:Walker", "stay:Walker", "exit:Walker"};
+    Journal expectedWalker{"enter:Zone", "stay:Zone", "stay:Zone", "stay:Zone", "stay:Zone", "exit:Zone"};
+    EXPECT_EQ(Events(journal, "zone"), expectedZone);
+    EXPECT_EQ(Events(journal, "walker"), expectedWalker);
+}
+
+TEST_F(PhysicsTest, ABodyRestingInsideATriggerStaysEveryStepAfterItFallsAsleep) {
+    Ground();
+    GameObject* zone = Box("Zone", {0, 1, 0}, {3, 2, 3}, true);
+    Record(zone, "zone");
+    GameObject* crate = Box("Crate", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+    Rigidbody* rb = Body(crate);
+    Steps(250);  // five seconds: it falls in, lands and goes to sleep
+    EXPECT_TRUE(rb->IsSleeping());
+    Journal z = Events(journal, "zone");
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(z.front(), "enter:Crate");
+    EXPECT_EQ(Count(z, "enter:Crate"), 1);
+    EXPECT_EQ(Count(z, "exit:Crate"), 0);
+    journal.clear();
+    Steps(10);
+    EXPECT_EQ(Events(journal, "zone"), Journal(10, "stay:Crate"));
+}
+
+TEST_F(PhysicsTest, AClosedTriggerDetectsNothingAndOpeningItMakesABodyInsideEnterAnew) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    auto* gate = zone->GetComponent<BoxCollider>();
+    Record(zone, "zone");
+    GameObject* walker = Make("Walker", {0, 1, 0});
+    walker->AddComponent<SphereCollider>(0.25f);
+    Body(walker, true);
+
+    gate->SetEnabled(false);
+    Steps(5);
+    EXPECT_TRUE(journal.empty());
+
+    gate->SetEnabled(true);
+    Steps(3);
+    EXPECT_EQ(Events(journal, "zone"), (Journal{"enter:Walker", "stay:Walker", "stay:Walker"}));
+
+    // Closing it while the body is inside ends the pair without an exit; opening it again in the
+    // same physics step (as a mission manager does) still counts as a new entry.
+    journal.clear();
+    gate->SetEnabled(false);
+    Steps(2);
+    EXPECT_TRUE(journal.empty());
+    struct Toggle : Component {
+        BoxCollider* gate;
+        void OnPhysicsStep() override {
+            gate->SetEnabled(false);
+            gate->SetEnabled(true);
+        }
+    };
+    gate->SetEnabled(true);
+    Steps(2);
+    journal.clear();
+    auto* toggle = zone->AddComponent<Toggle>();
+    toggle->gate = gate;
+    Steps(2);
+    EXPECT_EQ(Events(journal, "zone"), (Journal{"enter:Walker", "enter:Walker"}));
+}
+
+TEST_F(PhysicsTest, InactiveObjectsTakeNoPart) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    Record(zone, "zone");
+    GameObject* walker = Make("Walker", {0, 1, 0});
+    walker->AddComponent<SphereCollider>(0.25f);
+    Body(walker, true);
+    walker->SetActive(false);
+    Steps(3);
+    EXPECT_TRUE(journal.empty());
+    walker->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(Events(journal, "zone"), (Journal{"enter:Walker"}));
+    journal.clear();
+    zone->SetActive(false);
+    Steps(2);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(PhysicsTest, StaticCollidersNeverTriggerEachOther) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    Record(zone, "zone");
+    GameObject* wall = Box("Wall", {0.5f, 1, 0}, {1, 1, 1});
+    Record(wall, "wall");
+    GameObject* otherZone = Box("OtherZone", {-0.5f, 1, 0}, {1, 1, 1}, true);
+    Record(otherZone, "other");
+    // A kinematic solid resting in a static solid touches nothing either.
+    GameObject* block = Box("Block", {10, 1, 0}, {2, 2, 2});
+    Record(block, "block");
+    GameObject* slab = Box("Slab", {10, 1.2f, 0}, {0.5f, 0.5f, 0.5f});
+    Body(slab, true);
+    Record(slab, "slab");
+    Steps(5);
+    for (auto& l : journal) ADD_FAILURE() << l;
+    EXPECT_TRUE(Events(journal, "zone").empty());
+}
+
+TEST_F(PhysicsTest, ContactIsReportedInEveryStepInWhichABodyTouchesSomething) {
+    GameObject* ground = Ground();
+    Record(ground, "ground")->recordContact = true;
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Body(crate);
+    auto* rec = Record(crate, "crate");
+    Steps(200);  // long enough to fall asleep on the ground
+    journal.clear();
+    rec->contacts.clear();
+    Steps(20);
+    EXPECT_EQ(Count(journal, "crate:contact:Ground"), 20);
+    EXPECT_EQ(Count(journal, "ground:contact:Crate"), 20);
+    ASSERT_FALSE(rec->contacts.empty());
+    const Collision& c = rec->contacts.back();
+    EXPECT_EQ(c.collider, ground->GetComponent<Collider>());
+    EXPECT_EQ(c.thisCollider, crate->GetComponent<Collider>());
+    EXPECT_NEAR(c.normal.y, 1.0f, 1e-3f);  // from the ground towards the crate
+    EXPECT_EQ(c.rigidbody(), nullptr);
+    EXPECT_GE(c.contactCount, 1);
+
+    // Lifted off the ground, the contacts stop.
+    crate->transform().SetPosition({0, 5, 0});
+    crate->GetComponent<Rigidbody>()->useGravity = false;
+    crate->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    Steps(2);
+    journal.clear();
+    Steps(5);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(PhysicsTest, CollidersOfAChildObjectBelongToTheBodyAndKeepTheirTags) {
+    GameObject* zone = Box("Checkpoint", {0, 1, 0}, {2, 2, 2}, true);
+    Record(zone, "zone");
+    GameObject* car = Make("Car", {-4, 1, 0});
+    Rigidbody* rb = Body(car, true);
+    GameObject* front = Make("Front", {0.5f, 0, 0}, &car->transform());
+    front->tag = "Player";
+    front->AddComponent<BoxCollider>(Vector3{0.5f, 0.5f, 0.5f});
+    GameObject* back = Make("Back", {-0.5f, 0, 0}, &car->transform());
+    back->tag = "Player";
+    back->AddComponent<BoxCollider>(Vector3{0.5f, 0.5f, 0.5f});
+    Record(car, "car");
+    std::vector<std::string> tags;
+    zone->GetComponent<CallbackRecorder>()->onEnter = [&](CallbackRecorder&, Collider& other) {
+        tags.push_back(other.tag());
+        EXPECT_EQ(other.attachedRigidbody(), rb);
+    };
+
+    for (int step = 0; step < 8; ++step) {
+        car->transform().SetPosition({-4.0f + 0.5f * static_cast<float>(step), 1, 0});
+        world.Frame();
+    }
+    // The front part enters first, then the back part; the body's object hears both.
+    EXPECT_EQ(tags, (std::vector<std::string>{"Player", "Player"}));
+    Journal z = Events(journal, "zone");
+    ASSERT_GE(z.size(), 2u);
+    EXPECT_EQ(z[0], "enter:Front");
+    EXPECT_EQ(Count(Events(journal, "car"), "enter:Checkpoint"), 2);
+}
+
+TEST_F(PhysicsTest, ACallbackMayDestroyItsOwnObjectOrDisableTheOtherCollider) {
+    GameObject* checkpoint = Box("Checkpoint", {0, 1, 0}, {2, 2, 2}, true);
+    auto* rec = Record(checkpoint, "checkpoint");
+    rec->onEnter = [](CallbackRecorder& self, Collider&) { Destroy(&self.gameObject()); };
+    GameObject* car = Make("Car", {0, 1, 0});
+    Body(car, true);
+    Make("A", {0.3f, 0, 0}, &car->transform())->AddComponent<SphereCollider>(0.2f);
+    Make("B", {-0.3f, 0, 0}, &car->transform())->AddComponent<SphereCollider>(0.2f);
+    Ref<GameObject> cp(checkpoint);
+    Steps(1);
+    EXPECT_TRUE(cp.missing());
+    // Both parts entered within the step; the destruction waited for the step's end.
+    EXPECT_EQ(Count(journal, "checkpoint:enter:A") + Count(journal, "checkpoint:enter:B"), 2);
+    Steps(3);  // nothing dangles
+
+    // A callback that disables the other collider stops that pair's calls at once: whichever
+    // side hears first, the other side hears nothing.
+    journal.clear();
+    GameObject* zone = Box("Zone", {5, 1, 0}, {2, 2, 2}, true);
+    GameObject* walker = Make("Walker", {5, 1, 0});
+    walker->AddComponent<SphereCollider>(0.25f);
+    Body(walker, true);
+    auto disableOther = [](CallbackRecorder&, Collider& other) { other.SetEnabled(false); };
+    Record(zone, "zone")->onEnter = disableOther;
+    Record(walker, "walker")->onEnter = disableOther;
+    Steps(3);
+    EXPECT_EQ(journal.size(), 1u);
+}
