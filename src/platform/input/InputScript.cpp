@@ -132,10 +132,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             c.kind = button ? InputScriptCommand::Kind::Press : InputScriptCommand::Kind::Tap;
             c.name = *n;
         } else if (command == "axis") {
-            auto n = needName();
-            if (!n) return fail("'axis' needs an axis name and a value");
-            std::string_view vWord = NextWord(rest);
-            if (vWord.empty()) return fail("'axis " + *n + "' needs a value");
+            // The value is the last word; the name is all before it, so "Mouse X" needs no quotes.
+            if (rest.empty()) return fail("'axis' needs an axis name and a value");
+            size_t cut = rest.find_last_of(" \t");
+            if (cut == std::string_view::npos) return fail("'axis " + std::string(rest) + "' needs a value");
+            std::string_view vWord = rest.substr(cut + 1);
+            auto n = std::optional<std::string>(Trim(rest.substr(0, cut)));
+            rest = {};
             auto v = Number(vWord);
             if (!v) return fail("the axis value '" + std::string(vWord) + "' is not a number");
             c.kind = InputScriptCommand::Kind::Axis;

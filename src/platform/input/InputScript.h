@@ -4,7 +4,8 @@
 //   # a comment (also after a command, after white space)
 //   0.5 hold W 2.0              hold key W from 0.5 s for 2 s
 //   1.0 tap E                   hold key E for one frame
-//   1.0 axis Horizontal 0.7     set an axis (until another axis line sets it again; 0 releases)
+//   1.0 axis Horizontal 0.7     set an axis (until another axis line sets it again; 0 releases);
+//                               the name is everything before the value ("1 axis Mouse X 2.5")
 //   2.0 press Jump              press a button for one frame
 //   2.0 hold-button Fire3 1.5   hold a button for 1.5 s
 //   3.0 click Canvas/MainMenu/Play   click the button at an object path (the rest of the line)

@@ -16,7 +16,7 @@ TEST(InputScriptParse, EveryCommandWithCommentsBlankLinesAndCrLf) {
         "\n"
         "0.5 hold W 2.0   # forward\r\n"
         "  1 axis Horizontal -0.7\n"
-        "1.0 axis Mouse_X 3\n"
+        "1.0 axis Mouse X 3\n"
         "2 press Jump\n"
         "2.0 hold-button Fire3 1.5\n"
         "2.5 tap E\n"
@@ -36,6 +36,8 @@ TEST(InputScriptParse, EveryCommandWithCommentsBlankLinesAndCrLf) {
     EXPECT_EQ(c[0].line, 3);
     EXPECT_EQ(c[1].kind, Kind::Axis);
     EXPECT_FLOAT_EQ(c[1].value, -0.7f);
+    EXPECT_EQ(c[2].name, "Mouse X");  // axis names may hold spaces
+    EXPECT_FLOAT_EQ(c[2].value, 3.0f);
     EXPECT_EQ(c[3].kind, Kind::Press);
     EXPECT_EQ(c[4].kind, Kind::HoldButton);
     EXPECT_EQ(c[5].kind, Kind::Tap);
