@@ -1,0 +1,111 @@
+#pragma once
+// The player character on foot: a first-person body (rigid body, capsule collider and audio
+// source on the controller's own object) and a separate arms-and-camera object that follows it
+// and carries the view.
+//
+// Physics step: turn (smoothed look input; the body takes the yaw, the arms yaw and pitch within
+// the vertical limits), walk (smoothed velocity changes; while airborne a wall just ahead stops
+// the push), then forget the ground. Contact step: a sphere cast under the capsule decides whether
+// the body stands on ground. Frame step: place the arms, jump, play or pause the footstep loop,
+// then the interaction probe: a ray straight ahead of the body (1 unit) sets Getter::nearCar
+// (collider tagged "Player") and Getter::nearTruck ("Truck"); a ray from the body along the
+// camera's forward (4 units) shows the grab button over a "Pickable" collider, and key O moves
+// that collider's object into the inventory (deactivated, appended to `items`).
+//
+// Scene set-up: the body object carries this controller, a Rigidbody, a CapsuleCollider (along y)
+// and an AudioSource; `arms` is a root object (not a child of the body), normally the parent of
+// `MainCamera`. Input comes from the touch-input package under the names of `input`.
+#include <array>
+#include <string>
+
+#include "missions/Smoothing.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+
+namespace br {
+
+class Inventory;
+class Rigidbody;
+class CapsuleCollider;
+
+// The names under which the touch-input package is asked for the walking controls.
+struct FpsInput {
+    std::string rotateX = "Mouse X";
+    std::string rotateY = "Mouse Y";
+    std::string move = "Horizontal";
+    std::string strafe = "Vertical";
+    std::string run = "Fire3";
+    std::string jump = "Jump";
+
+    float RotateX() const;  // raw axis value
+    float RotateY() const;  // raw axis value
+    float Move() const;     // raw axis value
+    float Strafe() const;   // raw axis value
+    bool Run() const;       // held
+    bool Jump() const;      // pressed in this frame
+};
+
+class PlayerController : public Component {
+  public:
+    static constexpr int kCastBufferSize = 8;
+
+    Ref<Transform> arms;
+    Vector3 armPosition{};
+    AudioClip walkingSound;
+    AudioClip runningSound;
+    float walkingSpeed = 5.0f;
+    float runningSpeed = 9.0f;
+    float movementSmoothness = 0.125f;
+    float jumpForce = 35.0f;
+    float mouseSensitivity = 7.0f;
+    float rotationSmoothness = 0.05f;
+    float minVerticalAngle = -90.0f;
+    float maxVerticalAngle = 90.0f;
+    FpsInput input;
+    Ref<GameObject> MainCamera;
+    Ref<Inventory> PlayerInventory;
+    Ref<GameObject> GrabButton;
+
+    void OnStart() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
+    void OnContact(const Collision& contact) override;
+
+    // Look input of this step times `mouseSensitivity`.
+    float RotationXRaw() const { return input.RotateX() * mouseSensitivity; }
+    float RotationYRaw() const { return input.RotateY() * mouseSensitivity; }
+
+    // Run-time state, for the scene and tests to read.
+    bool isGrounded() const { return _isGrounded; }
+    const SmoothRotation& rotationX() const { return _rotationX; }
+    const SmoothRotation& rotationY() const { return _rotationY; }
+    const SmoothVelocity& velocityX() const { return _velocityX; }
+    const SmoothVelocity& velocityZ() const { return _velocityZ; }
+
+  private:
+    void AssignCharactersCamera();
+    void ValidateRotationRestriction();
+    void RotateCameraAndCharacter();
+    float RestrictVerticalRotation(float mouseY) const;
+    void MoveCharacter();
+    bool CheckCollisionsWithWalls(Vector3 velocity);
+    void Jump();
+    void PlayFootstepSounds();
+    void ProbeInteractions();
+
+    Ref<Rigidbody> _rigidbody;
+    Ref<CapsuleCollider> _collider;
+    Ref<AudioSource> _audioSource;
+    SmoothRotation _rotationX;
+    SmoothRotation _rotationY;
+    SmoothVelocity _velocityX;
+    SmoothVelocity _velocityZ;
+    bool _isGrounded = false;
+    std::array<RaycastHit, kCastBufferSize> _groundCastResults{};
+    std::array<RaycastHit, kCastBufferSize> _wallCastResults{};
+    bool warnedNoInventory_ = false;
+};
+
+}  // namespace br
