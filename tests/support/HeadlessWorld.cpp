@@ -82,10 +82,10 @@ void HeadlessWorld::Seconds(float seconds) {
 bool HeadlessWorld::GameSeconds(double seconds, int maxFrames) {
     const double until = engine_->time().time + seconds;
     for (int i = 0; i < maxFrames; ++i) {
-        if (engine_->time().time + 1e-9 >= until) return true;
+        if (engine_->time().time + kDueTolerance >= until) return true;
         Frame();
     }
-    return engine_->time().time + 1e-9 >= until;
+    return engine_->time().time + kDueTolerance >= until;
 }
 
 std::vector<std::string> HeadlessWorld::LogLines(LogLevel level) const {

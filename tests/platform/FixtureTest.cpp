@@ -1,0 +1,63 @@
+// The headless world fixture itself: fresh state per test, game seconds, the captured log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/io/Application.h"
+#include "support/HeadlessWorld.h"
+
+using namespace br;
+
+namespace {
+int gResets = 0;
+test::ResetRegistration gCountResets([] { ++gResets; });
+}  // namespace
+
+TEST(HeadlessWorld, EveryWorldStartsFromFreshStateAndAnEmptyDataFolder) {
+    std::filesystem::path first;
+    {
+        test::HeadlessWorld world;
+        first = world.dataDir();
+        EXPECT_TRUE(std::filesystem::is_empty(first));
+        EXPECT_EQ(Application::persistentDataPath(), first.string());
+        Application::SetDeviceModel("changed");
+        Time::SetTimeScale(0);
+        Log::Error("from the first world");
+        std::ofstream(first / "leftover") << "x";
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    const int resetsBefore = gResets;
+    test::HeadlessWorld world;
+    EXPECT_EQ(gResets, resetsBefore + 1);  // the game's process resets ran
+    EXPECT_NE(world.dataDir(), first);
+    EXPECT_NE(Application::deviceModel(), "changed");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(world.LogContains("from the first world"));
+}
+
+TEST(HeadlessWorld, GameSecondsFollowTheTimeScaleAndGiveUpOnAFrozenClock) {
+    test::HeadlessWorld world(50);
+    world.LoadWith([](Scene&) {});
+    Time::SetTimeScale(0.5f);
+    EXPECT_TRUE(world.GameSeconds(1));
+    EXPECT_EQ(world.engine().time().frameCount, 100);
+    Time::SetTimeScale(0);
+    EXPECT_FALSE(world.GameSeconds(1, 500));
+    EXPECT_EQ(world.engine().time().frameCount, 600);
+}
+
+TEST(HeadlessWorld, CapturesTheLogByLevel) {
+    test::HeadlessWorld world;
+    Log::Info("<color=Green>Saved</color>");
+    Log::Warning("careful");
+    Log::Error("broken");
+    Log::Error("broken");
+    EXPECT_EQ(world.CountLog("<color=Green>Saved</color>"), 1);  // colour tags stay in the text
+    EXPECT_EQ(world.CountLog(LogLevel::Error, "broken"), 2);
+    EXPECT_EQ(world.CountLog(LogLevel::Warning, "broken"), 0);
+    EXPECT_EQ(world.LogLines(LogLevel::Warning), (std::vector<std::string>{"careful"}));
+    world.ClearLog();
+    EXPECT_TRUE(world.log().empty());
+}
