@@ -738,20 +738,33 @@ void PhysicsWorldImpl::Flush() {
 }
 
 void PhysicsWorldImpl::SyncAll() {
+    // Bodies first: a body whose transform was given a position or rotation that is not finite
+    // keeps its simulated placement, and the transform gets it back.
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodySlot& b = bodies[i];
+        if (!b.rb || !b.live) continue;
+        Transform& t = b.rb->transform();
+        if (b.inWorld && t.changeStamp() != b.stamp && (!t.position().isFinite() || !t.rotation().isFinite())) {
+            if (!b.warnedPose) {
+                Log::Warning("Physics: the rigid body of '" + b.rb->gameObject().path() +
+                             "' was moved to a position or rotation that is not finite; it stays where it was");
+                b.warnedPose = true;
+            }
+            const btTransform& pose = b.body->getCenterOfMassTransform();
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            NoteBodyStamps(b);
+        }
+        if (!(ReadParams(*b.rb) == b.params)) {
+            MarkBodyRebuild(static_cast<int>(i));
+        } else if (t.changeStamp() != b.stamp || b.hasMove || b.hasTurn) {
+            QueueBody(static_cast<int>(i));
+        }
+    }
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = colliders[i];
         if (!s.collider || !s.live || s.refresh) continue;
         const Collider& c = *s.collider;
         if (c.transform().changeStamp() != s.stamp || !(ReadRaw(c) == s.raw)) QueueCollider(static_cast<int>(i));
-    }
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodySlot& b = bodies[i];
-        if (!b.rb || !b.live) continue;
-        if (!(ReadParams(*b.rb) == b.params)) {
-            MarkBodyRebuild(static_cast<int>(i));
-        } else if (b.rb->transform().changeStamp() != b.stamp || b.hasMove || b.hasTurn) {
-            QueueBody(static_cast<int>(i));
-        }
     }
     Flush();
     for (size_t i = 0; i < vehicles.size(); ++i)

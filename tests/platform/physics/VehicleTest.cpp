@@ -1,0 +1,141 @@
+// The car and truck controllers: driving on flat ground, and resting while disabled.
+#include <cmath>
+
+#include "PhysicsTestKit.h"
+#include "platform/physics/vehicles/VehicleController.h"
+
+using namespace br;
+using namespace br::test;
+
+class VehicleTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Ground({400, 1, 400});
+    }
+
+    // A car as a scene builds one: a body with several colliders on children, all tagged "Player".
+    VehicleController* MakeCar(Vector3 at, const VehicleSettings& settings = VehicleSettings::Car(),
+                               const char* tag = "Player") {
+        GameObject* car = Make("Car", at);
+        Body(car, false, 1200);
+        GameObject* chassis = Make("Chassis", {0, 0.5f, 0}, &car->transform());
+        chassis->tag = tag;
+        chassis->AddComponent<BoxCollider>(Vector3{1.8f, 0.7f, 4.2f});
+        GameObject* cabin = Make("Cabin", {0, 1.1f, -0.3f}, &car->transform());
+        cabin->tag = tag;
+        cabin->AddComponent<BoxCollider>(Vector3{1.6f, 0.5f, 2.0f});
+        auto* vc = car->AddComponent<VehicleController>(settings);
+        vc->SetEnabled(false);
+        return vc;
+    }
+    Vector3 Pos(VehicleController* vc) { return vc->transform().position(); }
+};
+
+TEST_F(VehicleTest, ADisabledCarRestsOnItsWheelsAndIgnoresTheDrivingInput) {
+    // A checkpoint volume around the parked car: the wheels stand on the ground, not on it.
+    Box("Checkpoint", {0, 1, 0}, {6, 2, 8}, true);
+    VehicleController* car = MakeCar({0, 0.8f, 0});
+    Steps(150);
+    ASSERT_TRUE(car->ready());
+    for (int w = 0; w < VehicleController::wheelCount; ++w) EXPECT_TRUE(car->WheelOnGround(w)) << w;
+    const Vector3 parked = Pos(car);
+    EXPECT_GT(parked.y, 0.3f);  // carried by the suspension, not lying on the ground
+    EXPECT_LT(parked.y, 0.7f);
+    world.SetAxis("Vertical", 1);
+    world.SetAxis("Horizontal", 1);
+    Steps(150);
+    EXPECT_LT(Vector3::Distance(Pos(car), parked), 0.02f);
+    EXPECT_NEAR(car->currentSpeed(), 0.0f, 0.05f);
+    // Its colliders keep the tags the scene gave them.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(parked + Vector3{0, 5, 0}, Vector3::down(), hit, 10, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->tag(), "Player");
+    EXPECT_EQ(hit.rigidbody(), car->gameObject().GetComponent<Rigidbody>());
+}
+
+TEST_F(VehicleTest, ACarAcceleratesSteersAndStops) {
+    VehicleController* car = MakeCar({0, 0.8f, 0});
+    Steps(50);
+    car->SetEnabled(true);
+    const Vector3 start = Pos(car);
+
+    world.SetAxis("Vertical", 1);
+    Steps(150);  // three seconds of full throttle
+    const float speed = car->currentSpeed();
+    EXPECT_GT(speed, 8.0f);
+    EXPECT_GT(Pos(car).z - start.z, 12.0f);
+    EXPECT_NEAR(Pos(car).x, start.x, 0.3f);
+
+    // Steering right turns the heading towards +x.
+    world.SetAxis("Horizontal", 1);
+    Steps(50);
+    EXPECT_GT(car->steerAngle(), 20.0f);
+    const Vector3 heading = car->transform().forward();
+    EXPECT_GT(heading.x, 0.2f);
+    EXPECT_NEAR(Vector3::Angle(car->transform().up(), Vector3::up()), 0.0f, 10.0f);  // still on its wheels
+
+    // Braking brings it to a stop, and it stays stopped.
+    world.SetAxis("Horizontal", 0);
+    world.SetAxis("Vertical", -1);
+    ASSERT_TRUE(world.RunUntil([&] { return car->currentSpeed() < 0.3f; }, 5.0f));
+    world.SetAxis("Vertical", 0);
+    world.HoldButton("Jump");
+    Steps(50);
+    const Vector3 stopped = Pos(car);
+    Steps(50);
+    EXPECT_LT(Vector3::Distance(Pos(car), stopped), 0.05f);
+
+    // Reverse when slow.
+    world.HoldButton("Jump", false);
+    world.SetAxis("Vertical", -1);
+    Steps(100);
+    EXPECT_LT(car->currentSpeed(), -1.0f);
+}
+
+TEST_F(VehicleTest, DisablingTheControllerWhileDrivingBringsTheCarToRest) {
+    VehicleController* car = MakeCar({0, 0.8f, 0});
+    Steps(50);
+    car->SetEnabled(true);
+    world.SetAxis("Vertical", 1);
+    Steps(100);
+    ASSERT_GT(car->currentSpeed(), 5.0f);
+    car->SetEnabled(false);  // the player gets out; the key stays held
+    ASSERT_TRUE(world.RunUntil([&] { return std::abs(car->currentSpeed()) < 0.05f; }, 5.0f));
+    const Vector3 rest = Pos(car);
+    Steps(100);
+    EXPECT_LT(Vector3::Distance(Pos(car), rest), 0.05f);
+}
+
+TEST_F(VehicleTest, TheTruckDrivesWithItsOwnPresetNextToTheCar) {
+    VehicleController* car = MakeCar({0, 0.8f, 0});
+    VehicleController* truck = MakeCar({10, 1.0f, 0}, VehicleSettings::Truck(), "Truck");
+    truck->gameObject().name = "Truck";
+    Steps(100);
+    ASSERT_TRUE(truck->ready());
+    truck->SetEnabled(true);
+    world.SetAxis("Vertical", 1);
+    const Vector3 carAt = Pos(car);
+    Steps(150);
+    EXPECT_GT(truck->currentSpeed(), 4.0f);
+    EXPECT_LT(truck->currentSpeed(), car->settings.engineAcceleration * 3.0f);
+    EXPECT_LT(Vector3::Distance(Pos(car), carAt), 0.02f);  // only the enabled controller drives
+}
+
+TEST_F(VehicleTest, AControllerWithoutABodyIsLoggedOnceAndDoesNothing) {
+    GameObject* g = Make("Wreck", {0, 1, 0});
+    auto* vc = g->AddComponent<VehicleController>();
+    world.SetAxis("Vertical", 1);
+    Steps(10);
+    EXPECT_FALSE(vc->ready());
+    EXPECT_EQ(world.CountLog(LogLevel::Warning,
+                             "VehicleController: 'Wreck' needs a Rigidbody that is not kinematic on the same object; "
+                             "it does not drive"),
+              1);
+    // Once a body is there, it drives.
+    Body(g, false, 1000);
+    g->AddComponent<BoxCollider>(Vector3{1.8f, 0.6f, 4}, Vector3{0, 0.5f, 0});
+    Steps(50);
+    EXPECT_TRUE(vc->ready());
+}
