@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
+#include "platform/physics/Collider.h"
 #include "platform/core/Time.h"
 #include "platform/packages/ads/Advertising.h"
 #include "platform/packages/ads/LocalAdvertising.h"
@@ -26,7 +27,7 @@ TEST(LevelTimerText, MinutesAndSecondsRoundEachPartSeparately) {
 using LevelManagerTest = MissionTest;
 
 TEST_F(LevelManagerTest, TutorialLevelStartsWithPanelUpControlsHiddenAndTimerRunning) {
-    Build({{.checkpoints = 2, .totalTime = 125}}, 0);
+    Build({Lv(2, 0, 125, {})}, 0);
     EXPECT_TRUE(Level().Level->activeSelf());
     EXPECT_TRUE(tutorialPanel->activeSelf());
     EXPECT_FALSE(playerCanvas->activeSelf());
@@ -44,7 +45,7 @@ TEST_F(LevelManagerTest, TutorialLevelStartsWithPanelUpControlsHiddenAndTimerRun
 }
 
 TEST_F(LevelManagerTest, OtherLevelsStartWithoutTutorial) {
-    Build({{}, {.totalTime = 60}}, 1);
+    Build({Lv(), Lv(1, 0, 60, {})}, 1);
     EXPECT_EQ(manager->CurrentLevel, 1);
     EXPECT_FALSE(tutorialPanel->activeSelf());
     EXPECT_TRUE(playerCanvas->activeSelf());
@@ -54,7 +55,7 @@ TEST_F(LevelManagerTest, OtherLevelsStartWithoutTutorial) {
 
 TEST_F(LevelManagerTest, SavedLevelOutsideTheSceneFallsBackToLevelZeroAndKeepsProgress) {
     SaveData::Instance().UserCoins = 77;
-    Build({{}, {}}, 9);
+    Build({Lv(), Lv()}, 9);
     EXPECT_EQ(manager->CurrentLevel, 0);
     EXPECT_TRUE(world.LogContains("playing level 0"));
     EXPECT_EQ(SaveData::Instance().UserCoins, 77);
@@ -62,7 +63,7 @@ TEST_F(LevelManagerTest, SavedLevelOutsideTheSceneFallsBackToLevelZeroAndKeepsPr
 }
 
 TEST_F(LevelManagerTest, ZeroTimeOffersReviveOnFirstStep) {
-    Build({{}, {.totalTime = 0}}, 1);
+    Build({Lv(), Lv(1, 0, 0, {})}, 1);
     Step();
     EXPECT_EQ(timer->text, "00:00");
     EXPECT_TRUE(revivePanel->activeSelf());
@@ -71,7 +72,7 @@ TEST_F(LevelManagerTest, ZeroTimeOffersReviveOnFirstStep) {
 }
 
 TEST_F(LevelManagerTest, DestroyedMiddleCheckpointTakesItsTextAndActivatesTheNext) {
-    Build({{}, {.checkpoints = 3, .objectives = {"A", "B", "C"}}}, 1);
+    Build({Lv(), Lv(3, 0, 300, {"A", "B", "C"})}, 1);
     Step();
     world.engine().Destroy(Checkpoint(1, 1));
     Step();  // destroyed at the end of this frame
@@ -83,7 +84,7 @@ TEST_F(LevelManagerTest, DestroyedMiddleCheckpointTakesItsTextAndActivatesTheNex
 }
 
 TEST_F(LevelManagerTest, CompletingTheLastCheckpointPassesSavesAndSchedulesOneInterstitial) {
-    Build({{}, {.checkpoints = 1}}, 1);
+    Build({Lv(), Lv(1, 0, 300, {})}, 1);
     Step();
     world.engine().Destroy(Checkpoint(1, 0));
     Step(2);
@@ -104,7 +105,7 @@ TEST_F(LevelManagerTest, CompletingTheLastCheckpointPassesSavesAndSchedulesOneIn
 }
 
 TEST_F(LevelManagerTest, PassingTheLastLevelUnlocksNothingButStillSaves) {
-    Build({{}, {}, {}, {}, {.checkpoints = 1}}, 4);
+    Build({Lv(), Lv(), Lv(), Lv(), Lv(1, 0, 300, {})}, 4);
     Step();
     world.ClearLog();
     world.engine().Destroy(Checkpoint(4, 0));
@@ -116,7 +117,7 @@ TEST_F(LevelManagerTest, PassingTheLastLevelUnlocksNothingButStillSaves) {
 }
 
 TEST_F(LevelManagerTest, MissionAreaHoldsTheCheckpointClosedUntilThePickablesAreGone) {
-    Build({{}, {.checkpoints = 1, .pickables = 2}}, 1);
+    Build({Lv(), Lv(1, 2, 300, {})}, 1);
     Step();
     Level().ReachedMissionArea = true;
     Step();
@@ -132,7 +133,7 @@ TEST_F(LevelManagerTest, MissionAreaHoldsTheCheckpointClosedUntilThePickablesAre
 }
 
 TEST_F(LevelManagerTest, PruningLooksAtAMovedEntryOnlyInTheNextStep) {
-    Build({{}, {.pickables = 3}}, 1);
+    Build({Lv(), Lv(1, 3, 300, {})}, 1);
     Step();
     Pickable(1, 0)->SetActive(false);
     Pickable(1, 1)->SetActive(false);
@@ -143,7 +144,7 @@ TEST_F(LevelManagerTest, PruningLooksAtAMovedEntryOnlyInTheNextStep) {
 }
 
 TEST_F(LevelManagerTest, HalfCollectionRuleOpensLevelFourOnceAtExactlyFive) {
-    Build({{}, {}, {}, {}, {.checkpoints = 1, .pickables = 10}}, 4);
+    Build({Lv(), Lv(), Lv(), Lv(), Lv(1, 10, 300, {})}, 4);
     Step();
     Level().ReachedMissionArea = true;
     for (int i = 0; i < 4; ++i) Pickable(4, i)->SetActive(false);
@@ -163,7 +164,7 @@ TEST_F(LevelManagerTest, HalfCollectionRuleOpensLevelFourOnceAtExactlyFive) {
 }
 
 TEST_F(LevelManagerTest, HalfCollectionRuleNeedsExactlyFive) {
-    Build({{}, {}, {}, {}, {.checkpoints = 1, .pickables = 10}}, 4);
+    Build({Lv(), Lv(), Lv(), Lv(), Lv(1, 10, 300, {})}, 4);
     Step();
     Level().ReachedMissionArea = true;
     for (int i = 0; i < 6; ++i) Pickable(4, i)->SetActive(false);  // six in one step: 10 -> 7 -> 5
@@ -173,7 +174,7 @@ TEST_F(LevelManagerTest, HalfCollectionRuleNeedsExactlyFive) {
 }
 
 TEST_F(LevelManagerTest, SellItemsNeedsTheWholeInventory) {
-    Build({{}, {.checkpoints = 1, .pickables = 2}}, 1);
+    Build({Lv(), Lv(1, 2, 300, {})}, 1);
     Step();
     sellPanel->SetActive(true);
     Level().Checkpoints.front()->GetComponent<BoxCollider>()->SetEnabled(false);
@@ -188,7 +189,7 @@ TEST_F(LevelManagerTest, SellItemsNeedsTheWholeInventory) {
 }
 
 TEST_F(LevelManagerTest, TimeRunningOutAfterAPassStillOffersAndThenFails) {
-    Build({{}, {.checkpoints = 1, .totalTime = 1}}, 1);
+    Build({Lv(), Lv(1, 0, 1, {})}, 1);
     Step();
     world.engine().Destroy(Checkpoint(1, 0));
     Step(2);
@@ -202,7 +203,7 @@ TEST_F(LevelManagerTest, TimeRunningOutAfterAPassStillOffersAndThenFails) {
 }
 
 TEST_F(LevelManagerTest, DecliningTheReviveFails) {
-    Build({{}, {.totalTime = 1}}, 1);
+    Build({Lv(), Lv(1, 0, 1, {})}, 1);
     Step(51);
     ASSERT_TRUE(revivePanel->activeSelf());
     manager->CloseReviveMe();
@@ -213,7 +214,7 @@ TEST_F(LevelManagerTest, DecliningTheReviveFails) {
 }
 
 TEST_F(LevelManagerTest, CountdownShowsWholeSecondsAndFailsAtZero) {
-    Build({{}, {.totalTime = 0}}, 1);
+    Build({Lv(), Lv(1, 0, 0, {})}, 1);
     Step();  // offer made
     Step();  // countdown runs from the next step
     EXPECT_EQ(reviveText->text, "5");
@@ -225,14 +226,15 @@ TEST_F(LevelManagerTest, CountdownShowsWholeSecondsAndFailsAtZero) {
 }
 
 TEST_F(LevelManagerTest, CompletedReviveRestoresTimeAndClearsTheFlagsTwoSecondsLater) {
-    Build({{}, {.totalTime = 0}}, 1);
+    Build({Lv(), Lv(1, 0, 0, {})}, 1);
     Step();
     auto& ads = dynamic_cast<LocalAdvertising&>(Advertising::Get());
     ads.SetRewardedOutcome(RewardedResult::Completed);
     manager->Revive();
     EXPECT_TRUE(manager->check);
-    ASSERT_TRUE(world.RunUntil([&] { return !revivePanel->activeSelf(); }, 10.0f));
+    ASSERT_TRUE(world.RunUntil([&] { return manager->time > 100.0f; }, 10.0f));
     EXPECT_NEAR(manager->time, 120.0f, 0.1f);
+    EXPECT_FALSE(revivePanel->activeSelf());
     EXPECT_FLOAT_EQ(manager->reviveTime, 5.0f);
     EXPECT_TRUE(playerCanvas->activeSelf());
     EXPECT_TRUE(world.LogContains("Closed rewarded from: "));
@@ -245,7 +247,7 @@ TEST_F(LevelManagerTest, CompletedReviveRestoresTimeAndClearsTheFlagsTwoSecondsL
 }
 
 TEST_F(LevelManagerTest, CompletedReviveWhileDrivingKeepsOnFootControlsHidden) {
-    Build({{}, {.totalTime = 0}}, 1);
+    Build({Lv(), Lv(1, 0, 0, {})}, 1);
     Step();
     getter->inCar = true;
     manager->CompleteMethod(true, "HouseAds");
@@ -254,7 +256,7 @@ TEST_F(LevelManagerTest, CompletedReviveWhileDrivingKeepsOnFootControlsHidden) {
 }
 
 TEST_F(LevelManagerTest, ReviveCompletedAfterTheCountdownExpiredStillRestoresTime) {
-    Build({{}, {.totalTime = 0}}, 1);
+    Build({Lv(), Lv(1, 0, 0, {})}, 1);
     Step();
     manager->Revive();  // check set: expiry hides the panel without failing
     Step(6 * 50);
@@ -266,7 +268,7 @@ TEST_F(LevelManagerTest, ReviveCompletedAfterTheCountdownExpiredStillRestoresTim
 }
 
 TEST_F(LevelManagerTest, TwoFailuresScheduleTwoInterstitials) {
-    Build({{}, {}}, 1);
+    Build({Lv(), Lv()}, 1);
     Step();
     manager->levelFailed();
     manager->levelFailed();
@@ -279,7 +281,7 @@ TEST_F(LevelManagerTest, TwoFailuresScheduleTwoInterstitials) {
 }
 
 TEST_F(LevelManagerTest, PauseFreezesTimerAndResumeRestoresControls) {
-    Build({{}, {.totalTime = 100}}, 1);
+    Build({Lv(), Lv(1, 0, 100, {})}, 1);
     Step();
     manager->GamePaused();
     EXPECT_EQ(Time::timeScale(), 0.0f);

@@ -23,6 +23,16 @@ struct LevelSpec {
     std::vector<std::string> objectives;  // defaults to "Objective <i>"
 };
 
+inline LevelSpec Lv(int checkpoints = 1, int pickables = 0, int totalTime = 300,
+                    std::vector<std::string> objectives = {}) {
+    LevelSpec s;
+    s.checkpoints = checkpoints;
+    s.pickables = pickables;
+    s.totalTime = totalTime;
+    s.objectives = std::move(objectives);
+    return s;
+}
+
 class MissionTest : public ::testing::Test {
 protected:
     HeadlessWorld world{50.0f};  // one physics step per frame

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
+#include "platform/physics/Collider.h"
 #include "missions/MissionTriggers.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/Collider.h"
@@ -52,7 +53,7 @@ TEST_F(MissionTriggersTest, CheckpointCompletesForAnythingButAnEmptyTruck) {
         {"Truck", true, true},     // the truck while the player drives it
     };
     for (const Case& c : cases) {
-        Build({{}, {.checkpoints = 2}}, 1);
+        Build({Lv(), Lv(2, 0, 300, {})}, 1);
         Step();
         getter->inTruck = c.drivingTruck;
         Vector3 at = Checkpoint(1, 0)->transform().position();
@@ -65,7 +66,7 @@ TEST_F(MissionTriggersTest, CheckpointCompletesForAnythingButAnEmptyTruck) {
 }
 
 TEST_F(MissionTriggersTest, ClosedCheckpointIgnoresWhatEnters) {
-    Build({{}, {.checkpoints = 1, .pickables = 1}}, 1);
+    Build({Lv(), Lv(1, 1, 300, {})}, 1);
     Step();
     Level().ReachedMissionArea = true;
     Step();
@@ -79,7 +80,7 @@ TEST_F(MissionTriggersTest, ClosedCheckpointIgnoresWhatEnters) {
 }
 
 TEST_F(MissionTriggersTest, EnteringAMissionAreaMarksTheCurrentLevelEachTime) {
-    Build({{}, {.checkpoints = 1, .pickables = 1}}, 1);
+    Build({Lv(), Lv(1, 1, 300, {})}, 1);
     GameObject* area = world.scene().CreateObject("Area", &Level().Level->transform());
     area->transform().SetPosition({-30, 0, 0});
     area->AddComponent<BoxCollider>(Vector3{4, 4, 4})->isTrigger = true;
@@ -98,7 +99,7 @@ TEST_F(MissionTriggersTest, EnteringAMissionAreaMarksTheCurrentLevelEachTime) {
 }
 
 TEST_F(MissionTriggersTest, ShopShowsSellButtonInsideAndOpensPanelOnKeyL) {
-    Build({{}, {.checkpoints = 1, .pickables = 1}}, 1);
+    Build({Lv(), Lv(1, 1, 300, {})}, 1);
     br::Shop* shop = nullptr;
     Text *price = nullptr, *items = nullptr;
     GameObject* sellBtn = nullptr;
