@@ -236,6 +236,11 @@ void Window::Present() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+void Window::Finish() {
+    SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+    glFinish();
+}
+
 std::vector<unsigned char> Window::ReadPixels(int& width, int& height) {
     SDL_GL_MakeCurrent(impl_->window, impl_->gl);
     SDL_GL_GetDrawableSize(impl_->window, &width, &height);

@@ -71,6 +71,8 @@ class Window {
     bool Frame(float dt);
     // Shows the drawn frame.
     void Present();
+    // Waits until the GPU (or Mesa's software rasteriser) has finished the frame (benchmarks).
+    void Finish();
     // The back buffer as drawn by the last Frame, rows from the top, RGBA.
     std::vector<unsigned char> ReadPixels(int& width, int& height);
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);

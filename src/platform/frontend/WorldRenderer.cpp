@@ -14,6 +14,9 @@
 namespace br::frontend {
 namespace {
 
+// Light and haze are worked out per vertex (the shapes are finely enough divided for it, the
+// ground plane included): Mesa's software rasteriser spends its time per pixel, and a pixel
+// here costs one multiply, one mix and at most one texture read.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -22,24 +25,6 @@ uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormal;
 uniform vec2 uUvScale;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vWorld;
-void main() {
-    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-    vNormal = uNormal * aNormal;
-    vUv = aUv * uUvScale;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform int uUseTex;
 uniform int uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -49,38 +34,57 @@ uniform vec3 uGround;
 uniform float uAmbient;
 uniform vec3 uEye;
 uniform float uFogDist;
+out vec3 vLight;
+out float vFog;
+out vec2 vUv;
+void main() {
+    vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
+    vec3 n = normalize(uNormal * aNormal);
+    if (uUnlit != 0) {
+        vLight = vec3(1.0);
+    } else {
+        float sun = max(dot(n, -uSunDir), 0.0);
+        vec3 skyLight = mix(uGround, mix(uHorizon, uSkyTop, 0.35), n.y * 0.5 + 0.5);
+        vLight = uSunColor * sun + skyLight * uAmbient * 1.4;
+    }
+    vFog = uFogDist > 0.0 ? clamp(1.0 - exp(-0.405 * length(world - uEye) / uFogDist), 0.0, 1.0) : 0.0;
+    vUv = aUv * uUvScale;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vLight;
+in float vFog;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
     vec4 base = uColor;
     if (uUseTex != 0) base *= texture(uTex, vUv);
-    vec3 c = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float sun = max(dot(n, -uSunDir), 0.0);
-        vec3 skyLight = mix(uGround, mix(uHorizon, uSkyTop, 0.35), n.y * 0.5 + 0.5);
-        c = base.rgb * (uSunColor * sun + skyLight * uAmbient * 1.4);
-    }
-    if (uFogDist > 0.0) {
-        float f = 1.0 - exp(-0.405 * length(vWorld - uEye) / uFogDist);
-        c = mix(c, uHorizon, clamp(f, 0.0, 1.0));
-    }
-    oColor = vec4(c, base.a);
+    oColor = vec4(mix(base.rgb * vLight, uHorizon, vFog), base.a);
 }
 )";
 
+// The view ray is linear across the screen, so the vertices carry it and each pixel only
+// normalises it and blends three colours.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -88,13 +92,11 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 oColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    vec3 c = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
-                         : mix(uHorizon, uGround, pow(min(-dir.y * 4.0, 1.0), 0.7));
+    vec3 dir = normalize(vRay);
+    vec3 c = dir.y > 0.0 ? mix(uHorizon, uTop, sqrt(dir.y)) : mix(uHorizon, uGround, min(-dir.y * 4.0, 1.0));
     float s = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 16.0) * 0.12);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    c += uSunColor * (smoothstep(0.9994, 0.9998, s) * 1.5 + s8 * s8 * 0.12);
     oColor = vec4(c, 1.0);
 }
 )";
@@ -350,7 +352,6 @@ void WorldRenderer::DrawView(const View& view, const Environment& env, CameraCle
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
-        if (clear == CameraClear::Sky) DrawSky(view, env);
     }
 
     RenderWorld* rw = RenderWorld::Current();
@@ -405,6 +406,8 @@ void WorldRenderer::DrawView(const View& view, const Environment& env, CameraCle
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const Queued& q : opaque_) DrawMesh(q, view, textures, time);
+    // The sky goes behind what is drawn: only the pixels still at the far plane are shaded.
+    if (clear == CameraClear::Sky) DrawSky(view, env);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -427,11 +430,15 @@ void WorldRenderer::DrawSky(const View& view, const Environment& env) {
     Uniform(us_.ground, env.ground);
     Uniform(us_.sunDir, env.sunDir.normalized());
     Uniform(us_.sunColor, env.sunColor);
-    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(meshProgram_);
 }
 
 void WorldRenderer::DrawMesh(const Queued& q, const View& view, GlTextures& textures, double time) {

@@ -111,12 +111,23 @@ MeshData BuildShapeMesh(MeshShape shape, int segments) {
             Face(b, Vector3::down(), Vector3::back());
             out.boundingRadius = std::sqrt(3.0f) * 0.5f;
             break;
-        case MeshShape::Plane:
-            Face(b, Vector3::up(), Vector3::forward());
-            // The face sits at y = 0.5 as a box side; a plane lies at its object's origin.
-            for (MeshVertex& v : out.vertices) v.py = 0;
+        case MeshShape::Plane: {
+            // A grid rather than one quad, so light and haze worked out per vertex stay smooth
+            // across a large ground.
+            constexpr int kCells = 16;
+            std::vector<std::uint32_t> idx;
+            for (int z = 0; z <= kCells; ++z)
+                for (int x = 0; x <= kCells; ++x) {
+                    const float u = static_cast<float>(x) / kCells, v = static_cast<float>(z) / kCells;
+                    idx.push_back(b.Vertex({u - 0.5f, 0, v - 0.5f}, Vector3::up(), u, v));
+                }
+            auto at = [&](int x, int z) { return idx[static_cast<size_t>(z * (kCells + 1) + x)]; };
+            for (int z = 0; z < kCells; ++z)
+                for (int x = 0; x < kCells; ++x)
+                    b.Quad(at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
             out.boundingRadius = std::sqrt(0.5f);
             break;
+        }
         case MeshShape::Sphere:
             RoundBody(b, slices, thetas, [](size_t) { return 0.0f; });
             out.boundingRadius = 0.5f;

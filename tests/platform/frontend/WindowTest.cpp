@@ -1,5 +1,6 @@
 // The window front end on SDL's offscreen video driver (Mesa, no X server), or on whatever driver
 // SDL_VIDEODRIVER names (x11 under Xvfb). Skips when no OpenGL 3.3 context can be had.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -194,4 +195,31 @@ TEST_F(WindowTest, ClicksInTheWindowReachTheButtonsListeners) {
     Run(1);
     ClickAt(x, y);
     EXPECT_EQ(scene.clicks, 2);
+}
+
+TEST_F(WindowTest, AClickThroughTheSystemsEventQueueReachesTheButton) {
+    // The pointer is moved for real, which only a real window system does.
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
+        GTEST_SKIP() << "needs a real X window: run under Xvfb with SDL_VIDEODRIVER=x11";
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    Run(2);
+    SDL_WarpMouseInWindow(sdlWindow, 320, 222);
+    Run(3);
+    auto button = [&](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(sdlWindow);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = 320;
+        e.button.y = 222;
+        SDL_PushEvent(&e);
+    };
+    button(true);
+    Run(1);
+    button(false);
+    Run(2);
+    EXPECT_EQ(scene.clicks, 1);
 }
