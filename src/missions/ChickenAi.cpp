@@ -1,0 +1,79 @@
+#include "missions/ChickenAi.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+
+namespace br {
+namespace {
+// A landing step under a parent's placement can miss the goal by a rounding error of the
+// world-to-local round trip; after a landing, that close counts as standing on it, or the animal
+// would tread on the spot for ever.
+constexpr float kOnTheSpot = 1e-4f;
+}  // namespace
+
+void ChickenAi::OnCreate() {
+    ExposeOperation("ChangePosition", [this] { ChangePosition(); });
+}
+
+void ChickenAi::OnStart() {
+    WayPoints.clear();
+    for (GameObject* g : Engine::Get().FindObjectsWithTag("waypoint")) WayPoints.emplace_back(g);
+    currentway = Random::Range(0, static_cast<int>(WayPoints.size()));
+    if (WayPoints.empty())
+        Log::Warning("ChickenAi: no active object tagged \"waypoint\"; '" + name() + "' stands still");
+    if (anim.missing()) Log::Warning("ChickenAi: '" + name() + "' has no animator; it moves without poses");
+}
+
+void ChickenAi::SetBool(const char* param, bool value) {
+    if (Animator* a = anim.get()) a->SetBool(param, value);
+}
+
+void ChickenAi::OnFrame() {
+    if (WayPoints.empty()) return;
+    GameObject* goal = static_cast<size_t>(currentway) < WayPoints.size()
+                           ? WayPoints[static_cast<size_t>(currentway)].get()
+                           : nullptr;
+    Transform& self = transform();
+    if (goal) {
+        distance = Vector3::Distance(self.position(), goal->transform().position());
+        if (landed_ && distance < kOnTheSpot) distance = 0;
+    } else {
+        // Its goal is gone: it stops where it is, as on arrival, and draws again after its pauses.
+        if (!warnedMissingGoal_)
+            Log::Warning("ChickenAi: waypoint " + std::to_string(currentway) + " of '" + name() +
+                         "' is gone; it stops where it is");
+        warnedMissingGoal_ = true;
+        distance = 0;
+        landed_ = false;
+    }
+
+    if (distance > 0) {
+        SetBool("Walk", true);
+        const Vector3 target = goal->transform().position();
+        const Vector3 next = Vector3::MoveTowards(self.position(), target, kStep);
+        landed_ = next == target;
+        self.SetPosition(next);
+        self.LookAt(goal->transform());
+    } else if (!oneTime) {
+        SetBool("Eat", true);
+        StartRoutine(Wait());
+        oneTime = true;
+    }
+}
+
+Routine ChickenAi::Wait() {
+    co_await WaitForSeconds(2.0f);
+    SetBool("Idle", true);
+    SetBool("Eat", false);
+    SetBool("Walk", false);
+    Invoke("ChangePosition", 3.0f);
+}
+
+void ChickenAi::ChangePosition() {
+    currentway = Random::Range(0, static_cast<int>(WayPoints.size()));
+    oneTime = false;
+}
+
+}  // namespace br
