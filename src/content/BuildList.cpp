@@ -4,6 +4,7 @@
 #include "content/LevelSelectionScene.h"
 #include "content/LoadingScene.h"
 #include "content/MainMenuScene.h"
+#include "content/MissionScene.h"
 #include "content/SplashScene.h"
 #include "session/BuildScenes.h"
 
@@ -16,8 +17,7 @@ std::vector<SceneDefinition> BuildList() {
     builders.missionLevelSelection = BuildLevelSelectionScene;
     builders.openingCutscene = BuildCutsceneScene;
     builders.loadingScreen = BuildLoadingScene;
-    // The mission gameplay scene (build index 5) is not assembled yet: it loads empty, with a
-    // warning, until its builder is registered here.
+    builders.missionGameplay = BuildMissionScene;
     return MakeBuildList(std::move(builders));
 }
 
