@@ -1,6 +1,8 @@
 // The program: its command line, the headless run's length, scripts, quitting and exit codes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +78,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
 struct BadArgs {
     const char* name;
     std::vector<std::string> args;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const BadArgs& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandLineRefused : public ::testing::TestWithParam<BadArgs> {};
@@ -176,6 +180,8 @@ struct LengthCase {
     float seconds;
     float timeScale;
     int frames;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramRunLength : public ProgramRun, public ::testing::WithParamInterface<LengthCase> {};

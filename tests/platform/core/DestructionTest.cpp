@@ -1,6 +1,8 @@
 // Destroy at the end of the frame or of the physics step, destroy-now, and handles after both.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Recorder.h"
 #include "support/HeadlessWorld.h"
 
@@ -22,6 +24,8 @@ struct DestroyCase {
     Kind kind;
     // Steps of the victim that still run in the frame of the request, after the request.
     Journal victimAfterRequest;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DestroyTiming : public ::testing::TestWithParam<DestroyCase> {};

@@ -1,6 +1,8 @@
 // The order of the steps within a frame and across frames.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "Recorder.h"
@@ -54,6 +56,8 @@ struct PhysicsCase {
     float timeScale;
     int frames;
     long long physicsSteps;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const PhysicsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsStepsPerFrame : public ::testing::TestWithParam<PhysicsCase> {};

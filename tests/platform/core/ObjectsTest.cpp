@@ -1,6 +1,8 @@
 // Objects, the transform hierarchy, template copies and finds.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Recorder.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessWorld.h"
@@ -57,6 +59,8 @@ TEST(Transform, WorldPlacementFollowsTheParentChain) {
 struct ReparentCase {
     const char* name;
     bool worldPositionStays;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const ReparentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Reparent : public ::testing::TestWithParam<ReparentCase> {};

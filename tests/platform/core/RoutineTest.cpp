@@ -1,6 +1,8 @@
 // Waits and delayed calls on game time.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "Recorder.h"
@@ -41,6 +43,8 @@ struct WaitCase {
     float waitSeconds;
     float frameSeconds;  // of frame time stepped
     bool expectDone;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitOnGameTime : public ::testing::TestWithParam<WaitCase> {};
@@ -272,6 +276,8 @@ struct RepeatCase {
     float delay, rate;
     float frameSeconds;
     size_t expectedCalls;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DelayedCallRepeating : public ::testing::TestWithParam<RepeatCase> {};

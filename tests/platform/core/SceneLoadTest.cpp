@@ -1,6 +1,8 @@
 // The build list, loads by name and index, objects that survive loads, background loads.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Recorder.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/core/Time.h"
@@ -67,6 +69,8 @@ struct BadLoad {
     const char* name;
     std::function<bool(SceneManager&)> request;
     const char* logFragment;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const BadLoad& c, std::ostream* os) { *os << c.name; }
 };
 
 class SceneLoadRefused : public ::testing::TestWithParam<BadLoad> {};

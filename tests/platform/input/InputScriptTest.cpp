@@ -1,6 +1,8 @@
 // Input scripts: parsing with line-numbered errors, and playing them frame by frame.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 
 #include "platform/input/InputScript.h"
@@ -73,6 +75,8 @@ struct BadLine {
     const char* text;
     int line;
     const char* fragment;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputScriptMalformed : public ::testing::TestWithParam<BadLine> {};

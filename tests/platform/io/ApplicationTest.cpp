@@ -1,6 +1,8 @@
 // Platform queries, opening links and quitting.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/io/Application.h"
 #include "support/HeadlessWorld.h"
 
@@ -22,6 +24,8 @@ TEST(Application, DeviceAndPlatformCanBeOverriddenAndReset) {
 struct UrlCase {
     const char* url;
     bool opened;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.url; }
 };
 
 class OpenUrl : public ::testing::TestWithParam<UrlCase> {};

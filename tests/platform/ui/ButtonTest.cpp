@@ -1,6 +1,8 @@
 // Clicks reach a button's listeners only while a player could press it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/ui/Ui.h"
 #include "support/HeadlessWorld.h"
 
@@ -36,6 +38,8 @@ struct ClickCase {
     const char* name;
     void (*setUp)(Menu&);
     bool reaches;
+    // Test names in CTest show the case, not its bytes.
+    friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonClick : public ::testing::TestWithParam<ClickCase> {};
