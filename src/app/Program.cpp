@@ -74,7 +74,8 @@ int ExitCodeOf(const Engine& engine) {
     return code;
 }
 
-int RunHeadless(Engine& engine, const Options& options, const InputScriptPlayer* player) {
+int RunHeadless(Engine& engine, const Options& options, const InputScriptPlayer* player,
+                const FrameHook& afterFrame) {
     const float dt = 1.0f / options.fps;
     const long long frames =
         options.seconds ? std::llround(static_cast<double>(*options.seconds) * options.fps) : -1;
@@ -84,6 +85,10 @@ int RunHeadless(Engine& engine, const Options& options, const InputScriptPlayer*
         if (frames < 0 && player && player->finished()) break;
         if (gSignal || engine.quitRequested()) break;
         engine.Step(dt);
+        if (afterFrame && !afterFrame(engine)) {
+            ++done;
+            break;
+        }
     }
     Log::Info("backroads: headless run ended after " + std::to_string(done) + " frames (" +
               std::to_string(engine.time().unscaledTime) + " s)");
@@ -92,13 +97,15 @@ int RunHeadless(Engine& engine, const Options& options, const InputScriptPlayer*
 
 #if BACKROADS_WITH_FRONTEND
 // The exit code, or nothing when no window could be opened.
-std::optional<int> RunInWindow(Engine& engine, const Options& options, const InputScriptPlayer* player) {
+std::optional<int> RunInWindow(Engine& engine, const Options& options, const InputScriptPlayer* player,
+                               const FrameHook& afterFrame) {
     frontend::WindowOptions wo;
     // A script plays the same in a window as headless: the clock then advances by fixed frames.
     if (player) wo.fixedStep = 1.0f / options.fps;
     const double until = options.seconds ? static_cast<double>(*options.seconds) : -1;
     int code = frontend::RunWindowed(engine, wo, [&] {
         if (gSignal) return false;
+        if (afterFrame && !afterFrame(engine)) return false;
         if (until >= 0) return engine.time().unscaledTime + 1e-6 < until;
         return !(player && player->finished());
     });
@@ -109,7 +116,7 @@ std::optional<int> RunInWindow(Engine& engine, const Options& options, const Inp
 #endif
 }  // namespace
 
-int Run(const Options& options, std::vector<SceneDefinition> buildList) {
+int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHook afterFrame) {
     SignalGuard signals;
 
     if (!options.dataDir.empty()) {
@@ -160,13 +167,13 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList) {
             headless = true;
         }
         if (!headless) {
-            if (auto code = RunInWindow(engine, options, player.get())) return *code;
+            if (auto code = RunInWindow(engine, options, player.get(), afterFrame)) return *code;
             Log::Warning("backroads: no window could be opened; running headless");
         }
 #else
         if (!headless) Log::Info("backroads: this build has no window front end; running headless");
 #endif
-        return RunHeadless(engine, options, player.get());
+        return RunHeadless(engine, options, player.get(), afterFrame);
     } catch (const std::exception& e) {
         Log::Error(std::string("backroads: the run stopped: ") + e.what());
         return kExitCannotRun;

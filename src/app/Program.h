@@ -10,12 +10,17 @@
 //   70  the run could not go on (no scene to start with, an unexpected failure)
 //   73  data folder that cannot be created
 //   128+N  ended by signal N (SIGINT, SIGTERM) after finishing the current frame
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/SceneCatalogue.h"
+
+namespace br {
+class Engine;
+}
 
 namespace br::app {
 
@@ -39,8 +44,13 @@ struct Options {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
                                     std::ostream& err);
 
+// Called after every frame of the run (headless or in the window) once the first scene is
+// loaded; the run ends after a frame in which it returns false. For companions of a run such as
+// a play driver.
+using FrameHook = std::function<bool(Engine&)>;
+
 // Runs the program with these options over this build list; returns the exit code.
-int Run(const Options& options, std::vector<SceneDefinition> buildList);
+int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHook afterFrame = {});
 
 // main(): ParseCommandLine, then Run over the game's build list.
 int Main(int argc, const char* const* argv);

@@ -234,6 +234,20 @@ TEST_F(ProgramRun, QuitEndsTheRunWithTheGamesCode) {
     EXPECT_EQ(app::Run(Headless(std::nullopt), TestBuild()), 1);
 }
 
+TEST_F(ProgramRun, AFrameHookRunsAfterEveryFrameAndCanEndTheRun) {
+    int calls = 0;
+    long long lastFrame = 0;
+    auto hook = [&](Engine& e) {
+        ++calls;
+        lastFrame = e.time().frameCount;
+        return calls < 5;
+    };
+    EXPECT_EQ(app::Run(Headless(10), TestBuild(), hook), 0);
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(lastFrame, 5);
+    EXPECT_EQ(Driver::frames, 5);
+}
+
 TEST_F(ProgramRun, ScriptQuitCarriesItsCode) {
     app::Options o = Headless(10);
     o.scriptPath = Script("0.25 quit 3\n");
