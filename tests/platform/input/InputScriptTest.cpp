@@ -3,7 +3,9 @@
 
 #include <ostream>
 
+#include <cmath>
 #include <fstream>
+#include <random>
 
 #include "platform/input/InputScript.h"
 #include "platform/ui/Ui.h"
@@ -243,4 +245,31 @@ TEST(InputScriptPlay, QuitEndsTheRunWithItsCode) {
     world.Frame();
     EXPECT_TRUE(world.engine().quitRequested());
     EXPECT_EQ(world.engine().exitCode(), 4);
+}
+
+TEST(InputScriptParse, RandomLinesNeverCrashAndErrorsAlwaysNameALine) {
+    // Lines made of the script's own words, numbers, and stray bytes: every outcome is either a
+    // script or an error that starts with the source and a line number.
+    const std::vector<std::string> words = {"0",   "1.5",   "-2",    "nan",         "1e400", "hold",
+                                            "tap", "axis",  "press", "hold-button", "click", "quit",
+                                            "W",   "Space", "F12",   "Mouse X",     "#",     "##",
+                                            "\t",  "",      "\xff",  "Canvas/A B",  "256",   "+3"};
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int lines = 1 + static_cast<int>(rng() % 4);
+        for (int l = 0; l < lines; ++l) {
+            const int n = static_cast<int>(rng() % 5);
+            for (int w = 0; w < n; ++w) text += words[rng() % words.size()] + (rng() % 3 ? " " : "");
+            text += rng() % 5 ? "\n" : "\r\n";
+        }
+        std::string error;
+        auto s = InputScript::Parse(text, "fuzz", &error);
+        if (!s) {
+            ASSERT_EQ(error.rfind("fuzz:", 0), 0u) << error;
+            ASSERT_NE(error.find(": ", 5), std::string::npos) << error;
+        } else {
+            for (auto& c : s->commands()) ASSERT_TRUE(std::isfinite(c.time) && c.time >= 0);
+        }
+    }
 }
