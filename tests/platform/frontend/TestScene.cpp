@@ -1,7 +1,9 @@
 #include "TestScene.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/minimap/Minimap.h"
+#include "platform/render/Figures.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -71,37 +73,40 @@ void TestScene::Build(Scene& s) {
         Mesh(s, "Checkpoint", MeshShape::Cylinder, {0, 1.5f, 20}, {4, 1.5f, 4}, {1, 0.85f, 0.1f, 0.45f});
     marker->emissive = true;
 
-    // A walking figure: parts turn about their objects' origins.
-    GameObject* figure = s.CreateObject("Walker");
-    figure->transform().SetPosition({-4, 0, 14});
-    figure->AddComponent<PoseDriver>()->pick = [] { return Pose{1, 1.5f, 0, 0, 0, 0}; };
-    Mesh(s, "Body", MeshShape::Capsule, {0, 1.3f, 0}, {0.6f, 0.35f, 0.4f}, {0.2f, 0.2f, 0.6f, 1},
-         &figure->transform())
-        ->part = BodyPart::Body;
-    Mesh(s, "Head", MeshShape::Sphere, {0, 1.85f, 0}, {0.35f, 0.35f, 0.35f}, {0.9f, 0.75f, 0.6f, 1},
-         &figure->transform())
-        ->part = BodyPart::Head;
-    for (int side = 0; side < 2; ++side) {
-        const float x = side ? 0.15f : -0.15f;
-        auto* leg = Mesh(s, side ? "RightLeg" : "LeftLeg", MeshShape::Box, {x, 0.9f, 0}, {0.18f, 0.9f, 0.18f},
-                         {0.15f, 0.15f, 0.2f, 1}, &figure->transform());
-        leg->center = {0, -0.45f, 0};
-        leg->part = side ? BodyPart::RightLeg : BodyPart::LeftLeg;
-    }
+    // A walking person, an eating chicken, a car and a truck, posed and built by the figure kit.
+    GameObject* walker = s.CreateObject("Watcher");
+    walker->transform().SetPositionAndRotation({-1.2f, 0, 5.5f}, Quaternion::Euler(0, 100, 0));
+    auto* walk = walker->AddComponent<Animator>();
+    walk->SetFloat("Speed_f", 0.55f);
+    walk->SetBool("Runing", true);
+    BuildPersonFigure(*walker);
+    GameObject* hen = s.CreateObject("Chicken");
+    hen->transform().SetPositionAndRotation({1.2f, 0, 5}, Quaternion::Euler(0, -60, 0));
+    hen->AddComponent<Animator>()->SetBool("Eat", true);
+    BuildChickenFigure(*hen);
+    GameObject* car = s.CreateObject("Car");
+    car->transform().SetPositionAndRotation({5.5f, 0, 16}, Quaternion::Euler(0, -20, 0));
+    BuildVehicleBody(*car);
+    GameObject* truck = s.CreateObject("Truck");
+    truck->transform().SetPositionAndRotation({-6, 0, 30}, Quaternion::Euler(0, 10, 0));
+    BuildVehicleBody(*truck, {.body = {0.15f, 0.35f, 0.7f, 1},
+                              .glass = {0.25f, 0.35f, 0.45f, 1},
+                              .tyre = {0.08f, 0.08f, 0.08f, 1},
+                              .truck = true});
 
     GameObject* foot = s.CreateObject("Arms");
     foot->tag = "MainCamera";
     foot->transform().SetPositionAndRotation({0, 1.7f, 0}, Quaternion::Euler(8, 0, 0));
     onFoot = foot->AddComponent<Camera>();
     onFoot->nearClipPlane = 0.05f;
-    Mesh(s, "Hand", MeshShape::Box, {0.3f, -0.28f, 0.6f}, {0.08f, 0.08f, 0.3f}, {0.9f, 0.72f, 0.58f, 1},
-         &foot->transform());
+    BuildArms(*foot);
 
-    GameObject* car = s.CreateObject("VehicleCamera");
-    car->transform().SetPositionAndRotation({-20, 12, -10}, Quaternion::LookRotation(Vector3{20, -11, 30}));
-    inCar = car->AddComponent<Camera>();
+    GameObject* driving = s.CreateObject("VehicleCamera");
+    driving->transform().SetPositionAndRotation({-20, 12, -10},
+                                                Quaternion::LookRotation(Vector3{20, -11, 30}));
+    inCar = driving->AddComponent<Camera>();
     inCar->depth = 5;
-    car->SetActive(false);
+    driving->SetActive(false);
 
     minimap = s.CreateObject("Minimap");
     minimap->AddComponent<Minimap>()->SetTarget(foot);

@@ -1,7 +1,8 @@
 #pragma once
 // A small world for the window tests: ground, a road, buildings, the five shapes, a glowing
-// marker, a walking figure, a sun and a sky, a camera on foot and one in the car, a minimap, and
-// a UI with a panel, a button with a label, a loading bar and a modal blocker (hidden at first).
+// marker, a running person, an eating chicken, a car and a truck, a sun and a sky, a camera on foot and one
+// in the car, a minimap, and a UI with a panel, a button with a label, a loading bar and a modal blocker
+// (hidden at first).
 #include <string>
 
 #include "platform/core/Scene.h"

@@ -223,3 +223,68 @@ TEST_F(WindowTest, AClickThroughTheSystemsEventQueueReachesTheButton) {
     Run(2);
     EXPECT_EQ(scene.clicks, 1);
 }
+
+TEST(RunWindowed, WritesTheScreenshotAfterTheGivenSecondsAndEnds) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    test::HeadlessWorld world;
+    test::TestScene scene;
+    world.LoadWith([&](Scene& s) { scene.Build(s); });
+    int frames = 0;
+    frontend::WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.screenshotPath = (world.dataDir() / "after.png").string();
+    o.screenshotSeconds = 0.5f;
+    const int code = frontend::RunWindowed(world.engine(), o, [&] {
+        ++frames;
+        return true;
+    });
+    if (code == 2) GTEST_SKIP() << "no OpenGL 3.3 window here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(frames, 30);  // 0.5 s at the fixed 1/60 s step
+    EXPECT_NEAR(world.engine().time().unscaledTime, 0.5, 1e-4);
+    const Picture shot = Decode(o.screenshotPath);
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_GT(shot.colours(), 100);
+
+    // A frozen game still gets its picture (frame time, not game time, counts).
+    Time::SetTimeScale(0);
+    o.screenshotPath = (world.dataDir() / "frozen.png").string();
+    EXPECT_EQ(frontend::RunWindowed(world.engine(), o), 0);
+    EXPECT_TRUE(std::filesystem::exists(o.screenshotPath));
+    // A picture that cannot be written ends with 1; the hook can end the run early with 0.
+    o.screenshotPath = (world.dataDir() / "no-such-folder" / "x.png").string();
+    EXPECT_EQ(frontend::RunWindowed(world.engine(), o), 1);
+    o.screenshotPath.clear();
+    frames = 0;
+    EXPECT_EQ(frontend::RunWindowed(world.engine(), o, [&] { return ++frames < 3; }), 0);
+    EXPECT_EQ(frames, 3);
+}
+
+TEST(RunWindowed, DisplayAvailableReadsTheEnvironment) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"SDL_VIDEODRIVER", "", false}, {"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}};
+    for (Saved& s : saved)
+        if (const char* v = std::getenv(s.name)) s = {s.name, v, true};
+    struct Case {
+        const char* driver;
+        const char* display;
+        const char* wayland;
+        bool available;
+    } cases[] = {{nullptr, nullptr, nullptr, false},    {nullptr, ":0", nullptr, true},
+                 {nullptr, nullptr, "wayland-0", true}, {"offscreen", nullptr, nullptr, true},
+                 {"dummy", ":0", nullptr, false},       {nullptr, "", nullptr, false}};
+    for (const Case& c : cases) {
+        auto put = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
+        put("SDL_VIDEODRIVER", c.driver);
+        put("DISPLAY", c.display);
+        put("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(frontend::DisplayAvailable(), c.available)
+            << (c.driver ? c.driver : "-") << " " << (c.display ? c.display : "-");
+    }
+    for (const Saved& s : saved) s.set ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+}
