@@ -164,6 +164,28 @@ TEST_F(PlayerControllerTest, VerticalLimitsOutsideTheRangeOrInTheWrongOrderAreRe
     }
 }
 
+TEST_F(PlayerControllerTest, ABodyWithoutItsPartsSaysWhatIsMissingAndStillProbes) {
+    GameObject* bare = nullptr;
+    world.LoadWith([&](Scene& s) {
+        getter = s.CreateObject("Getter")->AddComponent<Getter>();
+        Box(s, "Car", {0, 1, 1.4f}, {2, 2, 1}, "Player");
+        bare = s.CreateObject("Bare");
+        bare->transform().SetPosition({0, 1, 0});
+        bare->AddComponent<PlayerController>();
+    });
+    world.SetAxis("Mouse X", 1.0f);
+    world.SetAxis("Vertical", 1.0f);
+    world.PressButton("Jump");
+    world.Frames(10);
+    EXPECT_EQ(world.CountLog(
+                  LogLevel::Error,
+                  "PlayerController on 'Bare': needs a Rigidbody, a CapsuleCollider and an AudioSource on "
+                  "its own object and `arms` set to the arms-and-camera object; the missing parts stay idle"),
+              1);
+    EXPECT_TRUE(getter->nearCar);
+    EXPECT_EQ(bare->transform().position(), (Vector3{0, 1, 0}));
+}
+
 // --- looking -------------------------------------------------------------------------------------
 
 TEST_F(PlayerControllerTest, LookingTurnsTheBodyByYawOnlyAndTheArmsWithinThePitchLimits) {
@@ -281,11 +303,15 @@ TEST_F(PlayerControllerTest, WalkingIsNormalisedTurnedByTheBodyAndComesToRest) {
 // --- walls ---------------------------------------------------------------------------------------
 
 TEST_F(PlayerControllerTest, InTheAirAWallAheadStopsThePushAndTheBodyFallsFreely) {
-    // The body falls beside a wall 0.1 units to its right and pushes toward it.
+    // The body falls beside a wall 0.1 units to its right and pushes toward it, inside a trigger
+    // volume (a mission area, say) that is neither ground nor wall.
     Options o;
     o.floor = false;
     o.start = {0, 20, 0};
-    o.extras = [&](Scene& s) { Box(s, "Wall", {1.1f, 10, 0}, {1, 40, 10}); };
+    o.extras = [&](Scene& s) {
+        Box(s, "Wall", {1.1f, 10, 0}, {1, 40, 10});
+        Box(s, "Area", {0, 10, 0}, {1, 40, 4}, "Untagged", true);
+    };
     Build(o);
     world.Frame();
     world.SetAxis("Horizontal", 1.0f);
@@ -371,17 +397,6 @@ TEST_F(PlayerControllerTest, AJumpNeedsGroundInTheLastPhysicsStepAndHappensOnceP
     world.HoldButton("Jump", false);
     EXPECT_EQ(takeoffs, 1);
     EXPECT_TRUE(player->isGrounded());
-}
-
-TEST_F(PlayerControllerTest, StandingOnATriggerVolumeIsNotGround) {
-    Options o;
-    o.floor = false;
-    o.start = {0, 1, 0};
-    o.extras = [&](Scene& s) { Box(s, "Zone", {0, -0.5f, 0}, {10, 1, 10}, "Untagged", true); };
-    Build(o);
-    world.Frames(20);
-    EXPECT_FALSE(player->isGrounded());
-    EXPECT_LT(rb->velocity().y, -1.0f);
 }
 
 // --- footsteps -----------------------------------------------------------------------------------
