@@ -41,14 +41,14 @@ void BuildCutsceneScene(Scene& scene) {
     gate->SetActive(false);
     driver->cube = gate;
 
-    // Rig 1 chases the car; rig 2 stands by the roadside ahead and watches it come.
+    // Rig 1 chases the car; rig 2 stands by the roadside beyond the gate and watches it come.
     GameObject* chase = scene.CreateObject("ChaseRig");
     auto* chaseRig = chase->AddComponent<CameraRig>();
     chaseRig->follow = &car->transform();
     chaseRig->followOffset = {-4.5f, 3.0f, -9.0f};
     chaseRig->lookAt = &car->transform();
     GameObject* roadside = scene.CreateObject("RoadsideRig");
-    roadside->transform().SetPosition({9, 2.5f, 100});
+    roadside->transform().SetPosition({8, 3.5f, 130});
     roadside->AddComponent<CameraRig>()->lookAt = &car->transform();
     roadside->SetActive(false);
     driver->VirtualCamera = {chase, roadside};

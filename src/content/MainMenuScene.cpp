@@ -19,23 +19,26 @@ void BuildWorld(Scene& scene) {
     AddSunAndSky(scene);
     AddCountryside(scene, -40, 220);
     AddCar(scene, "Car", {-1.8f, 0, 18}, {0.16f, 0.36f, 0.75f, 1});
-    AddMainCamera(scene, {5.5f, 3.0f, 8}, {-1.0f, 1.0f, 20});
+    AddMainCamera(scene, {5.5f, 3.0f, 8}, {-5.5f, 1.2f, 17.5f});
 }
 
-// A column of buttons under `parent`, from the top down, centred at the parent's middle.
+// A column of buttons under `parent`, from the top down, centred on the point `anchor` of the parent.
 struct Column {
     Transform& parent;
     float top;
     float step = 64;
     Vector2 size{340, 54};
+    Vector2 anchor{0.5f, 0.5f};
     int index = 0;
     Button* Add(const std::string& name, const std::string& label, std::function<void()> onClick,
                 Color color = palette::kButton) {
         const float y = top - step * static_cast<float>(index++);
-        return MakeButton(parent, name, label, UiPlace::Box({0.5f, 0.5f}, size, {0, y}), std::move(onClick),
-                          color);
+        return MakeButton(parent, name, label, UiPlace::Box(anchor, size, {0, y}), std::move(onClick), color);
     }
 };
+
+// The menu stands left of the middle, so that the car on the road shows on the right.
+constexpr Vector2 kMenuAnchor{0.27f, 0.5f};
 
 }  // namespace
 
@@ -67,8 +70,9 @@ void BuildMainMenuScene(Scene& scene) {
     // The menu itself: the game's name below the banner, the actions in a column.
     GameObject* main = scene.CreateObject("MainMenu", &root);
     Place(*main, UiPlace::Fill());
-    MakeText(main->transform(), "Title", "BACKROADS", UiPlace::Row(1, 80, -135), 72, palette::kTitle);
-    Column column{main->transform(), 150};
+    MakeText(main->transform(), "Title", "BACKROADS", UiPlace::Box({kMenuAnchor.x, 1}, {560, 80}, {0, -135}),
+             72, palette::kTitle);
+    Column column{main->transform(), 150, 64, {340, 54}, kMenuAnchor};
     column.Add("Play", "Play", Call(menu, &GDK_MainMenu::PlayLevelsMode), palette::kAccept);
     if (menu->EnableSurvivalMode)
         column.Add("Survival", "Survival", Call(menu, &GDK_MainMenu::PlaySurvivalMode));
