@@ -12,9 +12,15 @@
 // camera's forward (4 units) shows the grab button over a "Pickable" collider, and key O moves
 // that collider's object into the inventory (deactivated, appended to `items`).
 //
+// Queries: the ground and wall casts see every layer and no trigger volumes; the two probe rays use
+// the default raycast layers and the global trigger setting, so a trigger volume in front of the car
+// within reach hides it. Rays start inside the body's own capsule and do not see it; the casts
+// leave the capsule out.
+//
 // Scene set-up: the body object carries this controller, a Rigidbody, a CapsuleCollider (along y)
 // and an AudioSource; `arms` is a root object (not a child of the body), normally the parent of
-// `MainCamera`. Input comes from the touch-input package under the names of `input`.
+// `MainCamera`. Input comes from the touch-input package under the names of `input`. Missing parts
+// are reported once at start and the steps that need them stay idle.
 #include <array>
 #include <string>
 
