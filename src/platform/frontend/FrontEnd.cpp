@@ -37,6 +37,7 @@ struct Window::Impl {
     bool focused = true;
     bool quit = false;
     bool relative = false;
+    bool escapePressed = false, focusLost = false;
     std::int64_t frames = 0;
     FrameStats stats;
 
@@ -156,12 +157,14 @@ void Window::Impl::HandleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 focused = false;
+                focusLost = true;
                 input->ReleaseAll();
                 pointer.Release();
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
             break;
         case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) escapePressed = true;
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                 const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -212,6 +215,10 @@ bool Window::Frame(float dt) {
     const UiRenderer::Pointer p = m.ui->BeginFrame(m.relative, forced);
     // The click lands on what the player saw: the UI as laid out at the end of the last frame.
     m.pointer.Update(m.lastUi, p.position, p.down);
+    // Escape and the loss of focus press the scene's shortcut buttons (a mission's pause).
+    if (m.escapePressed) PressShortcut(m.lastUi, ShortcutEvent::Escape);
+    if (m.focusLost) PressShortcut(m.lastUi, ShortcutEvent::FocusLost);
+    m.escapePressed = m.focusLost = false;
 
     m.engine.Step(dt);
     m.audio.Sync(m.engine);

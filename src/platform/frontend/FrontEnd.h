@@ -5,8 +5,10 @@
 // reads the scenes and feeds input; no game rule lives here. This header is free of SDL, OpenGL
 // and ImGui.
 //
-// Keys of the window itself: F11 toggles full screen. Escape reaches the game like any key. Losing
-// the window's focus shows in Screen::focused() (RenderWorld.h) and releases every key.
+// Keys of the window itself: F11 toggles full screen. Escape reaches the game like any key and
+// presses the scene's shortcut button (UiLayout.h: a mission's pause button); losing the window's
+// focus presses the shortcut buttons that ask for it, shows in Screen::focused() (RenderWorld.h)
+// and releases every key.
 // The pointer is locked (hidden, mouse movement read as looking) while the input model asks for
 // it, the window has focus and play is not frozen (time scale below 0.01); while it is free,
 // clicks go to the UI.

@@ -171,6 +171,23 @@ const UiHitTarget* UiFrame::HitTest(float x, float y) const {
     return nullptr;
 }
 
+bool PressShortcut(const UiFrame& frame, ShortcutEvent event) {
+    for (auto it = frame.targets.rbegin(); it != frame.targets.rend(); ++it) {
+        GameObject* handler = it->handler.get();
+        if (!handler || it->object.get() != handler) continue;  // the button's own rectangle
+        const auto* shortcut = handler->GetComponent<ShortcutButton>();
+        if (!shortcut || !shortcut->isActiveAndEnabled()) continue;
+        if (!(event == ShortcutEvent::Escape ? shortcut->onEscape : shortcut->onFocusLost)) continue;
+        auto* button = handler->GetComponent<Button>();
+        if (!button || !button->IsClickable()) continue;
+        const UiHitTarget* top =
+            frame.HitTest((it->rect.x0 + it->rect.x1) * 0.5f, (it->rect.y0 + it->rect.y1) * 0.5f);
+        if (!top || top->handler.get() != handler) continue;  // covered
+        return button->Click();
+    }
+    return false;
+}
+
 UiFrame BuildUiFrame(Engine& engine, float width, float height, UiPointerLook look) {
     UiFrame frame;
     frame.width = width;

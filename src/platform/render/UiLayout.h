@@ -89,6 +89,21 @@ struct UiPointerLook {
 // Lays out the UI of the engine's loaded scenes on a window `width` x `height` pixels.
 UiFrame BuildUiFrame(Engine& engine, float width, float height, UiPointerLook look = {});
 
+// Marks a button that the window presses for the player when Escape is pressed and, if asked,
+// when the window loses its focus: a mission's pause button, a dialog's cancel button. It is
+// pressed only while a click could reach it: clickable, and not covered at its centre by
+// anything else (a dialog over it). Nothing happens headless unless a test asks.
+class ShortcutButton : public Component {
+  public:
+    bool onEscape = true;
+    bool onFocusLost = false;
+};
+
+enum class ShortcutEvent { Escape, FocusLost };
+
+// Presses the topmost shortcut button of the frame for the event; returns whether one was pressed.
+bool PressShortcut(const UiFrame& frame, ShortcutEvent event);
+
 // Routes one pointer (mouse, or the first finger) into the UI frame by frame.
 class UiPointer {
   public:

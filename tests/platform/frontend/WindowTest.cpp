@@ -11,6 +11,7 @@
 #include "TestScene.h"
 #include "platform/frontend/FrontEnd.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/UiLayout.h"
 #include "support/HeadlessWorld.h"
 
 using namespace br;
@@ -222,6 +223,40 @@ TEST_F(WindowTest, AClickThroughTheSystemsEventQueueReachesTheButton) {
     button(false);
     Run(2);
     EXPECT_EQ(scene.clicks, 1);
+}
+
+TEST_F(WindowTest, EscapeAndFocusLossPressTheShortcutButton) {
+    auto* shortcut = scene.button->gameObject().AddComponent<ShortcutButton>();
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    Run(1);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(sdlWindow);
+    key.key.keysym.sym = SDLK_ESCAPE;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&key);
+    Run(0);
+    EXPECT_EQ(scene.clicks, 1);
+    EXPECT_TRUE(Screen::focused());
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(sdlWindow);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    Run(0);
+    EXPECT_FALSE(Screen::focused());
+    EXPECT_EQ(scene.clicks, 1);  // this button only answers Escape
+    shortcut->onFocusLost = true;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    Run(0);
+    EXPECT_TRUE(Screen::focused());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    Run(0);
+    EXPECT_EQ(scene.clicks, 2);
 }
 
 TEST(RunWindowed, WritesTheScreenshotAfterTheGivenSecondsAndEnds) {

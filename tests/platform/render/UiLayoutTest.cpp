@@ -292,6 +292,43 @@ TEST(UiPointer, TheFadersCoverDrawsOverEverythingAndHoldsClicksBack) {
     EXPECT_NE(ui.Frame().items.back().object, nullptr);
 }
 
+TEST(UiPointer, ShortcutButtonsArePressedForEscapeAndFocusLossOnlyWhenReachable) {
+    struct Case {
+        const char* what;
+        std::function<void(UiFixture&, ShortcutButton&)> setUp;
+        ShortcutEvent event;
+        int clicks;
+    } cases[] = {
+        {"escape", [](UiFixture&, ShortcutButton&) {}, ShortcutEvent::Escape, 1},
+        {"focus loss not asked for", [](UiFixture&, ShortcutButton&) {}, ShortcutEvent::FocusLost, 0},
+        {"focus loss asked for", [](UiFixture&, ShortcutButton& b) { b.onFocusLost = true; },
+         ShortcutEvent::FocusLost, 1},
+        {"escape turned off", [](UiFixture&, ShortcutButton& b) { b.onEscape = false; },
+         ShortcutEvent::Escape, 0},
+        {"button not interactable", [](UiFixture& u, ShortcutButton&) { u.play->interactable = false; },
+         ShortcutEvent::Escape, 0},
+        {"panel hidden", [](UiFixture& u, ShortcutButton&) { u.panel->SetActive(false); },
+         ShortcutEvent::Escape, 0},
+        {"under a dialog",
+         [](UiFixture& u, ShortcutButton&) {
+             GameObject* modal = u.world.scene().CreateObject("Dialog");
+             modal->AddComponent<Canvas>()->sortingOrder = 50;
+             modal->AddComponent<Image>();
+         },
+         ShortcutEvent::Escape, 0},
+        {"label over it", [](UiFixture& u, ShortcutButton&) { u.label->AddComponent<Image>(); },
+         ShortcutEvent::Escape, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiFixture ui;
+        auto* shortcut = ui.button->AddComponent<ShortcutButton>();
+        c.setUp(ui, *shortcut);
+        EXPECT_EQ(PressShortcut(ui.Frame(), c.event), c.clicks == 1);
+        EXPECT_EQ(ui.clicks, c.clicks);
+    }
+}
+
 TEST(RichText, ColourTagsMakeRunsAndOtherTagsStay) {
     const Color white = Color::white();
     const Color red{1, 0, 0, 1};
