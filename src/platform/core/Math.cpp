@@ -99,18 +99,22 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 }
 
 Vector3 Quaternion::eulerAngles() const {
-    // Inverse of Euler(): R = Ry(yaw) * Rx(pitch) * Rz(roll).
+    // Inverse of Euler(): R = Ry(yaw) * Rx(pitch) * Rz(roll). Read from the rotated axes with
+    // arc tangents, which stay precise near straight up and down (asin does not).
     Quaternion q = normalized();
-    float sinPitch = 2.0f * (q.w * q.x - q.y * q.z);
-    sinPitch = std::clamp(sinPitch, -1.0f, 1.0f);
-    float pitch = std::asin(sinPitch);
+    Vector3 f = q * Vector3::forward();  // (sin y cos p, -sin p, cos y cos p)
+    Vector3 r = q * Vector3::right();    // Ry * (cos r, sin r cos p, sin r sin p)
+    Vector3 u = q * Vector3::up();       // Ry * (-sin r, cos r cos p, cos r sin p)
+    float horizontal = std::sqrt(f.x * f.x + f.z * f.z);
+    float pitch = std::atan2(-f.y, horizontal);
     float yaw, roll;
-    if (std::abs(sinPitch) > 0.9999f) {
-        yaw = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
-        roll = 0;
+    if (horizontal > 1e-6f) {
+        yaw = std::atan2(f.x, f.z);
+        roll = std::atan2(r.y, u.y);
     } else {
-        yaw = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-        roll = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
+        // Looking straight up or down: roll folds into yaw.
+        yaw = std::atan2(-r.z, r.x);
+        roll = 0;
     }
     auto wrap = [](float rad) { return Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f); };
     return {wrap(pitch), wrap(yaw), wrap(roll)};
