@@ -23,7 +23,7 @@ struct ViewportRect {
 };
 
 class Camera : public Component {
-  public:
+public:
     float fieldOfView = 60;  // vertical, in degrees (perspective)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

@@ -8,7 +8,7 @@ namespace br {
 
 // The sun: parallel light travelling along its object's forward direction.
 class Light : public Component {
-  public:
+public:
     Color color{1.0f, 0.96f, 0.88f, 1};
     float intensity = 1.0f;
 
@@ -18,7 +18,7 @@ class Light : public Component {
 
 // Sky gradient behind the world, the ambient light it gives and the haze towards the horizon.
 class Sky : public Component {
-  public:
+public:
     Color top{0.26f, 0.48f, 0.82f, 1};
     Color horizon{0.72f, 0.83f, 0.93f, 1};
     Color ground{0.36f, 0.34f, 0.30f, 1};

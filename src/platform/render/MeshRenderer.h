@@ -26,7 +26,7 @@ enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
 enum class BodyPart { None, Body, Head, LeftArm, RightArm, LeftLeg, RightLeg };
 
 class MeshRenderer : public Component {
-  public:
+public:
     MeshShape shape = MeshShape::Box;
     // Colour; an alpha below 1 draws the shape see-through.
     Color color = Color::white();
@@ -68,7 +68,7 @@ enum class PoseStyle {
 // comes from the figure's animator (`animator`, or the one on the driver's own object) read in
 // the chosen style, or from `pick`. It is worked out once per drawn frame and never headless.
 class PoseDriver : public Component {
-  public:
+public:
     PoseStyle style = PoseStyle::Custom;
     Ref<Animator> animator;
     std::function<Pose()> pick;

@@ -46,11 +46,11 @@ struct Matrix4x4 {
 
 // A bounding sphere tested against the six planes of a view-projection matrix.
 class Frustum {
-  public:
+public:
     explicit Frustum(const Matrix4x4& viewProjection);
     bool IntersectsSphere(Vector3 centre, float radius) const;
 
-  private:
+private:
     Vector4 planes_[6];
 };
 

@@ -15,7 +15,7 @@ class Light;
 class Sky;
 
 class RenderWorld : public EngineSystem {
-  public:
+public:
     // The render world of the current engine, made on first use; null when there is no engine.
     static RenderWorld* Current();
 
@@ -46,7 +46,7 @@ class RenderWorld : public EngineSystem {
     void Remove(Light* l);
     void Remove(Sky* s);
 
-  private:
+private:
     std::vector<MeshRenderer*> meshes_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
@@ -55,7 +55,7 @@ class RenderWorld : public EngineSystem {
 
 // The player's screen as game code sees it.
 class Screen {
-  public:
+public:
     static int width();
     static int height();
     // False while the window has lost the input focus (the player switched away); always true

@@ -9,7 +9,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 class Builder {
-  public:
+public:
     explicit Builder(MeshData& out) : out_(out) {}
 
     std::uint32_t Vertex(Vector3 p, Vector3 n, float u, float v) {
@@ -32,7 +32,7 @@ class Builder {
         Triangle(a, c, d);
     }
 
-  private:
+private:
     Vector3 P(std::uint32_t i) const {
         const MeshVertex& v = out_.vertices[i];
         return {v.px, v.py, v.pz};

@@ -57,7 +57,9 @@ struct Walk {
                bool interactable, bool raycasts) {
         if (!obj.activeInHierarchy()) return;
         LocalRect rect = parent;
-        if (&obj != &root) {
+        {
+            // A canvas root is placed on the screen by its own rectangle too (a banner strip);
+            // without one it covers the screen.
             if (const auto* rt = obj.GetComponent<RectTransform>()) {
                 const float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
                 const Vector2 omin = rt->offsetMin(), omax = rt->offsetMax();

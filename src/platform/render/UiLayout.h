@@ -6,6 +6,9 @@
 // included) by its height / 720, and anchors stretch it across the width. Offsets and positions
 // are measured with y up from the lower-left corner, as in the rectangle transforms.
 //
+// A canvas root's rectangle transform places it on the screen (Stretch() for all of it); a root
+// without one covers the screen.
+//
 // What draws: the canvases of the active scene and of the persistent one, by sort order (higher on
 // top; the active scene first at equal orders), each object's image, then its text, then its
 // children in sibling order. Inactive objects and disabled components draw nothing; a canvas
@@ -94,7 +97,7 @@ UiFrame BuildUiFrame(Engine& engine, float width, float height, UiPointerLook lo
 // pressed only while a click could reach it: clickable, and not covered at its centre by
 // anything else (a dialog over it). Nothing happens headless unless a test asks.
 class ShortcutButton : public Component {
-  public:
+public:
     bool onEscape = true;
     bool onFocusLost = false;
 };
@@ -106,7 +109,7 @@ bool PressShortcut(const UiFrame& frame, ShortcutEvent event);
 
 // Routes one pointer (mouse, or the first finger) into the UI frame by frame.
 class UiPointer {
-  public:
+public:
     // The pointer is at `pos` (window pixels; none when it is outside the window or locked) with
     // its main button held or not. Clicks reach Button::Click / Toggle::Click; sticks are dragged.
     void Update(const UiFrame& frame, std::optional<Vector2> pos, bool down);
@@ -117,7 +120,7 @@ class UiPointer {
     bool overUi() const { return overUi_; }
     int clicksDelivered() const { return clicks_; }
 
-  private:
+private:
     Ref<GameObject> hovered_, pressed_;
     Ref<OnScreenStick> dragging_;
     UiRect dragRect_;

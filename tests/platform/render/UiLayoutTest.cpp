@@ -25,7 +25,7 @@ struct UiFixture {
         world.LoadWith([&](Scene& s) {
             canvas = s.CreateObject("Canvas");
             canvas->AddComponent<Canvas>();
-            canvas->AddComponent<RectTransform>();
+            canvas->AddComponent<RectTransform>()->Stretch();
             panel = Element(s, canvas, "Panel", {0.25f, 0.25f}, {0.75f, 0.75f}, {}, {});
             panel->AddComponent<Image>()->color = {0.1f, 0.1f, 0.1f, 0.9f};
             button = Element(s, panel, "Play", {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -30}, {100, 30});
@@ -117,7 +117,19 @@ TEST(UiLayout, SortOrderGroupsAndActivityDecideWhatDrawsAndHow) {
     ASSERT_GE(f.items.size(), 4u);
     EXPECT_EQ(f.items.front().object, back);
     EXPECT_EQ(f.items.back().object, cover);
-    ExpectRect(f.items.back().rect, 0, 0, 1280, 720);  // a canvas root covers the whole window
+    ExpectRect(f.items.back().rect, 0, 0, 1280, 720);  // a canvas root without a rectangle covers the window
+    // A root canvas with a rectangle sits where it says: a banner strip at the bottom.
+    GameObject* banner = ui.world.scene().CreateObject("AdBanner");
+    banner->AddComponent<Canvas>()->sortingOrder = 30000;
+    auto* strip = banner->AddComponent<RectTransform>();
+    strip->anchorMin = {0, 0};
+    strip->anchorMax = {1, 0};
+    strip->pivot = {0.5f, 0};
+    strip->sizeDelta = {0, 90};
+    banner->AddComponent<Image>();
+    f = ui.Frame();
+    ExpectRect(ui.ItemOf(f, banner, UiDrawKind::Image)->rect, 0, 630, 1280, 720);
+    banner->SetActive(false);
 
     auto* group = ui.panel->AddComponent<CanvasGroup>();
     group->alpha = 0.5f;
