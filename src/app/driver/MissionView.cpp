@@ -1,0 +1,154 @@
+#include "app/driver/MissionView.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "content/MissionLayout.h"
+#include "missions/ChangeController.h"
+#include "missions/Getter.h"
+#include "missions/Inventory.h"
+#include "missions/LevelManager.h"
+#include "missions/PlayerController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneCatalogue.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/vehicles/VehicleController.h"
+
+namespace br::playdriver {
+
+using namespace content::mission;
+
+bool MissionView::Refresh() {
+    Engine& engine = Engine::Get();
+    Scene* s = &engine.activeScene();
+    const int loads = engine.scenes().loadCount();
+    if (s == scene_ && loads == loadCount_ && manager_) return true;
+    scene_ = s;
+    loadCount_ = loads;
+    manager_.reset();
+    GameObject* m = s->FindByPath(path::kLevelManager);
+    if (!m) return false;
+    LevelManager* lm = m->GetComponent<LevelManager>();
+    if (!lm) return false;
+    manager_ = lm;
+    player_ = lm->Player;
+    camera_.reset();
+    if (GameObject* p = player_.get())
+        if (auto* pc = p->GetComponent<PlayerController>()) camera_ = pc->MainCamera;
+    car_ = truck_ = nullptr;
+    carController_ = truckController_ = nullptr;
+    if (GameObject* cc = s->FindByPath(path::kChangeController))
+        if (auto* change = cc->GetComponent<ChangeController>()) {
+            car_ = change->Car;
+            truck_ = change->Truck;
+            carController_ = RefCast<VehicleController>(change->CarController);
+            truckController_ = RefCast<VehicleController>(change->TruckController);
+        }
+    shopVolume_ = s->FindByPath(path::kShopVolume);
+    const char* paths[] = {path::kPassedPanel,   path::kFailedPanel,  path::kRevivePanel,
+                           path::kTutorialPanel, path::kPausePanel,   path::kSellPanel,
+                           path::kGrab,          path::kPlayerCanvas, path::kVehicleCanvas};
+    static_assert(std::size(paths) == static_cast<size_t>(Ui::Count));
+    for (size_t i = 0; i < std::size(paths); ++i) ui_[i] = s->FindByPath(paths[i]);
+    return true;
+}
+
+Getter* MissionView::getter() const {
+    return Getter::instance();
+}
+
+const LevelsData* MissionView::level() const {
+    LevelManager* lm = manager_.get();
+    if (!lm || lm->CurrentLevel < 0 || static_cast<size_t>(lm->CurrentLevel) >= lm->Levels.size())
+        return nullptr;
+    return &lm->Levels[static_cast<size_t>(lm->CurrentLevel)];
+}
+
+int MissionView::levelIndex() const {
+    return manager_ ? manager_->CurrentLevel : -1;
+}
+
+bool MissionView::onFoot() const {
+    return !inCar();
+}
+bool MissionView::inCar() const {
+    const Getter* g = getter();
+    return g && g->inCar;
+}
+bool MissionView::inTruck() const {
+    const Getter* g = getter();
+    return g && g->inTruck;
+}
+bool MissionView::nearCar() const {
+    const Getter* g = getter();
+    return g && g->nearCar;
+}
+bool MissionView::nearTruck() const {
+    const Getter* g = getter();
+    return g && g->nearTruck;
+}
+
+GameObject* MissionView::drivenVehicle() const {
+    if (!inCar()) return nullptr;
+    return inTruck() ? truck() : car();
+}
+
+VehicleController* MissionView::drivenController() const {
+    if (!inCar()) return nullptr;
+    return inTruck() ? truckController() : carController();
+}
+
+GameObject* MissionView::activeCheckpoint() const {
+    const LevelsData* lvl = level();
+    if (!lvl) return nullptr;
+    for (const Ref<GameObject>& cp : lvl->Checkpoints) {
+        GameObject* g = cp.get();
+        if (g && !g->destroyRequested() && g->activeInHierarchy()) return g;
+    }
+    return nullptr;
+}
+
+bool MissionView::checkpointBox(Bounds& out, bool& open) const {
+    GameObject* cp = activeCheckpoint();
+    if (!cp) return false;
+    auto* box = cp->GetComponent<BoxCollider>();
+    if (!box) return false;
+    out = box->bounds();
+    open = box->enabled();
+    return true;
+}
+
+std::vector<GameObject*> MissionView::pickablesLeft() const {
+    std::vector<GameObject*> out;
+    const LevelsData* lvl = level();
+    if (!lvl) return out;
+    for (const Ref<GameObject>& p : lvl->Pickables)
+        if (GameObject* g = p.get(); g && g->activeInHierarchy()) out.push_back(g);
+    return out;
+}
+
+int MissionView::inventoryCount() const {
+    LevelManager* lm = manager_.get();
+    if (!lm || !lm->Inventory) return 0;
+    return static_cast<int>(lm->Inventory->items.size());
+}
+
+int MissionView::totalPickables() const {
+    return manager_ ? manager_->totalpickables : 0;
+}
+
+bool MissionView::shopBox(Bounds& out) const {
+    GameObject* v = shopVolume_.get();
+    if (!v) return false;
+    auto* box = v->GetComponent<BoxCollider>();
+    if (!box) return false;
+    out = box->bounds();
+    return true;
+}
+
+bool MissionView::Shown(Ui which) const {
+    GameObject* g = ui_[static_cast<int>(which)].get();
+    return g && g->activeInHierarchy();
+}
+
+}  // namespace br::playdriver

@@ -1,0 +1,86 @@
+#pragma once
+// What the play driver reads of the mission scene to find its way: the level manager and its
+// current level (the active checkpoint, whether it is open, the pickables left), the player, the
+// vehicles and their flags, the shop, and which panels are up. Reading only: nothing here changes
+// the game.
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Bounds.h"
+
+namespace br {
+class LevelManager;
+class Getter;
+class VehicleController;
+class Scene;
+struct LevelsData;
+}  // namespace br
+
+namespace br::playdriver {
+
+class MissionView {
+public:
+    // Finds the mission objects in the active scene; false when it is not a mission scene.
+    // Cheap when nothing changed since the last call.
+    bool Refresh();
+
+    Scene* scene() const { return scene_; }
+    LevelManager* manager() const { return manager_.get(); }
+    Getter* getter() const;
+    const LevelsData* level() const;
+    int levelIndex() const;
+
+    GameObject* player() const { return player_.get(); }
+    GameObject* camera() const { return camera_.get(); }
+    GameObject* car() const { return car_.get(); }
+    GameObject* truck() const { return truck_.get(); }
+    VehicleController* carController() const { return carController_.get(); }
+    VehicleController* truckController() const { return truckController_.get(); }
+    bool onFoot() const;
+    bool inCar() const;    // driving either vehicle
+    bool inTruck() const;  // driving the truck
+    bool nearCar() const;
+    bool nearTruck() const;
+    // The vehicle being driven, or null.
+    GameObject* drivenVehicle() const;
+    VehicleController* drivenController() const;
+
+    // The checkpoint to reach now: the first of the level's list that still exists and is active.
+    GameObject* activeCheckpoint() const;
+    // Its trigger box in the world and whether it is open (its box collider enabled).
+    bool checkpointBox(Bounds& out, bool& open) const;
+    // The level's pickables still in the world.
+    std::vector<GameObject*> pickablesLeft() const;
+    int inventoryCount() const;
+    int totalPickables() const;
+    // The shop's sell volume.
+    bool shopBox(Bounds& out) const;
+
+    // The UI pieces the driver watches.
+    enum class Ui : int {
+        Passed,
+        Failed,
+        Revive,
+        Tutorial,
+        Pause,
+        Sell,
+        Grab,
+        FootCanvas,
+        VehicleCanvas,
+        Count
+    };
+    // Whether it is up (active in the scene).
+    bool Shown(Ui which) const;
+
+private:
+    Scene* scene_ = nullptr;
+    int loadCount_ = -1;
+    Ref<LevelManager> manager_;
+    Ref<GameObject> player_, camera_, car_, truck_, shopVolume_;
+    Ref<VehicleController> carController_, truckController_;
+    Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
+};
+
+}  // namespace br::playdriver

@@ -1,0 +1,284 @@
+#include "app/driver/NavGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+
+namespace br::playdriver {
+namespace {
+
+constexpr float kCell = 1.0f;
+constexpr float kSqrt2 = 1.41421356f;
+// Obstacles are what stands between these heights above the ground's top.
+constexpr float kBandLow = 0.15f;
+constexpr float kBandHigh = 2.2f;
+
+bool Solid(const Collider& c) {
+    return !c.isTrigger && c.enabled() && c.gameObject().activeInHierarchy();
+}
+
+}  // namespace
+
+void NavGrid::Build(Scene& scene, Filter skip) {
+    // The ground: the static solid collider with the widest top.
+    const Collider* ground = nullptr;
+    float groundArea = 0;
+    std::vector<const Collider*> statics;
+    for (auto& obj : scene.objects()) {
+        for (Collider* c : obj->GetComponents<Collider>()) {
+            if (!Solid(*c) || c->attachedRigidbody()) continue;
+            statics.push_back(c);
+            const Bounds b = c->bounds();
+            const float area = b.size().x * b.size().z;
+            if (area > groundArea) {
+                groundArea = area;
+                ground = c;
+            }
+        }
+    }
+    width_ = depth_ = 0;
+    if (!ground) return;
+    const Bounds gb = ground->bounds();
+    minX_ = gb.min().x;
+    minZ_ = gb.min().z;
+    width_ = std::max(1, static_cast<int>(std::ceil(gb.size().x / kCell)));
+    depth_ = std::max(1, static_cast<int>(std::ceil(gb.size().z / kCell)));
+    lowY_ = gb.max().y + kBandLow;
+    highY_ = gb.max().y + kBandHigh;
+
+    const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
+    for (auto& grid : static_) grid.assign(cells, 0);
+    for (auto& grid : near_) grid.assign(cells, 0);
+    for (const Collider* c : statics) {
+        if (c == ground || (skip && skip(*c))) continue;
+        const Bounds b = c->bounds();
+        if (b.max().y < lowY_ || b.min().y > highY_) continue;
+        for (int a = 0; a < kAgentCount; ++a) {
+            Stamp(static_[a], b, kClearance[a]);
+            if (a != static_cast<int>(Agent::Walker)) Stamp(near_[a], b, kClearance[a] + kNearMargin);
+        }
+    }
+    // The rim of the grid is blocked, so that no path leaves it.
+    for (auto& grid : static_) {
+        for (int x = 0; x < width_; ++x) {
+            grid[static_cast<size_t>(x)] = 1;
+            grid[static_cast<size_t>((depth_ - 1) * width_ + x)] = 1;
+        }
+        for (int z = 0; z < depth_; ++z) {
+            grid[static_cast<size_t>(z * width_)] = 1;
+            grid[static_cast<size_t>(z * width_ + width_ - 1)] = 1;
+        }
+    }
+    preferred_.clear();
+    work_.assign(cells, 0);
+    g_.assign(cells, 0);
+    parent_.assign(cells, -1);
+    visit_.assign(cells, 0);
+    stamp_ = 0;
+}
+
+int NavGrid::Cell(Vector3 p) const {
+    const int x = static_cast<int>(std::floor((p.x - minX_) / kCell));
+    const int z = static_cast<int>(std::floor((p.z - minZ_) / kCell));
+    if (x < 0 || z < 0 || x >= width_ || z >= depth_) return -1;
+    return z * width_ + x;
+}
+
+Vector3 NavGrid::Centre(int cell) const {
+    const int x = cell % width_, z = cell / width_;
+    return {minX_ + (static_cast<float>(x) + 0.5f) * kCell, 0,
+            minZ_ + (static_cast<float>(z) + 0.5f) * kCell};
+}
+
+void NavGrid::Stamp(std::vector<std::uint8_t>& grid, const Bounds& b, float grow) const {
+    // Cells whose centres lie in the grown box.
+    const float x0 = b.min().x - grow, x1 = b.max().x + grow;
+    const float z0 = b.min().z - grow, z1 = b.max().z + grow;
+    const int cx0 = std::max(0, static_cast<int>(std::ceil((x0 - minX_) / kCell - 0.5f)));
+    const int cx1 = std::min(width_ - 1, static_cast<int>(std::floor((x1 - minX_) / kCell - 0.5f)));
+    const int cz0 = std::max(0, static_cast<int>(std::ceil((z0 - minZ_) / kCell - 0.5f)));
+    const int cz1 = std::min(depth_ - 1, static_cast<int>(std::floor((z1 - minZ_) / kCell - 0.5f)));
+    for (int z = cz0; z <= cz1; ++z)
+        for (int x = cx0; x <= cx1; ++x) grid[static_cast<size_t>(z * width_ + x)] = 1;
+}
+
+void NavGrid::SetPreferred(const std::vector<Bounds>& areas) {
+    if (!built()) return;
+    preferred_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
+    for (const Bounds& b : areas) Stamp(preferred_, b, 0);
+}
+
+bool NavGrid::Free(Vector3 p, Agent agent) const {
+    const int c = Cell(p);
+    return c >= 0 && static_[static_cast<int>(agent)][static_cast<size_t>(c)] == 0;
+}
+
+bool NavGrid::LineFree(const std::vector<std::uint8_t>& grid, Vector3 a, Vector3 b, bool keepToRoads) const {
+    if (keepToRoads) {
+        const int ca = Cell(a), cb = Cell(b);
+        keepToRoads = ca >= 0 && cb >= 0 && Preferred(ca) && Preferred(cb);
+    }
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float len = std::sqrt(dx * dx + dz * dz);
+    const int steps = std::max(1, static_cast<int>(std::ceil(len / (kCell * 0.25f))));
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const int c = Cell({a.x + dx * t, 0, a.z + dz * t});
+        if (c < 0 || grid[static_cast<size_t>(c)]) return false;
+        if (keepToRoads && !Preferred(c)) return false;
+    }
+    return true;
+}
+
+int NavGrid::NearestFree(const std::vector<std::uint8_t>& grid, int cell) const {
+    if (cell < 0) return -1;
+    if (!grid[static_cast<size_t>(cell)]) return cell;
+    const int cx = cell % width_, cz = cell / width_;
+    // Rings of growing size; the first free cell nearest to the centre wins.
+    for (int r = 1; r < 12; ++r) {
+        int best = -1;
+        float bestD = 1e30f;
+        for (int z = cz - r; z <= cz + r; ++z)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                if (std::max(std::abs(x - cx), std::abs(z - cz)) != r) continue;
+                if (x < 0 || z < 0 || x >= width_ || z >= depth_) continue;
+                const int c = z * width_ + x;
+                if (grid[static_cast<size_t>(c)]) continue;
+                const float d = static_cast<float>((x - cx) * (x - cx) + (z - cz) * (z - cz));
+                if (d < bestD) {
+                    bestD = d;
+                    best = c;
+                }
+            }
+        if (best >= 0) return best;
+    }
+    return -1;
+}
+
+std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
+                                       const std::vector<Bounds>& extra) {
+    std::vector<Vector3> out;
+    lastReached_ = false;
+    lastExpanded_ = 0;
+    if (!built()) return out;
+    const float grow = kClearance[static_cast<int>(agent)];
+    const bool vehicle = agent != Agent::Walker;
+    const bool roads = vehicle && !preferred_.empty();
+    const std::vector<std::uint8_t>& near = near_[static_cast<int>(agent)];
+    work_ = static_[static_cast<int>(agent)];
+    for (const Bounds& b : extra) Stamp(work_, b, grow);
+
+    const int start = NearestFree(work_, Cell(from));
+    const int goalCell = Cell(to);
+    if (start < 0 || goalCell < 0) return out;
+    const int goal = NearestFree(work_, goalCell);
+
+    const int gx = (goal >= 0 ? goal : goalCell) % width_, gz = (goal >= 0 ? goal : goalCell) / width_;
+    auto heuristic = [&](int c) {
+        const float dx = static_cast<float>(std::abs(c % width_ - gx)),
+                    dz = static_cast<float>(std::abs(c / width_ - gz));
+        return (dx + dz) + (kSqrt2 - 2) * std::min(dx, dz);
+    };
+    auto later = [](const Open& a, const Open& b) { return a.f > b.f || (a.f == b.f && a.cell > b.cell); };
+
+    if (++stamp_ == 0) {
+        std::fill(visit_.begin(), visit_.end(), 0);
+        stamp_ = 1;
+    }
+    // visit_ holds 2 * stamp for cells seen and 2 * stamp + 1 for cells closed (stamps step by 2).
+    const std::uint32_t seen = stamp_ * 2, closed = stamp_ * 2 + 1;
+    heap_.clear();
+    g_[static_cast<size_t>(start)] = 0;
+    parent_[static_cast<size_t>(start)] = -1;
+    visit_[static_cast<size_t>(start)] = seen;
+    heap_.push_back({heuristic(start), start});
+    int best = start;
+    float bestH = heuristic(start);
+    int reached = -1;
+    static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+    static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    while (!heap_.empty()) {
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        const Open cur = heap_.back();
+        heap_.pop_back();
+        const size_t ci = static_cast<size_t>(cur.cell);
+        if (visit_[ci] == closed) continue;
+        visit_[ci] = closed;
+        ++lastExpanded_;
+        const float h = heuristic(cur.cell);
+        if (h < bestH) {
+            bestH = h;
+            best = cur.cell;
+        }
+        if (cur.cell == goal) {
+            reached = cur.cell;
+            break;
+        }
+        const int x = cur.cell % width_, z = cur.cell / width_;
+        for (int k = 0; k < 8; ++k) {
+            const int nx = x + kDx[k], nz = z + kDz[k];
+            if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_) continue;
+            const int n = nz * width_ + nx;
+            if (work_[static_cast<size_t>(n)]) continue;
+            // No cutting past a blocked corner.
+            if (k >= 4 &&
+                (work_[static_cast<size_t>(z * width_ + nx)] || work_[static_cast<size_t>(nz * width_ + x)]))
+                continue;
+            const size_t ni = static_cast<size_t>(n);
+            if (visit_[ni] == closed) continue;
+            float step = k >= 4 ? kSqrt2 : 1.0f;
+            if (roads && !preferred_[ni]) step *= kOffRoadCost;
+            if (vehicle && near[ni]) step *= kNearCost;
+            const float ng = g_[ci] + step;
+            if (visit_[ni] == seen && ng >= g_[ni]) continue;
+            visit_[ni] = seen;
+            g_[ni] = ng;
+            parent_[ni] = cur.cell;
+            heap_.push_back({ng + heuristic(n), n});
+            std::push_heap(heap_.begin(), heap_.end(), later);
+        }
+    }
+    ++stamp_;
+    const int end = reached >= 0 ? reached : best;
+    lastReached_ = reached >= 0 && goal == goalCell;
+
+    // The cells back from the end, then straightened: from each kept point, the farthest cell in
+    // sight is the next.
+    std::vector<int> cells;
+    for (int c = end; c >= 0; c = parent_[static_cast<size_t>(c)]) cells.push_back(c);
+    std::reverse(cells.begin(), cells.end());
+    Vector3 anchor{from.x, 0, from.z};
+    size_t i = 0;
+    while (i + 1 < cells.size()) {
+        size_t next = i + 1;
+        for (size_t j = cells.size() - 1; j > i + 1; --j)
+            if (LineFree(work_, anchor, Centre(cells[j]), roads)) {
+                next = j;
+                break;
+            }
+        anchor = Centre(cells[next]);
+        out.push_back(anchor);
+        i = next;
+    }
+    // End on the goal itself when it was reached and is in sight of the last point.
+    if (lastReached_) {
+        const Vector3 g{to.x, 0, to.z};
+        if (out.empty() || LineFree(work_, out.back(), g, roads)) {
+            if (!out.empty())
+                out.back() = g;
+            else
+                out.push_back(g);
+        } else {
+            out.push_back(g);
+        }
+    } else if (out.empty()) {
+        out.push_back(Centre(end));
+    }
+    return out;
+}
+
+}  // namespace br::playdriver

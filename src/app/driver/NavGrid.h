@@ -1,0 +1,90 @@
+#pragma once
+// A walkability grid over the ground of a scene, for finding a way around obstacles: 1-unit cells
+// in x and z, marked blocked where a solid collider stands within the height band of a walker or
+// a vehicle, grown by the clearance of the one that moves. Paths come from A* over the eight
+// neighbours (no corner cutting), straightened by line of sight.
+//
+// The static colliders (no rigid body) are read once, when the grid is built; colliders on rigid
+// bodies (the vehicles) are stamped afresh for every path, since they move. Everything here is
+// deterministic: ties are broken by cell index.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/Bounds.h"
+
+namespace br {
+class Collider;
+class Scene;
+}  // namespace br
+
+namespace br::playdriver {
+
+class NavGrid {
+public:
+    // Who moves: the clearance (half width plus a margin) that keeps it off obstacles.
+    enum class Agent : int { Walker = 0, Car = 1, Truck = 2 };
+    static constexpr int kAgentCount = 3;
+    static constexpr float kClearance[kAgentCount] = {0.55f, 2.3f, 2.8f};
+    // Vehicles pay this much more for a cell off the preferred ground (the roads), and for a cell
+    // within kNearMargin of the clearance around an obstacle, so that they keep to the middle.
+    static constexpr float kOffRoadCost = 4.0f;
+    static constexpr float kNearCost = 2.5f;
+    static constexpr float kNearMargin = 3.0f;
+
+    // Colliders that are left out of the static grid (and may be stamped per path instead).
+    using Filter = bool (*)(const Collider&);
+
+    // Reads the scene's solid static colliders. `skip` leaves some out (null: none).
+    void Build(Scene& scene, Filter skip = nullptr);
+    bool built() const { return width_ > 0; }
+    // Marks the ground that vehicles keep to where they can (world boxes; y ignored).
+    void SetPreferred(const std::vector<Bounds>& areas);
+
+    // A path for `agent` from `from` to `to` (y ignored; points at ground level), first point
+    // excluded, last point the goal or, when the goal cannot be reached, the reachable place
+    // nearest to it. `extra` are obstacles for this path only (world boxes, grown by the agent's
+    // clearance like the static ones). Empty when there is no grid or no free start.
+    std::vector<Vector3> FindPath(Vector3 from, Vector3 to, Agent agent,
+                                  const std::vector<Bounds>& extra = {});
+    // Whether the goal of the last FindPath was reached (false: the path ends short of it).
+    bool lastReachedGoal() const { return lastReached_; }
+
+    // Whether a point is free for the agent in the static grid.
+    bool Free(Vector3 p, Agent agent) const;
+
+    // Cells visited by the last search (for measurements).
+    int lastExpanded() const { return lastExpanded_; }
+
+private:
+    int Cell(Vector3 p) const;
+    Vector3 Centre(int cell) const;
+    void Stamp(std::vector<std::uint8_t>& grid, const Bounds& b, float grow) const;
+    // Whether the straight way from a to b is free; `keepToRoads` also refuses leaving the
+    // preferred ground when both ends are on it.
+    bool LineFree(const std::vector<std::uint8_t>& grid, Vector3 a, Vector3 b, bool keepToRoads) const;
+    bool Preferred(int cell) const { return !preferred_.empty() && preferred_[static_cast<size_t>(cell)]; }
+    int NearestFree(const std::vector<std::uint8_t>& grid, int cell) const;
+
+    float minX_ = 0, minZ_ = 0;
+    int width_ = 0, depth_ = 0;
+    float lowY_ = 0, highY_ = 0;  // height band of obstacles, from the ground's top
+    std::vector<std::uint8_t> static_[kAgentCount];
+    std::vector<std::uint8_t> preferred_;
+    std::vector<std::uint8_t> near_[kAgentCount];
+    // Search scratch, kept between searches.
+    std::vector<std::uint8_t> work_;
+    std::vector<float> g_;
+    std::vector<int> parent_;
+    std::vector<std::uint32_t> visit_;
+    std::uint32_t stamp_ = 0;
+    struct Open {
+        float f;
+        int cell;
+    };
+    std::vector<Open> heap_;
+    bool lastReached_ = false;
+    int lastExpanded_ = 0;
+};
+
+}  // namespace br::playdriver

@@ -1,0 +1,171 @@
+#include "content/MissionActors.h"
+
+#include <string>
+
+#include "content/MissionCamera.h"
+#include "content/MissionLayout.h"
+#include "content/MissionShapes.h"
+#include "missions/CameraFollow.h"
+#include "missions/Inventory.h"
+#include "missions/PlayerController.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/vehicles/VehicleController.h"
+#include "platform/render/Camera.h"
+
+namespace br::content::mission {
+namespace {
+
+constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
+constexpr Color kGlass{0.70f, 0.82f, 0.92f, 1};
+
+// Body capsule: 0.4 in radius, 1.8 tall, its centre 0.9 above the feet.
+constexpr float kPlayerRadius = 0.4f;
+constexpr float kPlayerHeight = 1.8f;
+// A light body: the walking controller's jump impulse lifts it about 0.6 units, and it cannot shove
+// the vehicles around.
+constexpr float kPlayerMass = 10.0f;
+
+void BuildPlayer(Scene& scene, MissionActors& out) {
+    GameObject* body = MakeNode(scene, path::kPlayer, nullptr, {9, 1, -78});
+    out.player = body;
+    body->SetLayer(kPlayerLayer);
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->mass = kPlayerMass;
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    body->AddComponent<CapsuleCollider>(kPlayerRadius, kPlayerHeight);
+    auto* steps = body->AddComponent<AudioSource>();
+    steps->volume = 0.5f;
+    AddShape(*body, MeshShape::Capsule, {0.8f, 0.9f, 0.8f}, {0.25f, 0.35f, 0.60f, 1});
+    out.inventory = body->AddComponent<Inventory>();
+    out.controller = body->AddComponent<PlayerController>();
+
+    // The arms and the camera: a root object that the controller keeps at eye height.
+    out.arms = MakeNode(scene, path::kPlayerArms, nullptr, {9, 1.7f, -78});
+    out.playerCamera = MakeNode(scene, "Main Camera", &out.arms->transform(), {9, 1.7f, -78});
+    out.playerCamera->tag = "MainCamera";
+    auto* cam = out.playerCamera->AddComponent<Camera>();
+    cam->fieldOfView = 65;
+    cam->nearClipPlane = 0.1f;
+    // The sleeves, low in the view.
+    GameObject* sleeves = MakeNode(scene, "Sleeves", &out.arms->transform(), {9, 1.7f, -78});
+    sleeves->transform().SetLocalPosition({0, -0.45f, 0.55f});
+    AddShape(*sleeves, MeshShape::Box, {0.7f, 0.12f, 0.3f}, {0.25f, 0.35f, 0.60f, 1});
+
+    PlayerController& pc = *out.controller;
+    pc.arms = &out.arms->transform();
+    pc.armPosition = {0, 0.7f, 0};
+    pc.walkingSound = ClipSynth::WalkingSteps();
+    pc.runningSound = ClipSynth::RunningSteps();
+    pc.MainCamera = out.playerCamera;
+    pc.PlayerInventory = out.inventory;
+    pc.minVerticalAngle = -80;
+    pc.maxVerticalAngle = 80;
+}
+
+struct VehicleLook {
+    Vector3 bodySize, bodyCentre;
+    Color paint;
+};
+
+// Wheels as shapes that the controller places on the simulated wheels after every step.
+void AddWheels(Scene& scene, GameObject& vehicle, VehicleController& controller) {
+    const VehicleSettings& s = controller.settings;
+    const Vector3 local[4] = {{-s.halfTrack, -s.suspensionRestLength, s.frontAxle},
+                              {s.halfTrack, -s.suspensionRestLength, s.frontAxle},
+                              {-s.halfTrack, -s.suspensionRestLength, s.rearAxle},
+                              {s.halfTrack, -s.suspensionRestLength, s.rearAxle}};
+    const char* names[4] = {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* w = scene.CreateObject(names[i], &vehicle.transform());
+        w->transform().SetLocalPosition(local[i]);
+        // Holder turned by the controller; the tyre inside lies on its side.
+        GameObject* tyre = scene.CreateObject("Tyre", &w->transform());
+        tyre->transform().SetLocalEulerAngles({0, 0, 90});
+        const float d = s.wheelRadius * 2;
+        AddShape(*tyre, MeshShape::Cylinder, {d, s.wheelWidth * 0.5f, d}, kTyre);
+        controller.wheelVisuals[static_cast<size_t>(i)] = &w->transform();
+    }
+}
+
+void BuildCar(Scene& scene, MissionActors& out) {
+    // Parked on the main street at the south end of town, facing north.
+    GameObject* car = MakeNode(scene, path::kCar, nullptr, {3, 0.75f, -68});
+    car->tag = "Player";
+    car->SetLayer(kVehicleLayer);
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->mass = 1200;
+    rb->angularDrag = 0.5f;
+    // The body reaches from 0.5 to 1.4 above the ground at rest, so the player's probe (at 0.9)
+    // meets its side.
+    car->AddComponent<BoxCollider>(Vector3{1.9f, 0.9f, 4.2f}, Vector3{0, 0.3f, 0});
+    AddShape(*car, MeshShape::Box, {1.9f, 0.7f, 4.2f}, {0.80f, 0.15f, 0.12f, 1}, {0, 0.2f, 0});
+    GameObject* cabin = scene.CreateObject("Cabin", &car->transform());
+    cabin->transform().SetLocalPosition({0, 0.85f, -0.3f});
+    AddShape(*cabin, MeshShape::Box, {1.6f, 0.6f, 2.2f}, kGlass);
+    out.carController = car->AddComponent<VehicleController>(VehicleSettings::Car());
+    out.carController->settings.maxSpeed = 22.0f;
+    out.carController->SetEnabled(false);
+    AddWheels(scene, *car, *out.carController);
+    out.car = car;
+}
+
+void BuildTruck(Scene& scene, MissionActors& out) {
+    // Parked at the depot in the west, facing east.
+    GameObject* truck = MakeNode(scene, path::kTruck, nullptr, {-76, 1.0f, -40}, 90);
+    truck->tag = "Truck";
+    truck->SetLayer(kVehicleLayer);
+    auto* rb = truck->AddComponent<Rigidbody>();
+    rb->mass = 3500;
+    rb->angularDrag = 0.8f;
+    // Chassis and cab: 0.6 to 2.2 above the ground at rest.
+    truck->AddComponent<BoxCollider>(Vector3{2.4f, 1.6f, 6.6f}, Vector3{0, 0.4f, 0.1f});
+    AddShape(*truck, MeshShape::Box, {2.4f, 1.0f, 6.6f}, {0.25f, 0.30f, 0.35f, 1}, {0, 0.1f, 0.1f});
+    GameObject* cab = scene.CreateObject("Cab", &truck->transform());
+    cab->transform().SetLocalPosition({0, 1.0f, 2.3f});
+    AddShape(*cab, MeshShape::Box, {2.4f, 1.4f, 2.0f}, {0.90f, 0.60f, 0.10f, 1});
+    // The load: a tall box behind the cab that reaches 3.9 above the ground.
+    GameObject* cargo = scene.CreateObject("Cargo", &truck->transform());
+    cargo->tag = "Truck";
+    cargo->SetLayer(kVehicleLayer);
+    cargo->transform().SetLocalPosition({0, 2.0f, -0.9f});
+    cargo->AddComponent<BoxCollider>(Vector3{2.4f, 1.8f, 4.4f});
+    AddShape(*cargo, MeshShape::Box, {2.4f, 1.8f, 4.4f}, {0.85f, 0.85f, 0.82f, 1});
+    out.truckController = truck->AddComponent<VehicleController>(VehicleSettings::Truck());
+    out.truckController->settings.maxSpeed = 16.0f;
+    out.truckController->SetEnabled(false);
+    AddWheels(scene, *truck, *out.truckController);
+    out.truck = truck;
+}
+
+void BuildVehicleCamera(Scene& scene, MissionActors& out) {
+    GameObject* cam = MakeNode(scene, path::kVehicleCamera, nullptr, {3, 4, -77});
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 60;
+    // Above the arms' camera, which stays live (and still) while the player drives.
+    camera->depth = 1;
+    auto* follow = cam->AddComponent<CameraFollow>();
+    follow->SmoothDamp = 6;
+    follow->Target = &out.car->transform();
+    auto* aim = cam->AddComponent<DrivingCameraAim>();
+    aim->Car = out.car;
+    aim->Truck = out.truck;
+    cam->SetActive(false);
+    out.vehicleCamera = cam;
+}
+
+}  // namespace
+
+MissionActors BuildMissionActors(Scene& scene) {
+    MissionActors out;
+    BuildPlayer(scene, out);
+    BuildCar(scene, out);
+    BuildTruck(scene, out);
+    BuildVehicleCamera(scene, out);
+    return out;
+}
+
+}  // namespace br::content::mission

@@ -1,0 +1,161 @@
+#include "content/MissionLevels.h"
+
+#include <string>
+
+#include "content/MissionLayout.h"
+#include "content/MissionShapes.h"
+#include "missions/MissionTriggers.h"
+#include "platform/physics/Collider.h"
+
+namespace br::content::mission {
+namespace {
+
+constexpr Color kCheckpointColor{0.20f, 0.90f, 0.40f, 0.35f};
+constexpr Color kAreaColor{1.00f, 0.75f, 0.20f, 0.25f};
+
+// Builds one level into `data` step by step.
+class LevelBuilder {
+public:
+    LevelBuilder(Scene& scene, Transform& parent, int index, std::int32_t totalTime, Vector3 start)
+        : scene_(scene) {
+        root_ = MakeNode(scene, "Level" + std::to_string(index), &parent, {});
+        root_->SetActive(false);
+        data_.Level = root_;
+        data_.TotalTime = totalTime;
+        GameObject* s = MakeNode(scene, "Start", &root_->transform(), start);
+        data_.StartingPosition = &s->transform();
+    }
+
+    // A checkpoint standing on the ground at (x, z) with a trigger box of `size` whose centre is
+    // `height` above the ground. The first checkpoint of a level is active, the others wait.
+    GameObject* Checkpoint(const std::string& objective, float x, float z, Vector3 size, float height = 1.5f,
+                           Transform* parent = nullptr) {
+        const int n = static_cast<int>(data_.Checkpoints.size());
+        GameObject* cp = MakeNode(scene_, "Checkpoint" + std::to_string(n),
+                                  parent ? parent : &root_->transform(), {x, 0, z});
+        cp->SetLayer(kVolumeLayer);
+        auto* box = cp->AddComponent<BoxCollider>(size, Vector3{0, height, 0});
+        box->isTrigger = true;
+        cp->AddComponent<checkpoint>();
+        const float radius = (size.x < size.z ? size.x : size.z) * 0.5f;
+        const float bottom = height - size.y * 0.5f;
+        AddMarker(*cp, radius, size.y, kCheckpointColor, bottom > 0 ? bottom : 0);
+        cp->SetActive(n == 0);
+        data_.Checkpoints.emplace_back(cp);
+        data_.ObjectivesTxt.push_back(objective);
+        return cp;
+    }
+
+    // A mission area: entering the box marks the level's mission area as reached.
+    GameObject* MissionArea(float x, float z, Vector3 size, Transform* parent = nullptr) {
+        GameObject* area = MakeNode(scene_, "MissionArea", parent ? parent : &root_->transform(), {x, 0, z});
+        area->SetLayer(kVolumeLayer);
+        auto* box = area->AddComponent<BoxCollider>(size, Vector3{0, size.y * 0.5f, 0});
+        box->isTrigger = true;
+        area->AddComponent<ReachMissionArea>();
+        AddShape(*area, MeshShape::Box, {size.x, 0.03f, size.z}, kAreaColor, {0, 0.03f, 0});
+        return area;
+    }
+
+    // A crate on the ground.
+    void Crate(float x, float z) {
+        GameObject* p = Pickable("Crate", {x, 0.4f, z});
+        p->AddComponent<BoxCollider>(Vector3{0.8f, 0.8f, 0.8f});
+        AddShape(*p, MeshShape::Box, {0.8f, 0.8f, 0.8f}, {0.62f, 0.45f, 0.24f, 1});
+    }
+
+    // A pumpkin on the ground.
+    void Pumpkin(float x, float z) {
+        GameObject* p = Pickable("Pumpkin", {x, 0.45f, z});
+        p->AddComponent<SphereCollider>(0.45f);
+        AddShape(*p, MeshShape::Sphere, {0.9f, 0.8f, 0.9f}, {0.95f, 0.50f, 0.10f, 1});
+    }
+
+    LevelsData Done() { return std::move(data_); }
+
+private:
+    GameObject* Pickable(const std::string& kind, Vector3 at) {
+        const int n = static_cast<int>(data_.Pickables.size());
+        GameObject* p = MakeNode(scene_, kind + std::to_string(n), &root_->transform(), at);
+        p->tag = "Pickable";
+        p->SetLayer(kPickableLayer);
+        data_.Pickables.emplace_back(p);
+        return p;
+    }
+
+    Scene& scene_;
+    GameObject* root_ = nullptr;
+    LevelsData data_;
+};
+
+// Level 0: the car is parked on the main street at (3, -68), facing north.
+LevelsData DrivingLessons(Scene& scene, Transform& parent) {
+    LevelBuilder b(scene, parent, 0, 180, {9, 1, -78});
+    b.Checkpoint("Walk to the car", 7, -70, {2.5f, 3, 3});
+    b.Checkpoint("Get in the car with E and drive to the marker on the north road", 40, 60, {6, 3, 6});
+    // Inside the plaza, behind the planters that a car cannot pass.
+    b.Checkpoint("Get out with E and walk into the plaza", 40.5f, 75, {4, 3, 4});
+    return b.Done();
+}
+
+// Level 1: the truck is parked at the depot at (-76, -40), facing east.
+LevelsData Delivery(Scene& scene, Transform& parent) {
+    LevelBuilder b(scene, parent, 1, 120, {-72, 1, -48});
+    b.Checkpoint("Walk to the truck at the depot", -76, -44, {3, 3, 2});
+    // The sensor box spans 2.6 to 4.0 above the bay: a person (even jumping) or the car stays
+    // below it; the truck's load reaches into it.
+    b.Checkpoint("Drive the truck into the loading bay of the warehouse", 72, 35, {8, 1.4f, 10}, 3.3f);
+    return b.Done();
+}
+
+// Level 2: crates in the yard of the south-west block, the sale at the shop (-30, 7.5).
+LevelsData ShopRun(Scene& scene, Transform& parent) {
+    LevelBuilder b(scene, parent, 2, 150, {-35, 1, -15});
+    GameObject* collect = b.Checkpoint("Collect the three crates in the yard", -35, -33, {3, 3, 3});
+    // The yard is the mission area; it belongs to the first checkpoint and leaves with it, so that
+    // afterwards only the sale opens the counter.
+    b.MissionArea(-35, -35, {20, 4, 20}, &collect->transform());
+    b.Crate(-41, -41);
+    b.Crate(-29, -41);
+    b.Crate(-41, -29);
+    GameObject* counter = b.Checkpoint("Sell the crates at the shop", -30, 8, {3, 3, 2});
+    counter->GetComponent<BoxCollider>()->SetEnabled(false);
+    return b.Done();
+}
+
+// Level 3: the alleys of the south-east block.
+LevelsData BackAlleys(Scene& scene, Transform& parent) {
+    LevelBuilder b(scene, parent, 3, 150, {28, 1, -75});
+    b.Checkpoint("Sneak through the alley", 29, -44, {4, 3, 4});
+    b.Checkpoint("Cross behind the houses", 52, -30, {4, 3, 4});
+    b.Checkpoint("Reach the cross street", 28, -8, {4, 3, 4});
+    return b.Done();
+}
+
+// Level 4: the field north of the town, west of the farm.
+LevelsData Harvest(Scene& scene, Transform& parent) {
+    LevelBuilder b(scene, parent, 4, 180, {-60, 1, 52});
+    b.Checkpoint("Harvest at least half of the pumpkins, then go to the barn door", -60, 88, {4, 3, 2.5f});
+    b.Checkpoint("Bring the harvest to the market", -25, 60, {5, 3, 5});
+    b.MissionArea(-60, 80, {50, 4, 24});
+    constexpr float kPumpkins[][2] = {{-66, 73}, {-54, 73}, {-76, 74}, {-44, 74}, {-70, 80},
+                                      {-50, 80}, {-80, 83}, {-40, 83}, {-66, 86}, {-54, 86}};
+    for (const auto& p : kPumpkins) b.Pumpkin(p[0], p[1]);
+    return b.Done();
+}
+
+}  // namespace
+
+MissionLevels BuildMissionLevels(Scene& scene) {
+    MissionLevels out;
+    out.root = MakeNode(scene, "Levels", nullptr, {});
+    Transform& t = out.root->transform();
+    out.levels.push_back(DrivingLessons(scene, t));
+    out.levels.push_back(Delivery(scene, t));
+    out.levels.push_back(ShopRun(scene, t));
+    out.levels.push_back(BackAlleys(scene, t));
+    out.levels.push_back(Harvest(scene, t));
+    return out;
+}
+
+}  // namespace br::content::mission
