@@ -50,13 +50,14 @@ void Component::StopAllRoutines() {
 }
 
 void Component::ExposeOperation(const std::string& opName, std::function<void()> op) {
+    auto shared = std::make_shared<std::function<void()>>(std::move(op));
     for (auto& [n, f] : operations_) {
         if (n == opName) {
-            f = std::move(op);
+            f = std::move(shared);
             return;
         }
     }
-    operations_.emplace_back(opName, std::move(op));
+    operations_.emplace_back(opName, std::move(shared));
 }
 
 bool Component::HasOperation(const std::string& opName) const {
@@ -68,7 +69,8 @@ bool Component::HasOperation(const std::string& opName) const {
 bool Component::CallOperation(const std::string& opName) {
     for (auto& [n, f] : operations_) {
         if (n == opName) {
-            f();
+            std::shared_ptr<std::function<void()>> keep = f;
+            if (*keep) (*keep)();
             return true;
         }
     }

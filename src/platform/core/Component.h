@@ -35,7 +35,7 @@ enum StepBits : std::uint32_t {
 };
 
 class Component : public Object {
-  public:
+public:
     Component() = default;
     // A copy (for template objects) starts unattached, not created and not started.
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
@@ -99,7 +99,7 @@ class Component : public Object {
     bool IsInvoking(const std::string& opName) const;
     bool IsInvoking() const;
 
-  private:
+private:
     friend class GameObject;
     friend class Engine;
     friend class Scene;
@@ -113,7 +113,8 @@ class Component : public Object {
     bool destroying_ = false;
     std::uint32_t steps_ = 0;
     int slot_[3] = {-1, -1, -1};  // positions in the engine's step lists
-    std::vector<std::pair<std::string, std::function<void()>>> operations_;
+    // Shared, so that an operation that rebinds or adds operations while it runs keeps itself alive.
+    std::vector<std::pair<std::string, std::shared_ptr<std::function<void()>>>> operations_;
     // Makes a detached copy of this component (set by AddComponent for copyable types).
     CloneFn clone_ = nullptr;
 };

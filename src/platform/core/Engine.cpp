@@ -65,7 +65,8 @@ void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
 }
 
 GameObject* CreateObject(std::string objectName, Transform* parent) {
-    Scene& s = parent ? *parent->gameObject().scene() : Engine::Get().activeScene();
+    // A destroyed parent's scene may be gone: Scene::CreateObject logs it and creates at the root.
+    Scene& s = parent && parent->alive() ? *parent->gameObject().scene() : Engine::Get().activeScene();
     return s.CreateObject(std::move(objectName), parent);
 }
 

@@ -32,6 +32,13 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps,
     raw->steps_ = steps;
     raw->clone_ = clone;
     components_.push_back(std::move(c));
+    if (!alive() || destroying_) {
+        // Kept (the caller holds the pointer until the frame ends) but never part of the frame.
+        Log::Error("AddComponent: '" + name +
+                   "' has been destroyed; the new component takes no part in the frame");
+        raw->EndLife();
+        return raw;
+    }
     Engine& engine = scene_->engine();
     engine.RegisterComponent(*raw);
     if (!scene_->building()) engine.RunCreation(*raw);

@@ -35,6 +35,11 @@ void Scene::DestroyAll() {
 }
 
 GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
+    if (parent && (!parent->alive() || parent->gameObject().destroying_)) {
+        Log::Error("Scene::CreateObject: the parent of '" + objectName +
+                   "' has been destroyed; created at the root");
+        parent = nullptr;
+    }
     if (parent && parent->gameObject().scene() != this) {
         Log::Error("Scene::CreateObject: parent '" + parent->gameObject().name + "' of '" + objectName +
                    "' is in another scene; created at the root");

@@ -135,6 +135,11 @@ void Transform::DetachFromParent() {
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return true;
+    if (!alive() || (newParent && !newParent->alive())) {
+        Log::Error("Transform::SetParent: '" + owner_->name +
+                   "' or its new parent has been destroyed; not moved");
+        return false;
+    }
     if (newParent && newParent->IsChildOf(*this)) {
         Log::Error("Transform::SetParent: '" + owner_->name +
                    "' cannot become a child of its own descendant '" + newParent->owner_->name + "'");

@@ -312,3 +312,23 @@ TEST(Destruction, SceneUnloadDestroysEveryObjectOnceAndHandlesReadMissing) {
     EXPECT_TRUE(kept.missing());
     EXPECT_EQ(Only(j, "destroyed"), (Journal{"leaf:destroyed", "root:destroyed"}));
 }
+
+TEST(Destruction, NothingAttachesToADestroyedObject) {
+    // A step that still holds a pointer to an object it destroyed at once must not tie new
+    // components or children to it: they would outlive its memory.
+    Journal j;
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* doomed = CreateObject("doomed");
+    GameObject* other = CreateObject("other");
+    world.engine().DestroyNow(doomed);
+    auto* late = doomed->AddComponent<Recorder>(&j, "late");
+    EXPECT_FALSE(late->alive());
+    GameObject* orphan = CreateObject("orphan", &doomed->transform());
+    EXPECT_EQ(orphan->transform().parent(), nullptr);
+    EXPECT_FALSE(other->transform().SetParent(&doomed->transform()));
+    EXPECT_EQ(world.LogLines(LogLevel::Error).size(), 3u);
+    world.Frames(3);
+    EXPECT_TRUE(j.empty());
+    EXPECT_EQ(world.scene().objects().size(), 2u);
+}

@@ -388,3 +388,20 @@ TEST(DelayedCall, ATinyRateCannotStallAFrame) {
     EXPECT_LE(c->calls.size(), 3u * Scheduler::kMaxCatchUpCalls);
     EXPECT_GE(c->calls.size(), 3u);
 }
+
+TEST(DelayedCall, AnOperationMayRebindItselfAndAddOthersWhileItRuns) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    Caller* c = MakeCaller();
+    std::string seen;
+    const std::string big(64, 'x');  // a capture too large for the function's own storage
+    c->ExposeOperation("Grow", [c, big, &seen] {
+        for (int i = 0; i < 20; ++i) c->ExposeOperation("extra" + std::to_string(i), [] {});
+        c->ExposeOperation("Grow", [&seen] { seen += "second;"; });
+        seen += "first:" + std::to_string(big.size()) + ";";  // its captures are still there
+    });
+    c->Invoke("Grow", 0.1f);
+    c->Invoke("Grow", 0.2f);
+    world.Frames(3);
+    EXPECT_EQ(seen, "first:64;second;");
+}
