@@ -22,7 +22,7 @@ namespace br {
 class Animator;
 
 class ChickenAi : public Component {
-  public:
+public:
     // Distance covered in each frame.
     static constexpr float kStep = 0.01f;
 
@@ -41,7 +41,7 @@ class ChickenAi : public Component {
     // Draws the next waypoint; run by the delayed call "ChangePosition".
     void ChangePosition();
 
-  private:
+private:
     void SetBool(const char* name, bool value);
     bool landed_ = false;  // the last step was asked to land on the goal
     bool warnedMissingGoal_ = false;

@@ -36,7 +36,7 @@ class LevelManager;
 class NavMeshAgent;
 
 class FieldOfView : public Component {
-  public:
+public:
     static constexpr float kChaseSpeed = 6.0f;
     static constexpr float kCatchDistance = 2.0f;
     static constexpr float kPatrolSpeedF = 0.3f;
@@ -72,7 +72,7 @@ class FieldOfView : public Component {
     // a target exactly on the edge of the cone stays on the edge (0 when either is zero).
     static float AngleBetween(Vector3 a, Vector3 b);
 
-  private:
+private:
     void Chase();
     void Patrol();
     void FindVisibleTargets();

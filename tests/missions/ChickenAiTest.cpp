@@ -26,7 +26,7 @@ struct ScriptedDraws {
 };
 
 class ChickenAiTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world{60.0f};
     ScriptedDraws draws;
     ChickenAi* chicken = nullptr;

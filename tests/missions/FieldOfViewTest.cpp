@@ -42,7 +42,7 @@ struct ScriptedDraws {
 // with a 90 degree cone of radius 10, seeing layer 10 and blocked by layer 9. Without `withAgent`
 // it has no navigation agent and stays where it is put.
 class FieldOfViewTest : public MissionTest {
-  protected:
+protected:
     FieldOfView* fov = nullptr;
     Animator* anim = nullptr;
     NavMeshAgent* agent = nullptr;

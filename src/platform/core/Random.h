@@ -7,7 +7,7 @@
 namespace br {
 
 class Random {
-  public:
+public:
     // An integer in [minInclusive, maxExclusive) (the upper bound is never drawn); an empty range
     // gives minInclusive.
     static int Range(int minInclusive, int maxExclusive);
@@ -18,13 +18,13 @@ class Random {
     // arguments) instead of the generator, and its answer is clamped into the range.
     using IntSource = std::function<int(int minInclusive, int maxExclusive)>;
     class ScopedIntSource {
-      public:
+    public:
         explicit ScopedIntSource(IntSource source);
         ScopedIntSource(const ScopedIntSource&) = delete;
         ScopedIntSource& operator=(const ScopedIntSource&) = delete;
         ~ScopedIntSource();
 
-      private:
+    private:
         IntSource previous_;
     };
 };
