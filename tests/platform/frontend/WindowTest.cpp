@@ -59,7 +59,7 @@ Picture Decode(const std::string& path) {
 }
 
 class WindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // An explicit choice (x11 under Xvfb) stays; otherwise no display and no sound card needed.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
