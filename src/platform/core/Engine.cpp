@@ -309,11 +309,19 @@ void Engine::RunList(int list, StepFn step) {
     auto& l = lists_[list];
     // Components added during the loop wait for the next frame. `wasLive_` mirrors
     // isActiveAndEnabled() (kept by ReportLiveness), so the loop does not visit the owner.
-    // Components live all over the heap: fetch a few ahead (the first two cache lines hold the
-    // flags and, mostly, the fields a step touches) so that a long list is not bound by memory
-    // latency. A prefetch of a stale or null pointer is harmless.
-    constexpr size_t kAhead = 16;
+    // Components live all over the heap. A long list (one that no longer fits the caches) is
+    // bound by memory latency, so it fetches a few components ahead (the first two cache lines
+    // hold the flags and, mostly, the fields a step touches); a short one would only pay for the
+    // prefetches. A prefetch of a stale or null pointer is harmless.
+    constexpr size_t kAhead = 16, kLongList = 4096;
     const size_t n = l.size();
+    if (n < kLongList) {
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = l[i];
+            if (c && c->wasLive_ && c->started_) step(*c);
+        }
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < l.size()) {
             const char* ahead = reinterpret_cast<const char*>(l[i + kAhead]);
