@@ -240,3 +240,33 @@ TEST(FrameOrder, BadFrameTimesCountAsZero) {
     EXPECT_EQ(Time::time(), 0.0);
     EXPECT_EQ(world.engine().time().physicsStepCount, 0);
 }
+
+TEST(FrameOrder, LongStepListsSkipDestroyedAndInactiveComponents) {
+    // Long enough for the step lists' prefetching path; every third component goes away or off.
+    struct Counter : Component {
+        int* frames = nullptr;
+        void OnFrame() override { ++*frames; }
+    };
+    Journal j;
+    test::HeadlessWorld world(50);
+    int frames = 0;
+    std::vector<Counter*> all;
+    world.LoadWith([&](Scene& s) {
+        for (int i = 0; i < 6000; ++i) {
+            auto* c = s.CreateObject("c" + std::to_string(i))->AddComponent<Counter>();
+            c->frames = &frames;
+            all.push_back(c);
+        }
+    });
+    world.Frame();
+    EXPECT_EQ(frames, 6000);
+    for (size_t i = 0; i < all.size(); i += 3) {
+        if (i % 2 == 0)
+            world.engine().DestroyNow(&all[i]->gameObject());
+        else
+            all[i]->gameObject().SetActive(false);
+    }
+    frames = 0;
+    world.Frame();
+    EXPECT_EQ(frames, 4000);
+}
