@@ -247,7 +247,6 @@ TEST(FrameOrder, LongStepListsSkipDestroyedAndInactiveComponents) {
         int* frames = nullptr;
         void OnFrame() override { ++*frames; }
     };
-    Journal j;
     test::HeadlessWorld world(50);
     int frames = 0;
     std::vector<Counter*> all;
