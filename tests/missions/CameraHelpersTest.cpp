@@ -67,7 +67,9 @@ TEST_F(CameraFollowTest, TheWeightIsClampedBetweenStandingStillAndJumping) {
             target->transform().SetPosition({static_cast<float>(i) * 7, 0, 0});
             world.Frame();
             if (c.onGoalEveryStep) ExpectNear(at(), Vector3{static_cast<float>(i) * 7, 5, -10}, 1e-5f);
-            if (!c.moves) EXPECT_EQ(at(), (Vector3{3, 4, 5}));
+            if (!c.moves) {
+                EXPECT_EQ(at(), (Vector3{3, 4, 5}));
+            }
         }
     }
 }
