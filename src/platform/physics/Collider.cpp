@@ -16,8 +16,12 @@ namespace {
 constexpr float kMinSize = 1e-4f;
 constexpr float kMaxCoordinate = 1e6f;
 
-Vector3 Abs(Vector3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
-float MaxOf(Vector3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+Vector3 Abs(Vector3 v) {
+    return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
+float MaxOf(Vector3 v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
 bool Bounded(Vector3 v) {
     return v.isFinite() && std::abs(v.x) < kMaxCoordinate && std::abs(v.y) < kMaxCoordinate &&
            std::abs(v.z) < kMaxCoordinate;
@@ -97,13 +101,14 @@ bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why) {
                 *why = "a direction other than 0, 1 or 2";
                 return false;
             }
-            if (!std::isfinite(cap.radius) || cap.radius <= 0 || !std::isfinite(cap.height) || cap.height < 0) {
+            if (!std::isfinite(cap.radius) || cap.radius <= 0 || !std::isfinite(cap.height) ||
+                cap.height < 0) {
                 *why = "a radius or height that is zero, negative or not finite";
                 return false;
             }
             d.axis = cap.direction;
             const float along = d.axis == 0 ? scale.x : d.axis == 1 ? scale.y : scale.z;
-            const float across = d.axis == 0 ? std::max(scale.y, scale.z)
+            const float across = d.axis == 0   ? std::max(scale.y, scale.z)
                                  : d.axis == 1 ? std::max(scale.x, scale.z)
                                                : std::max(scale.x, scale.y);
             d.radius = cap.radius * across;
@@ -132,7 +137,8 @@ Bounds ShapeBounds(const WorldShape& s) {
             ext = {d.radius, d.radius, d.radius};
             break;
         case ColliderShape::Capsule:
-            ext = Abs(s.rotation * AxisVector(d.axis)) * d.halfSegment + Vector3{d.radius, d.radius, d.radius};
+            ext =
+                Abs(s.rotation * AxisVector(d.axis)) * d.halfSegment + Vector3{d.radius, d.radius, d.radius};
             break;
     }
     return Bounds(s.center, ext * 2.0f);
@@ -143,7 +149,8 @@ bool ShapeContains(const WorldShape& s, Vector3 p) {
     const ShapeDims& d = s.dims;
     switch (d.type) {
         case ColliderShape::Box:
-            return std::abs(local.x) <= d.half.x && std::abs(local.y) <= d.half.y && std::abs(local.z) <= d.half.z;
+            return std::abs(local.x) <= d.half.x && std::abs(local.y) <= d.half.y &&
+                   std::abs(local.z) <= d.half.z;
         case ColliderShape::Sphere:
             return local.sqrMagnitude() <= d.radius * d.radius;
         case ColliderShape::Capsule: {

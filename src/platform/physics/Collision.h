@@ -34,11 +34,11 @@ struct Collision {
     float separation = 0;              // negative when penetrating
     float impulse = 0;                 // total impulse the solver applied in this step
     int contactCount = 0;
-    Vector3 relativeVelocity{};        // velocity of the other body minus that of this one
+    Vector3 relativeVelocity{};  // velocity of the other body minus that of this one
 
-    GameObject& gameObject() const;    // the other collider's object
+    GameObject& gameObject() const;  // the other collider's object
     Transform& transform() const;
-    Rigidbody* rigidbody() const;      // the other collider's body, or null
+    Rigidbody* rigidbody() const;  // the other collider's body, or null
 };
 
 }  // namespace br

@@ -89,9 +89,9 @@ public:
 
     // Colliders overlapping the sphere, each once, in the order the world finds them. The pointers
     // are valid until colliders are destroyed; keep a Ref<Collider> across frames.
-    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
-                                                std::uint32_t layerMask = AllLayers,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        Vector3 center, float radius, std::uint32_t layerMask = AllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // The same into a caller's buffer; a full buffer drops further colliders.
     static int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity,
                                      std::uint32_t layerMask = AllLayers,

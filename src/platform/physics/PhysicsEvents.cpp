@@ -15,13 +15,17 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 
 enum class Event { Enter, Stay, Exit, Contact };
-
-bool ByKey(const PairRecord& a, const PairRecord& b) { return a.key < b.key; }
 }  // namespace
 
-GameObject& Collision::gameObject() const { return collider->gameObject(); }
-Transform& Collision::transform() const { return collider->transform(); }
-Rigidbody* Collision::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+GameObject& Collision::gameObject() const {
+    return collider->gameObject();
+}
+Transform& Collision::transform() const {
+    return collider->transform();
+}
+Rigidbody* Collision::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 int PhysicsWorldImpl::ResolveCollider(const btCollisionObject* o, int childIndex) const {
     const int direct = o->getUserIndex();
@@ -58,71 +62,73 @@ void PhysicsWorldImpl::CollectPairs() {
         const btCollisionObject* oa = manifold->getBody0();
         const btCollisionObject* ob = manifold->getBody1();
         const bool trigger = !oa->hasContactResponse() || !ob->hasContactResponse();
-        int lastA = -1, lastB = -1;
+        const float limit = trigger ? 0.0f : kTouchDistance;
+        // The points of one manifold belong to one pair of colliders (a compound body gives each
+        // of its children a manifold of its own).
+        int deepest = -1;
+        float depth = limit;
+        float impulse = 0;
+        int count = 0;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = manifold->getContactPoint(k);
             const float d = pt.getDistance();
-            if (trigger ? d > 0 : d > kTouchDistance) continue;
-            const int ca = ResolveCollider(oa, pt.m_index0);
-            const int cb = ResolveCollider(ob, pt.m_index1);
-            if (ca < 0 || cb < 0 || ca == cb) continue;
-            if (trigger && ca == lastA && cb == lastB) continue;
-            lastA = ca;
-            lastB = cb;
-            if (!colliders[static_cast<size_t>(ca)].live || !colliders[static_cast<size_t>(cb)].live) continue;
-            const Handle ha = HandleOf(ca), hb = HandleOf(cb);
-            PairRecord r;
-            const bool swap = hb < ha;
-            r.a = swap ? hb : ha;
-            r.b = swap ? ha : hb;
-            r.key = (static_cast<std::uint64_t>(r.a) << 32) | r.b;
-            if (trigger) {
-                triggersNow.push_back(r);
-                continue;
+            if (d > limit) continue;
+            ++count;
+            impulse += pt.getAppliedImpulse();
+            if (deepest < 0 || d < depth) {
+                deepest = k;
+                depth = d;
             }
-            // Bullet's normal points from the manifold's second object to its first.
-            r.normal = swap ? -FromBt(pt.m_normalWorldOnB) : FromBt(pt.m_normalWorldOnB);
-            r.point = FromBt(pt.getPositionWorldOnB());
-            r.separation = d;
-            r.impulse = pt.getAppliedImpulse();
-            r.count = 1;
-            contactsNow.push_back(r);
+            if (trigger) break;
         }
-    }
-    std::sort(triggersNow.begin(), triggersNow.end(), ByKey);
-    triggersNow.erase(std::unique(triggersNow.begin(), triggersNow.end(),
-                                  [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
-                      triggersNow.end());
-    std::sort(contactsNow.begin(), contactsNow.end(), ByKey);
-    // One record per pair: the deepest point, the impulses summed.
-    size_t w = 0;
-    for (size_t r = 0; r < contactsNow.size(); ++r) {
-        if (w > 0 && contactsNow[w - 1].key == contactsNow[r].key) {
-            PairRecord& into = contactsNow[w - 1];
-            into.impulse += contactsNow[r].impulse;
-            into.count += 1;
-            if (contactsNow[r].separation < into.separation) {
-                into.separation = contactsNow[r].separation;
-                into.point = contactsNow[r].point;
-                into.normal = contactsNow[r].normal;
-            }
+        if (deepest < 0) continue;
+        const btManifoldPoint& pt = manifold->getContactPoint(deepest);
+        const int ca = ResolveCollider(oa, pt.m_index0);
+        const int cb = ResolveCollider(ob, pt.m_index1);
+        if (ca < 0 || cb < 0 || ca == cb) continue;
+        if (!colliders[static_cast<size_t>(ca)].live || !colliders[static_cast<size_t>(cb)].live) continue;
+        const Handle ha = HandleOf(ca), hb = HandleOf(cb);
+        const bool swap = hb < ha;
+        const Handle lo = swap ? hb : ha, hi = swap ? ha : hb;
+        const std::uint64_t key = (static_cast<std::uint64_t>(lo) << 32) | hi;
+        if (trigger) {
+            triggersNow.push_back(key);
             continue;
         }
-        contactsNow[w++] = contactsNow[r];
+        PairRecord r;
+        r.key = key;
+        r.a = lo;
+        r.b = hi;
+        // Bullet's normal points from the manifold's second object to its first.
+        r.normal = swap ? -FromBt(pt.m_normalWorldOnB) : FromBt(pt.m_normalWorldOnB);
+        r.point = FromBt(pt.getPositionWorldOnB());
+        r.separation = depth;
+        r.impulse = impulse;
+        r.count = count;
+        contactsNow.push_back(r);
     }
-    contactsNow.resize(w);
+    // Usually a handful: an insertion sort beats anything fancier here.
+    for (size_t i = 1; i < triggersNow.size(); ++i) {
+        const std::uint64_t k = triggersNow[i];
+        size_t j = i;
+        for (; j > 0 && triggersNow[j - 1] > k; --j) triggersNow[j] = triggersNow[j - 1];
+        triggersNow[j] = k;
+    }
+    triggersNow.erase(std::unique(triggersNow.begin(), triggersNow.end()), triggersNow.end());
 }
 
 namespace {
 
-// Calls one event on the live components of one object; false once either collider of the pair
-// is gone or disabled (by a callback), so that the caller stops.
+// Calls one event on the live components of one object, leaving out the physics components of
+// the pair itself (colliders and bodies have nothing to do in callbacks); false once either
+// collider of the pair is gone or disabled (by a callback), so that the caller stops.
 template <class IsCurrent>
-bool CallObject(GameObject& g, Event e, Collider& other, const Collision* collision, IsCurrent&& current) {
+bool CallObject(GameObject& g, Event e, Collider& other, const Collision* collision, const Component* skipA,
+                const Component* skipB, IsCurrent&& current) {
     const auto& comps = g.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->isActiveAndEnabled() || !c->started()) continue;
+        if (c == skipA || c == skipB || !c->enabled() || !c->started() || !g.activeInHierarchy()) continue;
         switch (e) {
             case Event::Enter:
                 c->OnTriggerEnter(other);
@@ -145,15 +151,21 @@ bool CallObject(GameObject& g, Event e, Collider& other, const Collision* collis
 }  // namespace
 
 void PhysicsWorldImpl::DispatchEvents() {
+    // Pairs were collected from live colliders; they stay valid until something leaves.
+    const std::uint64_t collected = leaves;
+    auto valid = [&](Handle a, Handle b) { return leaves == collected || (Current(a) && Current(b)); };
+
     // One side of a pair: the components of the collider's object, then those of its body's
     // object when that is another one.
-    auto side = [&](Event e, Handle self, Handle other, const PairRecord* contact, bool selfIsA) {
+    auto side = [&](Event e, Handle self, Handle other, const PairRecord* contact, bool selfIsA,
+                    Vector3 relative) {
         const ColliderSlot& s = colliders[static_cast<size_t>(HandleIndex(self))];
         const ColliderSlot& o = colliders[static_cast<size_t>(HandleIndex(other))];
         Collider& me = *s.collider;
         Collider& them = *o.collider;
         GameObject* own = &me.gameObject();
-        GameObject* bodyObject = s.body >= 0 ? &bodies[static_cast<size_t>(s.body)].rb->gameObject() : nullptr;
+        const Rigidbody* body = s.body >= 0 ? bodies[static_cast<size_t>(s.body)].rb : nullptr;
+        GameObject* bodyObject = body ? &body->gameObject() : nullptr;
         if (bodyObject == own) bodyObject = nullptr;
         Collision col;
         if (contact) {
@@ -164,38 +176,46 @@ void PhysicsWorldImpl::DispatchEvents() {
             col.separation = contact->separation;
             col.impulse = contact->impulse;
             col.contactCount = contact->count;
-            col.relativeVelocity = SlotVelocity(HandleIndex(other)) - SlotVelocity(HandleIndex(self));
+            col.relativeVelocity = selfIsA ? relative : -relative;
         }
-        auto current = [&] { return Current(self) && Current(other); };
-        if (!CallObject(*own, e, them, contact ? &col : nullptr, current)) return false;
-        if (bodyObject && !CallObject(*bodyObject, e, them, contact ? &col : nullptr, current)) return false;
+        auto current = [&] { return valid(self, other); };
+        const Collision* c = contact ? &col : nullptr;
+        if (!CallObject(*own, e, them, c, &me, body, current)) return false;
+        if (bodyObject && !CallObject(*bodyObject, e, them, c, &me, body, current)) return false;
         return true;
     };
-    auto pair = [&](Event e, const PairRecord& r, const PairRecord* contact) {
-        if (!Current(r.a) || !Current(r.b)) return;
-        if (!side(e, r.a, r.b, contact, true)) return;
-        side(e, r.b, r.a, contact, false);
+    auto pair = [&](Event e, Handle a, Handle b, const PairRecord* contact) {
+        if (!valid(a, b)) return;
+        // Velocity of b relative to a.
+        const Vector3 relative =
+            contact ? SlotVelocity(HandleIndex(b)) - SlotVelocity(HandleIndex(a)) : Vector3{};
+        if (!side(e, a, b, contact, true, relative)) return;
+        side(e, b, a, contact, false, relative);
     };
+    auto lower = [](std::uint64_t key) { return static_cast<Handle>(key >> 32); };
+    auto higher = [](std::uint64_t key) { return static_cast<Handle>(key & 0xFFFFFFFFu); };
 
     // Enters, then stays, then exits: three walks over the two sorted lists.
     for (int pass = 0; pass < 3; ++pass) {
         size_t i = 0, j = 0;
         while (i < triggersNow.size() || j < triggersBefore.size()) {
             const bool haveNow = i < triggersNow.size(), haveBefore = j < triggersBefore.size();
-            if (haveNow && (!haveBefore || triggersNow[i].key < triggersBefore[j].key)) {
-                if (pass == 0) pair(Event::Enter, triggersNow[i], nullptr);
+            if (haveNow && (!haveBefore || triggersNow[i] < triggersBefore[j])) {
+                if (pass == 0) pair(Event::Enter, lower(triggersNow[i]), higher(triggersNow[i]), nullptr);
                 ++i;
-            } else if (haveBefore && (!haveNow || triggersBefore[j].key < triggersNow[i].key)) {
-                if (pass == 2) pair(Event::Exit, triggersBefore[j], nullptr);
+            } else if (haveBefore && (!haveNow || triggersBefore[j] < triggersNow[i])) {
+                // From the step before: only if both colliders are still there as they were.
+                const Handle a = lower(triggersBefore[j]), b = higher(triggersBefore[j]);
+                if (pass == 2 && Current(a) && Current(b)) pair(Event::Exit, a, b, nullptr);
                 ++j;
             } else {
-                if (pass == 1) pair(Event::Stay, triggersNow[i], nullptr);
+                if (pass == 1) pair(Event::Stay, lower(triggersNow[i]), higher(triggersNow[i]), nullptr);
                 ++i;
                 ++j;
             }
         }
     }
-    for (const PairRecord& r : contactsNow) pair(Event::Contact, r, &r);
+    for (const PairRecord& r : contactsNow) pair(Event::Contact, r.a, r.b, &r);
     triggersBefore.swap(triggersNow);
 }
 

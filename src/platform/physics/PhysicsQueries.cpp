@@ -83,14 +83,16 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const int s = filter.world->ResolveCollider(r.m_collisionObject, child);
-        if (!filter.world->Passes(s, filter.mask, filter.triggers, filter.ignore)) return m_closestHitFraction;
+        if (!filter.world->Passes(s, filter.mask, filter.triggers, filter.ignore))
+            return m_closestHitFraction;
         // A ray that starts inside a collider does not hit it.
         if (filter.world->SlotContains(s, origin)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         slot = s;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -104,7 +106,8 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const int s = filter.world->ResolveCollider(r.m_hitCollisionObject, child);
-        if (!filter.world->Passes(s, filter.mask, filter.triggers, filter.ignore)) return m_closestHitFraction;
+        if (!filter.world->Passes(s, filter.mask, filter.triggers, filter.ignore))
+            return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -154,8 +157,8 @@ void Fill(RaycastHit& out, Collider* c, Vector3 point, Vector3 normal, float dis
 
 // --- queries ---------------------------------------------------------------------------------------
 
-bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, std::uint32_t mask, bool triggers,
-                               const Collider* ignore, RaycastHit* hit) {
+bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, std::uint32_t mask,
+                               bool triggers, const Collider* ignore, RaycastHit* hit) {
     if (!(maxDistance > 0)) return false;
     Flush();
     const btVector3 from = ToBt(origin);
@@ -165,15 +168,16 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, s
     if (cb.slot < 0) return false;
     if (hit) {
         const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);
-        Fill(*hit, colliders[static_cast<size_t>(cb.slot)].collider, origin + dir * (maxDistance * cb.m_closestHitFraction),
-             FromBt(n), maxDistance * cb.m_closestHitFraction);
+        Fill(*hit, colliders[static_cast<size_t>(cb.slot)].collider,
+             origin + dir * (maxDistance * cb.m_closestHitFraction), FromBt(n),
+             maxDistance * cb.m_closestHitFraction);
     }
     return true;
 }
 
 int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir,
-                            float maxDistance, RaycastHit* results, int capacity, std::uint32_t mask, bool triggers,
-                            const Collider* ignore) {
+                            float maxDistance, RaycastHit* results, int capacity, std::uint32_t mask,
+                            bool triggers, const Collider* ignore) {
     Flush();
     sweepScratch.clear();
     overlapScratch.clear();
@@ -199,13 +203,15 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     for (int i = 0; i < n; ++i) {
         const SweepHit& h = sweepScratch[static_cast<size_t>(i)];
         Vector3 normal = h.normal.sqrMagnitude() > 0 ? h.normal.normalized() : -dir;
-        Fill(results[i], colliders[static_cast<size_t>(h.slot)].collider, h.point, normal, h.fraction * maxDistance);
+        Fill(results[i], colliders[static_cast<size_t>(h.slot)].collider, h.point, normal,
+             h.fraction * maxDistance);
     }
     return n;
 }
 
-int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quaternion rotation, std::uint32_t mask,
-                              bool triggers, Collider** results, int capacity, std::vector<Collider*>* all) {
+int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quaternion rotation,
+                              std::uint32_t mask, bool triggers, Collider** results, int capacity,
+                              std::vector<Collider*>* all) {
     Flush();
     overlapScratch.clear();
     btCollisionObject probe;
@@ -219,7 +225,8 @@ int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quater
         return static_cast<int>(overlapScratch.size());
     }
     const int n = std::min(capacity, static_cast<int>(overlapScratch.size()));
-    for (int i = 0; i < n; ++i) results[i] = colliders[static_cast<size_t>(overlapScratch[static_cast<size_t>(i)])].collider;
+    for (int i = 0; i < n; ++i)
+        results[i] = colliders[static_cast<size_t>(overlapScratch[static_cast<size_t>(i)])].collider;
     return n;
 }
 
@@ -227,7 +234,9 @@ int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quater
 
 namespace {
 
-PhysicsWorldImpl& World() { return PhysicsWorld::Get().impl(); }
+PhysicsWorldImpl& World() {
+    return PhysicsWorld::Get().impl();
+}
 
 bool UseTriggers(QueryTriggerInteraction q) {
     if (q == QueryTriggerInteraction::UseGlobal) return World().queriesHitTriggers;
@@ -243,7 +252,8 @@ bool CheckCast(const char* what, Vector3 origin, Vector3& dir, float& distance) 
     }
     const float len = dir.magnitude();
     if (!std::isfinite(len) || len < 1e-6f) {
-        Log::Warning(std::string("Physics.") + what + ": the direction is zero or not finite; nothing was cast");
+        Log::Warning(std::string("Physics.") + what +
+                     ": the direction is zero or not finite; nothing was cast");
         return false;
     }
     if (std::isnan(distance)) {
@@ -265,15 +275,22 @@ bool CheckRadius(const char* what, float radius) {
 bool CheckBuffer(const char* what, const void* results, int capacity) {
     if (capacity <= 0) return false;
     if (results) return true;
-    Log::Error(std::string("Physics.") + what + ": no result buffer was given; pass an array of `capacity` entries");
+    Log::Error(std::string("Physics.") + what +
+               ": no result buffer was given; pass an array of `capacity` entries");
     return false;
 }
 
 }  // namespace
 
-bool Physics::queriesHitTriggers() { return World().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool on) { World().queriesHitTriggers = on; }
-Vector3 Physics::gravity() { return World().gravity; }
+bool Physics::queriesHitTriggers() {
+    return World().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool on) {
+    World().queriesHitTriggers = on;
+}
+Vector3 Physics::gravity() {
+    return World().gravity;
+}
 
 void Physics::SetGravity(Vector3 g) {
     if (!g.isFinite()) {
@@ -285,8 +302,8 @@ void Physics::SetGravity(Vector3 g) {
     w.world->setGravity(ToBt(g));
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                      QueryTriggerInteraction triggers, const Collider* ignore) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask, QueryTriggerInteraction triggers, const Collider* ignore) {
     if (!CheckCast("Raycast", origin, direction, maxDistance)) return false;
     return World().Raycast(origin, direction, maxDistance, layerMask, UseTriggers(triggers), ignore, &hit);
 }
@@ -294,17 +311,19 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                       QueryTriggerInteraction triggers) {
     if (!CheckCast("Raycast", origin, direction, maxDistance)) return false;
-    return World().Raycast(origin, direction, maxDistance, layerMask, UseTriggers(triggers), nullptr, nullptr);
+    return World().Raycast(origin, direction, maxDistance, layerMask, UseTriggers(triggers), nullptr,
+                           nullptr);
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                          std::uint32_t layerMask, QueryTriggerInteraction triggers, const Collider* ignore) {
-    return SphereCastNonAlloc(origin, radius, direction, &hit, 1, maxDistance, layerMask, triggers, ignore) > 0;
+    return SphereCastNonAlloc(origin, radius, direction, &hit, 1, maxDistance, layerMask, triggers, ignore) >
+           0;
 }
 
-int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, RaycastHit* results, int capacity,
-                                float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers,
-                                const Collider* ignore) {
+int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, RaycastHit* results,
+                                int capacity, float maxDistance, std::uint32_t layerMask,
+                                QueryTriggerInteraction triggers, const Collider* ignore) {
     if (!CheckBuffer("SphereCastNonAlloc", results, capacity)) return 0;
     if (!CheckCast("SphereCastNonAlloc", origin, direction, maxDistance)) return 0;
     if (!CheckRadius("SphereCastNonAlloc", radius)) return 0;
@@ -314,8 +333,9 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
 }
 
 int Physics::CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
-                                 RaycastHit* results, int capacity, float maxDistance, std::uint32_t layerMask,
-                                 QueryTriggerInteraction triggers, const Collider* ignore) {
+                                 RaycastHit* results, int capacity, float maxDistance,
+                                 std::uint32_t layerMask, QueryTriggerInteraction triggers,
+                                 const Collider* ignore) {
     if (!CheckBuffer("CapsuleCastNonAlloc", results, capacity)) return 0;
     if (!point2.isFinite()) {
         Log::Warning("Physics.CapsuleCastNonAlloc: an end point is not finite; nothing was cast");
@@ -328,8 +348,8 @@ int Physics::CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, V
     const Vector3 middle = (point1 + point2) * 0.5f;
     if (length < 1e-5f) {
         const btSphereShape sphere(radius);
-        return World().Sweep(sphere, middle, Quaternion::identity(), direction, maxDistance, results, capacity,
-                             layerMask, UseTriggers(triggers), ignore);
+        return World().Sweep(sphere, middle, Quaternion::identity(), direction, maxDistance, results,
+                             capacity, layerMask, UseTriggers(triggers), ignore);
     }
     const btCapsuleShape capsule(radius, length);
     const Quaternion turn = FromBt(shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / length)));
@@ -346,7 +366,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std:
     }
     if (!CheckRadius("OverlapSphere", radius)) return out;
     const btSphereShape sphere(radius);
-    World().Overlap(sphere, center, Quaternion::identity(), layerMask, UseTriggers(triggers), nullptr, 0, &out);
+    World().Overlap(sphere, center, Quaternion::identity(), layerMask, UseTriggers(triggers), nullptr, 0,
+                    &out);
     return out;
 }
 
@@ -363,6 +384,8 @@ int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, Collider** resu
                            capacity, nullptr);
 }
 
-void Physics::SyncTransforms() { World().SyncAll(); }
+void Physics::SyncTransforms() {
+    World().SyncAll();
+}
 
 }  // namespace br

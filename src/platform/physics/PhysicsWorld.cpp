@@ -15,7 +15,9 @@ PhysicsWorld* gWorld = nullptr;
 
 // --- the engine system ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) { gWorld = this; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {
+    gWorld = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     if (gWorld == this) gWorld = nullptr;
@@ -26,9 +28,13 @@ PhysicsWorld& PhysicsWorld::Get() {
     return Engine::Get().System<PhysicsWorld>();
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return gWorld; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return gWorld;
+}
 
-void PhysicsWorld::Simulate(float dt) { impl_->Simulate(dt); }
+void PhysicsWorld::Simulate(float dt) {
+    impl_->Simulate(dt);
+}
 
 int PhysicsWorld::activeColliderCount() const {
     int n = 0;
@@ -42,7 +48,9 @@ int PhysicsWorld::activeBodyCount() const {
     return n;
 }
 
-std::int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+std::int64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
 
 namespace physics {
 
@@ -132,7 +140,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      config.get());
     world->setGravity(ToBt(gravity));
     world->getPairCache()->setOverlapFilterCallback(&filter);
     // Objects that do not move keep their boxes; the world updates them when it moves them.
@@ -176,6 +185,7 @@ int PhysicsWorldImpl::RegisterCollider(Collider& c) {
     s = ColliderSlot{};
     s.epoch = epoch;
     s.collider = &c;
+    s.transform = &c.transform();
     return i;
 }
 
@@ -197,6 +207,7 @@ void PhysicsWorldImpl::UnregisterCollider(int i) {
     s = ColliderSlot{};
     s.epoch = epoch;
     freeColliders.push_back(i);
+    ++leaves;
 }
 
 void PhysicsWorldImpl::SetColliderLive(int i, bool live) {
@@ -204,7 +215,10 @@ void PhysicsWorldImpl::SetColliderLive(int i, bool live) {
     if (!s.collider || s.live == live) return;
     s.live = live;
     // Leaving the simulation ends every pair of this collider; coming back starts new ones.
-    if (!live) s.epoch++;
+    if (!live) {
+        s.epoch++;
+        ++leaves;
+    }
     QueueCollider(i);
 }
 
@@ -220,6 +234,7 @@ int PhysicsWorldImpl::RegisterBody(Rigidbody& rb) {
     BodySlot& b = bodies[static_cast<size_t>(i)];
     b = BodySlot{};
     b.rb = &rb;
+    b.transform = &rb.transform();
     b.motion = std::make_unique<KinematicMotion>();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, emptyShape.get(), btVector3(1, 1, 1));
     b.body = std::make_unique<btRigidBody>(info);
@@ -228,7 +243,8 @@ int PhysicsWorldImpl::RegisterBody(Rigidbody& rb) {
     // Colliders already on the object or its children now belong to this body.
     for (size_t j = 0; j < colliders.size(); ++j) {
         ColliderSlot& s = colliders[j];
-        if (s.collider && s.collider->gameObject().transform().IsChildOf(rb.transform())) QueueCollider(static_cast<int>(j));
+        if (s.collider && s.collider->gameObject().transform().IsChildOf(rb.transform()))
+            QueueCollider(static_cast<int>(j));
     }
     return i;
 }
@@ -250,6 +266,7 @@ void PhysicsWorldImpl::UnregisterBody(int i) {
         s.epoch++;
         QueueCollider(static_cast<int>(j));
     }
+    ++leaves;
     b = BodySlot{};
     freeBodies.push_back(i);
 }
@@ -262,6 +279,7 @@ void PhysicsWorldImpl::SetBodyLive(int i, bool live) {
         // The body's colliders leave with it: their pairs end here.
         for (auto& s : colliders)
             if (s.collider && s.body == i) s.epoch++;
+        ++leaves;
     }
     for (size_t j = 0; j < colliders.size(); ++j)
         if (colliders[j].collider && colliders[j].body == i) QueueCollider(static_cast<int>(j));
@@ -549,8 +567,9 @@ void PhysicsWorldImpl::RebuildBody(int i) {
     const Quaternion q = t.rotation();
     if (!p.isFinite() || !q.isFinite()) {
         if (!b.warnedPose) {
-            Log::Warning("Physics: the rigid body of '" + rb.gameObject().path() +
-                         "' has a position or rotation that is not finite; it takes no part until that is fixed");
+            Log::Warning(
+                "Physics: the rigid body of '" + rb.gameObject().path() +
+                "' has a position or rotation that is not finite; it takes no part until that is fixed");
             b.warnedPose = true;
         }
         b.stamp = t.changeStamp();
@@ -606,8 +625,8 @@ void PhysicsWorldImpl::RebuildBody(int i) {
             shape->calculateLocalInertia(mass, inertia);
         }
         body.setMotionState(nullptr);
-        body.setCollisionFlags(body.getCollisionFlags() &
-                               ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
         body.setMassProps(mass, inertia);
         group = kDynamic;
     }
@@ -639,8 +658,10 @@ void PhysicsWorldImpl::RebuildBody(int i) {
     body.clearForces();
     world->addRigidBody(&body, group, MaskOf(group));
     b.inWorld = true;
-    if (kinematic || b.vehicle >= 0) body.forceActivationState(DISABLE_DEACTIVATION);
-    else body.forceActivationState(ACTIVE_TAG);
+    if (kinematic || b.vehicle >= 0)
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    else
+        body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
 
     // Triggers ride along as objects of their own.
@@ -700,10 +721,10 @@ void PhysicsWorldImpl::PlaceBodyTriggers(BodySlot& b, const btTransform& bodyPos
 }
 
 void PhysicsWorldImpl::NoteBodyStamps(BodySlot& b) {
-    b.stamp = b.rb->transform().changeStamp();
+    b.stamp = b.transform->changeStamp();
     for (int j : b.members) {
         ColliderSlot& s = colliders[static_cast<size_t>(j)];
-        if (s.collider && !s.refresh) s.stamp = s.collider->transform().changeStamp();
+        if (s.collider && !s.refresh) s.stamp = s.transform->changeStamp();
     }
 }
 
@@ -730,8 +751,10 @@ void PhysicsWorldImpl::Flush() {
             if (!b.queued) continue;
             b.queued = false;
             if (!b.rb) continue;
-            if (b.rebuild) RebuildBody(i);
-            else MoveBody(b);
+            if (b.rebuild)
+                RebuildBody(i);
+            else
+                MoveBody(b);
         }
         dirtyBodies.clear();
     }
@@ -743,11 +766,13 @@ void PhysicsWorldImpl::SyncAll() {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
         if (!b.rb || !b.live) continue;
-        Transform& t = b.rb->transform();
-        if (b.inWorld && t.changeStamp() != b.stamp && (!t.position().isFinite() || !t.rotation().isFinite())) {
+        Transform& t = *b.transform;
+        if (b.inWorld && t.changeStamp() != b.stamp &&
+            (!t.position().isFinite() || !t.rotation().isFinite())) {
             if (!b.warnedPose) {
-                Log::Warning("Physics: the rigid body of '" + b.rb->gameObject().path() +
-                             "' was moved to a position or rotation that is not finite; it stays where it was");
+                Log::Warning(
+                    "Physics: the rigid body of '" + b.rb->gameObject().path() +
+                    "' was moved to a position or rotation that is not finite; it stays where it was");
                 b.warnedPose = true;
             }
             const btTransform& pose = b.body->getCenterOfMassTransform();
@@ -763,8 +788,8 @@ void PhysicsWorldImpl::SyncAll() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = colliders[i];
         if (!s.collider || !s.live || s.refresh) continue;
-        const Collider& c = *s.collider;
-        if (c.transform().changeStamp() != s.stamp || !(ReadRaw(c) == s.raw)) QueueCollider(static_cast<int>(i));
+        if (s.transform->changeStamp() != s.stamp || !(ReadRaw(*s.collider) == s.raw))
+            QueueCollider(static_cast<int>(i));
     }
     Flush();
     for (size_t i = 0; i < vehicles.size(); ++i)
@@ -798,7 +823,7 @@ void PhysicsWorldImpl::PullBodies() {
         const btTransform& t = b.body->getCenterOfMassTransform();
         const Vector3 p = FromBt(t.getOrigin());
         const Quaternion q = FromBt(t.getRotation());
-        Transform& tr = b.rb->transform();
+        Transform& tr = *b.transform;
         if (!p.isFinite() || !q.isFinite()) {
             Log::Error("Physics: the simulation lost the rigid body of '" + b.rb->gameObject().path() +
                        "'; it is put back where its transform is, at rest");

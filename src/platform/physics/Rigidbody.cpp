@@ -27,7 +27,6 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       isKinematic(o.isKinematic),
       constraints(o.constraints) {}
 
-
 Vector3 Rigidbody::velocity() const {
     if (const btRigidBody* b = PhysicsWorldImpl::SimBody(*this)) return FromBt(b->getLinearVelocity());
     return velocity_;
@@ -132,8 +131,8 @@ void Rigidbody::MovePosition(Vector3 p) {
 
 void Rigidbody::MoveRotation(Quaternion q) {
     if (!q.isFinite()) {
-        Log::Warning("Rigidbody.MoveRotation: a rotation that is not finite was given for '" + gameObject().path() +
-                     "'; ignored");
+        Log::Warning("Rigidbody.MoveRotation: a rotation that is not finite was given for '" +
+                     gameObject().path() + "'; ignored");
         return;
     }
     if (!world_ || slot_ < 0 || !PhysicsWorldImpl::SimBody(*this)) {
@@ -172,7 +171,6 @@ void Rigidbody::Sleep() {
     b->setAngularVelocity(btVector3(0, 0, 0));
     b->setActivationState(ISLAND_SLEEPING);
 }
-
 
 void Rigidbody::OnCreate() {
     world_ = &PhysicsWorld::Get();

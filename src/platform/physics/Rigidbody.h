@@ -38,7 +38,8 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) == static_cast<std::uint32_t>(flag);
+    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) ==
+           static_cast<std::uint32_t>(flag);
 }
 
 class Rigidbody final : public Component {

@@ -16,7 +16,9 @@ void* CountedAlloc(size_t size) {
     if (gCounting) ++gAllocations;
     return std::malloc(size);
 }
-void CountedFree(void* p) { std::free(p); }
+void CountedFree(void* p) {
+    std::free(p);
+}
 }  // namespace
 
 // Replacing the global allocation functions is the point here; GCC cannot see that the
@@ -28,11 +30,21 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 using namespace br;
@@ -51,10 +63,12 @@ struct StayCounter : Component {
 TEST_F(PhysicsTest, StepsCallbacksAndQueriesAllocateNothingOnceRunning) {
     btAlignedAllocSetCustom(CountedAlloc, CountedFree);
     Ground();
-    for (int i = 0; i < 10; ++i) Box("Post" + std::to_string(i), {static_cast<float>(i) * 3 - 15, 1, 5}, {1, 2, 1});
+    for (int i = 0; i < 10; ++i)
+        Box("Post" + std::to_string(i), {static_cast<float>(i) * 3 - 15, 1, 5}, {1, 2, 1});
     StayCounter* zone = Box("Zone", {0, 1, 0}, {4, 2, 4}, true)->AddComponent<StayCounter>();
     for (int i = 0; i < 6; ++i) {
-        GameObject* crate = Box("Crate" + std::to_string(i), {static_cast<float>(i) - 3, 3, 0}, {0.5f, 0.5f, 0.5f});
+        GameObject* crate =
+            Box("Crate" + std::to_string(i), {static_cast<float>(i) - 3, 3, 0}, {0.5f, 0.5f, 0.5f});
         Body(crate);
         crate->AddComponent<StayCounter>();
     }
@@ -76,7 +90,7 @@ TEST_F(PhysicsTest, StepsCallbacksAndQueriesAllocateNothingOnceRunning) {
         }
     };
     world.Frame();  // the components start
-    cycle(400);  // warm up: everything has settled and every buffer has grown
+    cycle(400);     // warm up: everything has settled and every buffer has grown
     const int entersBefore = zone->enters;
     // The counters do count.
     gAllocations = 0;

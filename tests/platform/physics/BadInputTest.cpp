@@ -13,15 +13,16 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 int TakesNoPartLines(const HeadlessWorld& w) {
     int n = 0;
-    for (auto& l : w.LogLines(LogLevel::Warning)) n += l.find("takes no part until that is fixed") != std::string::npos;
+    for (auto& l : w.LogLines(LogLevel::Warning))
+        n += l.find("takes no part until that is fixed") != std::string::npos;
     return n;
 }
 }  // namespace
 
 struct DegenerateCase {
     const char* name;
-    std::function<Collider*(GameObject*)> make;   // adds a broken collider
-    std::function<void(Collider*)> fix;           // repairs it
+    std::function<Collider*(GameObject*)> make;  // adds a broken collider
+    std::function<void(Collider*)> fix;          // repairs it
 };
 
 class DegenerateColliders : public PhysicsTest, public ::testing::WithParamInterface<DegenerateCase> {};
@@ -52,37 +53,61 @@ TEST_P(DegenerateColliders, AreLoggedOnceIgnoredAndTakePartOnceFixed) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DegenerateColliders,
     ::testing::Values(
-        DegenerateCase{"ZeroBox", [](GameObject* g) { return g->AddComponent<BoxCollider>(Vector3{0, 1, 1}); },
-                       [](Collider* c) { static_cast<BoxCollider*>(c)->size = {1, 1, 1}; }},
-        DegenerateCase{"NegativeBox", [](GameObject* g) { return g->AddComponent<BoxCollider>(Vector3{1, -2, 1}); },
-                       [](Collider* c) { static_cast<BoxCollider*>(c)->size = {1, 2, 1}; }},
-        DegenerateCase{"NaNBox", [](GameObject* g) { return g->AddComponent<BoxCollider>(Vector3{kNaN, 1, 1}); },
-                       [](Collider* c) { static_cast<BoxCollider*>(c)->size = {1, 1, 1}; }},
+        DegenerateCase{"ZeroBox",
+                       [](GameObject* g) {
+                           return g->AddComponent<BoxCollider>(Vector3{0, 1, 1});
+                       },
+                       [](Collider* c) {
+                           static_cast<BoxCollider*>(c)->size = {1, 1, 1};
+                       }},
+        DegenerateCase{"NegativeBox",
+                       [](GameObject* g) {
+                           return g->AddComponent<BoxCollider>(Vector3{1, -2, 1});
+                       },
+                       [](Collider* c) {
+                           static_cast<BoxCollider*>(c)->size = {1, 2, 1};
+                       }},
+        DegenerateCase{"NaNBox",
+                       [](GameObject* g) {
+                           return g->AddComponent<BoxCollider>(Vector3{kNaN, 1, 1});
+                       },
+                       [](Collider* c) {
+                           static_cast<BoxCollider*>(c)->size = {1, 1, 1};
+                       }},
         DegenerateCase{"InfiniteCentre",
-                       [](GameObject* g) { return g->AddComponent<BoxCollider>(Vector3{1, 1, 1}, Vector3{kInf, 0, 0}); },
+                       [](GameObject* g) {
+                           return g->AddComponent<BoxCollider>(Vector3{1, 1, 1}, Vector3{kInf, 0, 0});
+                       },
                        [](Collider* c) { c->center = {}; }},
         DegenerateCase{"ZeroSphere", [](GameObject* g) { return g->AddComponent<SphereCollider>(0.0f); },
                        [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 0.5f; }},
         DegenerateCase{"NegativeSphere", [](GameObject* g) { return g->AddComponent<SphereCollider>(-0.5f); },
                        [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 0.5f; }},
-        DegenerateCase{"NaNCapsule", [](GameObject* g) { return g->AddComponent<CapsuleCollider>(kNaN, 2.0f); },
+        DegenerateCase{"NaNCapsule",
+                       [](GameObject* g) { return g->AddComponent<CapsuleCollider>(kNaN, 2.0f); },
                        [](Collider* c) { static_cast<CapsuleCollider*>(c)->radius = 0.4f; }},
-        DegenerateCase{"NegativeHeight", [](GameObject* g) { return g->AddComponent<CapsuleCollider>(0.4f, -2.0f); },
+        DegenerateCase{"NegativeHeight",
+                       [](GameObject* g) { return g->AddComponent<CapsuleCollider>(0.4f, -2.0f); },
                        [](Collider* c) { static_cast<CapsuleCollider*>(c)->height = 2.0f; }},
-        DegenerateCase{"BadAxis", [](GameObject* g) { return g->AddComponent<CapsuleCollider>(0.4f, 2.0f, 3); },
+        DegenerateCase{"BadAxis",
+                       [](GameObject* g) { return g->AddComponent<CapsuleCollider>(0.4f, 2.0f, 3); },
                        [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 1; }},
         DegenerateCase{"ZeroScale",
                        [](GameObject* g) {
                            g->transform().SetLocalScale({1, 0, 1});
                            return g->AddComponent<BoxCollider>(Vector3{1, 1, 1});
                        },
-                       [](Collider* c) { c->transform().SetLocalScale({1, 1, 1}); }},
+                       [](Collider* c) {
+                           c->transform().SetLocalScale({1, 1, 1});
+                       }},
         DegenerateCase{"NaNPosition",
                        [](GameObject* g) {
                            g->transform().SetPosition({kNaN, 1, 3});
                            return g->AddComponent<BoxCollider>(Vector3{1, 1, 1});
                        },
-                       [](Collider* c) { c->transform().SetPosition({0, 1, 3}); }}),
+                       [](Collider* c) {
+                           c->transform().SetPosition({0, 1, 3});
+                       }}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(PhysicsTest, ABodyGivenANaNPositionStaysWhereItWasAndTheWorldGoesOn) {
@@ -99,8 +124,9 @@ TEST_F(PhysicsTest, ABodyGivenANaNPositionStaysWhereItWasAndTheWorldGoesOn) {
     Steps(50);
     EXPECT_TRUE(crate->transform().position().isFinite());
     EXPECT_LT(Vector3::Distance(crate->transform().position(), before), 0.01f);
-    EXPECT_EQ(world.CountLog(LogLevel::Warning, "Physics: the rigid body of 'Crate' was moved to a position or "
-                                                "rotation that is not finite; it stays where it was"),
+    EXPECT_EQ(world.CountLog(LogLevel::Warning,
+                             "Physics: the rigid body of 'Crate' was moved to a position or "
+                             "rotation that is not finite; it stays where it was"),
               1);
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
     RaycastHit hit;
@@ -135,7 +161,8 @@ TEST_F(PhysicsTest, DestroyingCollidersAndBodiesInAnyOrderLeavesNothingBehind) {
             Engine::Get().DestroyNow(car);
         }
         if (round == 2) {
-            Engine::Get().DestroyComponentNow(car->transform().GetChild(1)->gameObject().GetComponent<Collider>());
+            Engine::Get().DestroyComponentNow(
+                car->transform().GetChild(1)->gameObject().GetComponent<Collider>());
             Steps(2);
             Destroy(car);
         }

@@ -61,13 +61,14 @@ TEST_P(Forces, ChangeVelocityAsTheirModeSays) {
     EXPECT_NEAR(puck->transform().position().x - x, c.expectedSpeed * 0.02f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Forces,
-                         ::testing::Values(ForceCase{"Impulse", ForceMode::Impulse, 2, {4, 0, 0}, 2.0f},
-                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 2, {4, 0, 0}, 4.0f},
-                                           // Continuous forces act over one 0.02 s step.
-                                           ForceCase{"Force", ForceMode::Force, 2, {100, 0, 0}, 1.0f},
-                                           ForceCase{"Acceleration", ForceMode::Acceleration, 2, {100, 0, 0}, 2.0f}),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Forces,
+    ::testing::Values(ForceCase{"Impulse", ForceMode::Impulse, 2, {4, 0, 0}, 2.0f},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, 2, {4, 0, 0}, 4.0f},
+                      // Continuous forces act over one 0.02 s step.
+                      ForceCase{"Force", ForceMode::Force, 2, {100, 0, 0}, 1.0f},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, 2, {100, 0, 0}, 2.0f}),
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(PhysicsTest, VelocitySetBeforeTheFirstStepIsKept) {
     GameObject* puck = Box("Puck", {0, 5, 0}, {1, 1, 1});

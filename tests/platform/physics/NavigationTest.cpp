@@ -23,7 +23,8 @@ protected:
     }
     // Steps until the agent has arrived (or the time is up).
     bool Arrive(float seconds) {
-        return world.RunUntil([&] { return !agent->pathPending() && agent->remainingDistance() < 0.05f; }, seconds);
+        return world.RunUntil([&] { return !agent->pathPending() && agent->remainingDistance() < 0.05f; },
+                              seconds);
     }
     Vector3 At() const { return walker->transform().position(); }
 
@@ -165,7 +166,8 @@ TEST_F(NavigationTest, WithoutAMeshAgentsStayPutAndSayWhyOnce) {
     world.Seconds(1);
     EXPECT_EQ(At().x, 0.0f);
     int lines = 0;
-    for (auto& l : world.LogLines(LogLevel::Warning)) lines += l.find("there is no navigation mesh") != std::string::npos;
+    for (auto& l : world.LogLines(LogLevel::Warning))
+        lines += l.find("there is no navigation mesh") != std::string::npos;
     EXPECT_EQ(lines, 1);
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 5));

@@ -62,8 +62,10 @@ protected:
 
     GameObject* Make(const std::string& name, Vector3 position, Transform* parent = nullptr) {
         GameObject* g = CreateObject(name, parent);
-        if (parent) g->transform().SetLocalPosition(position);
-        else g->transform().SetPosition(position);
+        if (parent)
+            g->transform().SetLocalPosition(position);
+        else
+            g->transform().SetPosition(position);
         return g;
     }
     GameObject* Box(const std::string& name, Vector3 position, Vector3 size, bool trigger = false) {
@@ -80,7 +82,9 @@ protected:
         rb->mass = mass;
         return rb;
     }
-    CallbackRecorder* Record(GameObject* g, const std::string& id) { return g->AddComponent<CallbackRecorder>(&journal, id); }
+    CallbackRecorder* Record(GameObject* g, const std::string& id) {
+        return g->AddComponent<CallbackRecorder>(&journal, id);
+    }
     // Steps n frames (= n physics steps).
     void Steps(int n) { world.Frames(n); }
 

@@ -38,7 +38,8 @@ TEST_P(RayReach, HitsOnlyWithinTheMaximumDistance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reach, RayReach,
-                         ::testing::Values(ReachCase{"JustInside", 0.9f, true}, ReachCase{"JustOutside", 1.1f, false},
+                         ::testing::Values(ReachCase{"JustInside", 0.9f, true},
+                                           ReachCase{"JustOutside", 1.1f, false},
                                            ReachCase{"FarInside", 0.2f, true}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
@@ -92,8 +93,10 @@ TEST_P(LayerMasks, SelectTheLayersThatCount) {
     Steps(1);
     RaycastHit hits[4];
     EXPECT_EQ(Physics::Raycast({0, 1, 0}, Vector3::forward(), 10, c.mask), c.hit);
-    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 1, 0}, 0.2f, Vector3::forward(), hits, 4, 10, c.mask) == 1, c.hit);
-    EXPECT_EQ(Physics::CapsuleCastNonAlloc({0, 0.8f, 0}, {0, 1.2f, 0}, 0.2f, Vector3::forward(), hits, 4, 10, c.mask) == 1,
+    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 1, 0}, 0.2f, Vector3::forward(), hits, 4, 10, c.mask) == 1,
+              c.hit);
+    EXPECT_EQ(Physics::CapsuleCastNonAlloc({0, 0.8f, 0}, {0, 1.2f, 0}, 0.2f, Vector3::forward(), hits, 4, 10,
+                                           c.mask) == 1,
               c.hit);
     EXPECT_EQ(Physics::OverlapSphere({0, 1, 3}, 0.5f, c.mask).size() == 1, c.hit);
 }
@@ -178,9 +181,9 @@ TEST_F(OwnCapsule, WallCastFindsAWallTheCapsuleLeansOnButNotOneFurtherAway) {
     const Bounds b = capsule->bounds();
     const float r = capsule->radius, half = capsule->height * 0.5f - r;
     auto wallCheck = [&] {
-        const int n = Physics::CapsuleCastNonAlloc(b.center + Vector3{0, half, 0}, b.center - Vector3{0, half, 0}, r,
-                                                   Vector3::right(), hits, 8, r * 0.04f, Physics::AllLayers,
-                                                   QueryTriggerInteraction::Ignore);
+        const int n = Physics::CapsuleCastNonAlloc(
+            b.center + Vector3{0, half, 0}, b.center - Vector3{0, half, 0}, r, Vector3::right(), hits, 8,
+            r * 0.04f, Physics::AllLayers, QueryTriggerInteraction::Ignore);
         bool other = false;
         for (int i = 0; i < n; ++i) other |= hits[i].collider.get() != capsule;
         return other;
@@ -194,7 +197,8 @@ TEST_F(OwnCapsule, WallCastFindsAWallTheCapsuleLeansOnButNotOneFurtherAway) {
 }
 
 TEST_F(PhysicsTest, AFullBufferKeepsTheNearestHits) {
-    for (int i = 0; i < 5; ++i) Box("Post" + std::to_string(i), {0, 1, 2.0f + 2.0f * static_cast<float>(i)}, {1, 1, 1});
+    for (int i = 0; i < 5; ++i)
+        Box("Post" + std::to_string(i), {0, 1, 2.0f + 2.0f * static_cast<float>(i)}, {1, 1, 1});
     Steps(1);
     RaycastHit hits[8];
     ASSERT_EQ(Physics::SphereCastNonAlloc({0, 1, 0}, 0.25f, Vector3::forward(), hits, 8, 50), 5);
@@ -223,9 +227,11 @@ TEST_F(PhysicsTest, OverlapSphereFindsEachColliderOnceWithTriggersAsAsked) {
         std::sort(n.begin(), n.end());
         return n;
     };
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 0}, 1.5f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
-              (std::vector<std::string>{"Back", "Front"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 0}, 1.5f)), (std::vector<std::string>{"Back", "Front", "Zone"}));
+    EXPECT_EQ(
+        names(Physics::OverlapSphere({0, 1, 0}, 1.5f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+        (std::vector<std::string>{"Back", "Front"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 1, 0}, 1.5f)),
+              (std::vector<std::string>{"Back", "Front", "Zone"}));
 }
 
 struct BadQuery {
@@ -246,8 +252,8 @@ TEST_P(BadQueries, AreLoggedAndReportNothing) {
     world.ClearLog();
     RaycastHit hits[4];
     EXPECT_EQ(Physics::SphereCastNonAlloc(q.origin, q.radius, q.direction, hits, 4, q.distance), 0);
-    EXPECT_EQ(Physics::CapsuleCastNonAlloc(q.origin, q.origin + Vector3{0, 0.5f, 0}, q.radius, q.direction, hits, 4,
-                                           q.distance),
+    EXPECT_EQ(Physics::CapsuleCastNonAlloc(q.origin, q.origin + Vector3{0, 0.5f, 0}, q.radius, q.direction,
+                                           hits, 4, q.distance),
               0);
     EXPECT_TRUE(world.LogContains(q.log)) << q.log;
     EXPECT_TRUE(hits[0].collider.missing());
@@ -259,12 +265,13 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadQueries,
-    ::testing::Values(BadQuery{"ZeroDirection", {0, 1, 0}, {0, 0, 0}, 0.3f, 10, "direction is zero"},
-                      BadQuery{"NaNDirection", {0, 1, 0}, {kNaN, 0, 1}, 0.3f, 10, "direction is zero or not finite"},
-                      BadQuery{"NaNOrigin", {kNaN, 1, 0}, {0, 0, 1}, 0.3f, 10, "origin is not finite"},
-                      BadQuery{"NegativeRadius", {0, 1, 0}, {0, 0, 1}, -1.0f, 10, "radius"},
-                      BadQuery{"ZeroRadius", {0, 1, 0}, {0, 0, 1}, 0.0f, 10, "radius"},
-                      BadQuery{"NaNDistance", {0, 1, 0}, {0, 0, 1}, 0.3f, kNaN, "distance is not a number"}),
+    ::testing::Values(
+        BadQuery{"ZeroDirection", {0, 1, 0}, {0, 0, 0}, 0.3f, 10, "direction is zero"},
+        BadQuery{"NaNDirection", {0, 1, 0}, {kNaN, 0, 1}, 0.3f, 10, "direction is zero or not finite"},
+        BadQuery{"NaNOrigin", {kNaN, 1, 0}, {0, 0, 1}, 0.3f, 10, "origin is not finite"},
+        BadQuery{"NegativeRadius", {0, 1, 0}, {0, 0, 1}, -1.0f, 10, "radius"},
+        BadQuery{"ZeroRadius", {0, 1, 0}, {0, 0, 1}, 0.0f, 10, "radius"},
+        BadQuery{"NaNDistance", {0, 1, 0}, {0, 0, 1}, 0.3f, kNaN, "distance is not a number"}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(PhysicsTest, BadRaysAreLoggedAndMissAndAnInfiniteReachIsLimited) {

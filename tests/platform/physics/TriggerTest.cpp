@@ -52,7 +52,8 @@ TEST_F(PhysicsTest, BothSidesHearEnterStayExitInThatOrder) {
         walker->transform().SetPosition({-3.0f + 0.5f * static_cast<float>(step), 1, 0});
         world.Frame();
     }
-    Journal expectedZone{"enter:Walker", "stay:Walker", "stay:Walker", "stay:Walker", "stay:Walker", "exit:Walker"};
+    Journal expectedZone{"enter:Walker", "stay:Walker", "stay:Walker",
+                         "stay:Walker",  "stay:Walker", "exit:Walker"};
     Journal expectedWalker{"enter:Zone", "stay:Zone", "stay:Zone", "stay:Zone", "stay:Zone", "exit:Zone"};
     EXPECT_EQ(Events(journal, "zone"), expectedZone);
     EXPECT_EQ(Events(journal, "walker"), expectedWalker);

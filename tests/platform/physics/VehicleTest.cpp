@@ -129,9 +129,10 @@ TEST_F(VehicleTest, AControllerWithoutABodyIsLoggedOnceAndDoesNothing) {
     world.SetAxis("Vertical", 1);
     Steps(10);
     EXPECT_FALSE(vc->ready());
-    EXPECT_EQ(world.CountLog(LogLevel::Warning,
-                             "VehicleController: 'Wreck' needs a Rigidbody that is not kinematic on the same object; "
-                             "it does not drive"),
+    EXPECT_EQ(world.CountLog(
+                  LogLevel::Warning,
+                  "VehicleController: 'Wreck' needs a Rigidbody that is not kinematic on the same object; "
+                  "it does not drive"),
               1);
     // Once a body is there, it drives.
     Body(g, false, 1000);

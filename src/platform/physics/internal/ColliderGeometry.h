@@ -20,16 +20,16 @@ struct RawShape {
 struct ShapeDims {
     ColliderShape type = ColliderShape::Box;
     int axis = 1;
-    Vector3 half{};          // box half extents
-    float radius = 0;        // sphere and capsule
-    float halfSegment = 0;   // capsule: half the distance between the end-cap centres
+    Vector3 half{};         // box half extents
+    float radius = 0;       // sphere and capsule
+    float halfSegment = 0;  // capsule: half the distance between the end-cap centres
     bool operator==(const ShapeDims&) const = default;
 };
 
 struct WorldShape {
     ShapeDims dims;
-    Vector3 center{};        // world centre of the shape
-    Quaternion rotation{};   // world rotation of the shape's local axes
+    Vector3 center{};       // world centre of the shape
+    Quaternion rotation{};  // world rotation of the shape's local axes
 };
 
 RawShape ReadRaw(const Collider& c);

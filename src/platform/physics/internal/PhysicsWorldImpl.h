@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,11 +30,21 @@ struct VehicleRuntime;
 
 namespace physics {
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 // Broadphase groups: which kinds of objects may form pairs at all.
 enum Group : int {
@@ -52,26 +63,29 @@ constexpr int kHandleIndexBits = 20;
 inline Handle MakeHandle(int index, std::uint32_t epoch) {
     return static_cast<Handle>(index) | (epoch << kHandleIndexBits);
 }
-inline int HandleIndex(Handle h) { return static_cast<int>(h & ((1u << kHandleIndexBits) - 1)); }
+inline int HandleIndex(Handle h) {
+    return static_cast<int>(h & ((1u << kHandleIndexBits) - 1));
+}
 
 struct ColliderSlot {
-    Collider* collider = nullptr;  // null when the slot is free
+    Collider* collider = nullptr;          // null when the slot is free
+    const Transform* transform = nullptr;  // the collider's, kept at hand for the per-step check
     std::uint32_t epoch = 1;
-    bool live = false;       // enabled and its object active
-    bool valid = false;      // its fields and transform were usable at the last refresh
-    bool inSim = false;      // part of the simulation (own object in the world, or a child of a body in it)
-    bool warned = false;     // the current bad fields have been logged
-    bool queued = false;     // in the dirty list
-    bool refresh = true;     // needs its geometry and membership worked out again
-    int body = -1;           // body slot it belongs to, or -1 when static
-    int childIndex = -1;     // index in its body's compound shape, -1 otherwise
+    bool live = false;    // enabled and its object active
+    bool valid = false;   // its fields and transform were usable at the last refresh
+    bool inSim = false;   // part of the simulation (own object in the world, or a child of a body in it)
+    bool warned = false;  // the current bad fields have been logged
+    bool queued = false;  // in the dirty list
+    bool refresh = true;  // needs its geometry and membership worked out again
+    int body = -1;        // body slot it belongs to, or -1 when static
+    int childIndex = -1;  // index in its body's compound shape, -1 otherwise
     RawShape raw;
     std::uint64_t stamp = ~0ull;
     ShapeDims dims;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static colliders and body triggers
     bool objectInWorld = false;
-    WorldShape world;            // last resolved world shape
+    WorldShape world;                                // last resolved world shape
     btTransform local = btTransform::getIdentity();  // pose relative to its body (body members)
     bool trigger() const { return raw.trigger; }
 };
@@ -94,21 +108,22 @@ struct BodyParams {
 
 struct BodySlot {
     Rigidbody* rb = nullptr;  // null when free
+    Transform* transform = nullptr;
     bool live = false;
     bool inWorld = false;
     bool queued = false;
-    bool rebuild = true;      // shape or settings must be built again
+    bool rebuild = true;  // shape or settings must be built again
     bool warnedMass = false;
     bool warnedPose = false;
-    BodyParams params;        // as applied
-    float appliedMass = 1;    // last good mass
+    BodyParams params;      // as applied
+    float appliedMass = 1;  // last good mass
     std::uint64_t stamp = ~0ull;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<KinematicMotion> motion;  // heap: Bullet keeps its address
-    std::vector<int> members;   // every collider slot that belongs to this body
-    std::vector<int> children;  // collider slot of each compound child, in child order
-    bool hasMove = false, hasTurn = false;  // MovePosition / MoveRotation pending
+    std::vector<int> members;                 // every collider slot that belongs to this body
+    std::vector<int> children;                // collider slot of each compound child, in child order
+    bool hasMove = false, hasTurn = false;    // MovePosition / MoveRotation pending
     Vector3 movePosition{};
     Quaternion moveRotation{};
     int vehicle = -1;
@@ -121,8 +136,8 @@ struct VehicleSlot {
 
 // One trigger or contact pair seen in a step.
 struct PairRecord {
-    std::uint64_t key = 0;  // (lower handle << 32) | higher handle
-    Handle a = 0, b = 0;    // a is the lower handle
+    std::uint64_t key = 0;      // (lower handle << 32) | higher handle
+    Handle a = 0, b = 0;        // a is the lower handle
     Vector3 point{}, normal{};  // normal points from b towards a
     float separation = 0;
     float impulse = 0;
@@ -185,7 +200,9 @@ struct PhysicsWorldImpl {
     void WakeAround(const btVector3& lo, const btVector3& hi);
     int ResolveCollider(const btCollisionObject* o, int childIndex) const;
     bool Current(Handle h) const;
-    Handle HandleOf(int slot) const { return physics::MakeHandle(slot, colliders[static_cast<size_t>(slot)].epoch); }
+    Handle HandleOf(int slot) const {
+        return physics::MakeHandle(slot, colliders[static_cast<size_t>(slot)].epoch);
+    }
     int FindBodyFor(const Collider& c) const;
     btRigidBody* BulletBody(const Rigidbody& rb) const;
     static int SlotOf(const Rigidbody& rb) { return rb.slot_; }
@@ -202,8 +219,8 @@ struct PhysicsWorldImpl {
                  const Collider* ignore, RaycastHit* hit);
     int Sweep(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir, float maxDistance,
               RaycastHit* results, int capacity, std::uint32_t mask, bool triggers, const Collider* ignore);
-    int Overlap(const btConvexShape& shape, Vector3 center, Quaternion rotation, std::uint32_t mask, bool triggers,
-                Collider** results, int capacity, std::vector<Collider*>* all);
+    int Overlap(const btConvexShape& shape, Vector3 center, Quaternion rotation, std::uint32_t mask,
+                bool triggers, Collider** results, int capacity, std::vector<Collider*>* all);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -231,8 +248,13 @@ struct PhysicsWorldImpl {
     Vector3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
 
-    // Pairs of this step and the step before, sorted by key.
-    std::vector<PairRecord> triggersNow, triggersBefore, contactsNow;
+    // Trigger pairs of this step and the step before as sorted keys (lower handle << 32 | higher
+    // handle), and this step's contacts.
+    std::vector<std::uint64_t> triggersNow, triggersBefore;
+    std::vector<PairRecord> contactsNow;
+    // Counts the changes that can end a pair (a collider or body leaving the simulation), so that
+    // dispatch only looks pairs up again after one.
+    std::uint64_t leaves = 0;
     struct SweepHit {
         int slot;
         float fraction;

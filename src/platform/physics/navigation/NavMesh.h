@@ -26,9 +26,9 @@ public:
 };
 
 struct NavMeshBuildSettings {
-    float agentRadius = 0.5f;   // clearance kept from walls
-    float agentHeight = 2.0f;   // headroom needed
-    float agentMaxClimb = 0.4f; // steps that can be climbed
+    float agentRadius = 0.5f;     // clearance kept from walls
+    float agentHeight = 2.0f;     // headroom needed
+    float agentMaxClimb = 0.4f;   // steps that can be climbed
     float agentMaxSlope = 45.0f;  // degrees
     // Cell size of the voxel grid; 0 picks one from the size of the world (0.2 for small ones,
     // coarser for large ones so that the grid stays within 1500 cells a side).

@@ -13,7 +13,9 @@
 namespace br {
 
 namespace {
-Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
+Vector3 V(const float* f) {
+    return {f[0], f[1], f[2]};
+}
 
 std::string Describe(Vector3 p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
@@ -52,7 +54,8 @@ bool NavigationImpl::Join(NavMeshAgent& a) {
     Vector3 at;
     if (!Nearest(a.transform().position(), {2, 4, 2}, ref, at)) {
         if (!a.warnedJoin_) {
-            Log::Warning("NavMeshAgent: '" + a.gameObject().path() + "' at " + Describe(a.transform().position()) +
+            Log::Warning("NavMeshAgent: '" + a.gameObject().path() + "' at " +
+                         Describe(a.transform().position()) +
                          " is not on the navigation mesh; it stays where it is");
             a.warnedJoin_ = true;
         }
@@ -63,8 +66,8 @@ bool NavigationImpl::Join(NavMeshAgent& a) {
     const int index = crowd->addAgent(pos, &params);
     if (index < 0) {
         if (!a.warnedJoin_) {
-            Log::Error("NavMeshAgent: more than " + std::to_string(kMaxAgents) + " agents; '" + a.gameObject().path() +
-                       "' stays where it is");
+            Log::Error("NavMeshAgent: more than " + std::to_string(kMaxAgents) + " agents; '" +
+                       a.gameObject().path() + "' stays where it is");
             a.warnedJoin_ = true;
         }
         return false;
@@ -93,8 +96,8 @@ bool NavigationImpl::RequestTarget(NavMeshAgent& a) {
     dtPolyRef ref;
     Vector3 at;
     if (!NearestAnywhere(a.destination_, ref, at)) {
-        Log::Warning("NavMeshAgent: the destination " + Describe(a.destination_) + " of '" + a.gameObject().path() +
-                     "' is nowhere near the navigation mesh; it stays where it is");
+        Log::Warning("NavMeshAgent: the destination " + Describe(a.destination_) + " of '" +
+                     a.gameObject().path() + "' is nowhere near the navigation mesh; it stays where it is");
         crowd->resetMoveTarget(a.crowdIndex_);
         return false;
     }
@@ -106,9 +109,13 @@ bool NavigationImpl::RequestTarget(NavMeshAgent& a) {
 
 // --- the component -------------------------------------------------------------------------------
 
-void NavMeshAgent::OnCreate() { nav_ = &NavigationSystem::Get(); }
+void NavMeshAgent::OnCreate() {
+    nav_ = &NavigationSystem::Get();
+}
 
-void NavMeshAgent::OnEnabled() { stamp_ = ~0ull; }
+void NavMeshAgent::OnEnabled() {
+    stamp_ = ~0ull;
+}
 
 void NavMeshAgent::OnDisabled() {
     if (nav_) nav_->impl().Leave(*this);
@@ -138,13 +145,16 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     return n.crowd != nullptr;  // asked for as soon as the agent is on the mesh
 }
 
-Vector3 NavMeshAgent::destination() const { return hasDestination_ ? meshDestination_ : transform().position(); }
+Vector3 NavMeshAgent::destination() const {
+    return hasDestination_ ? meshDestination_ : transform().position();
+}
 
 float NavMeshAgent::remainingDistance() const {
     if (!hasDestination_ || !nav_) return 0;
     const dtCrowdAgent* ag = nav_->impl().AgentOf(*this);
     if (!ag) return Vector3::Distance(transform().position(), meshDestination_);
-    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return Vector3::Distance(V(ag->npos), meshDestination_);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+        return Vector3::Distance(V(ag->npos), meshDestination_);
     float d = 0;
     Vector3 prev = V(ag->npos);
     for (int i = 0; i < ag->ncorners; ++i) {

@@ -36,7 +36,7 @@ public:
     float stoppingDistance = 0.0f;  // stops once this close to the destination
     float radius = 0.5f;
     float height = 2.0f;
-    bool isStopped = false;       // halts on its path (keeping it) while set
+    bool isStopped = false;  // halts on its path (keeping it) while set
     bool updateRotation = true;
 
     // Heads for `target`; false (logged) when the target is not finite or no mesh is near it.

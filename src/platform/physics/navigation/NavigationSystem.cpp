@@ -47,7 +47,8 @@ struct Soup {
         }
         const float len = n.magnitude();
         tris.insert(tris.end(), {a, b, c});
-        areas.push_back(walkable && len > 1e-12f && n.y / len >= walkableCos ? RC_WALKABLE_AREA : RC_NULL_AREA);
+        areas.push_back(walkable && len > 1e-12f && n.y / len >= walkableCos ? RC_WALKABLE_AREA
+                                                                             : RC_NULL_AREA);
     }
     void Box(const physics::WorldShape& s, bool walkable) {
         const Vector3 h = s.dims.half;
@@ -106,8 +107,10 @@ void Gather(Scene& scene, Soup& soup) {
             physics::WorldShape s;
             const char* why = nullptr;
             if (!physics::ResolveWorldShape(*c, s, &why)) continue;  // the physics world logs these
-            if (s.dims.type == ColliderShape::Box) soup.Box(s, marker->walkable);
-            else soup.Rounded(s, marker->walkable);
+            if (s.dims.type == ColliderShape::Box)
+                soup.Box(s, marker->walkable);
+            else
+                soup.Rounded(s, marker->walkable);
         }
     }
 }
@@ -119,7 +122,9 @@ using RcPtr = std::unique_ptr<T, void (*)(T*)>;
 
 // --- the system ----------------------------------------------------------------------------------
 
-NavigationSystem::NavigationSystem() : impl_(std::make_unique<NavigationImpl>()) { gNavigation = this; }
+NavigationSystem::NavigationSystem() : impl_(std::make_unique<NavigationImpl>()) {
+    gNavigation = this;
+}
 
 NavigationSystem::~NavigationSystem() {
     if (gNavigation == this) gNavigation = nullptr;
@@ -130,9 +135,13 @@ NavigationSystem& NavigationSystem::Get() {
     return Engine::Get().System<NavigationSystem>();
 }
 
-void NavigationSystem::OnSceneLoaded(Scene&) { impl_->Build(Engine::Get()); }
+void NavigationSystem::OnSceneLoaded(Scene&) {
+    impl_->Build(Engine::Get());
+}
 
-void NavMeshStatic::OnCreate() { NavigationSystem::Get(); }
+void NavMeshStatic::OnCreate() {
+    NavigationSystem::Get();
+}
 
 // --- building ------------------------------------------------------------------------------------
 
@@ -147,8 +156,8 @@ void NavigationImpl::Clear() {
 bool NavigationImpl::Build(Engine& engine) {
     Clear();
     const NavMeshBuildSettings& st = settings;
-    if (!(st.agentRadius >= 0) || !(st.agentHeight > 0) || !(st.agentMaxClimb >= 0) || !(st.agentMaxSlope > 0) ||
-        !(st.cellSize >= 0) || !(st.cellHeight > 0)) {
+    if (!(st.agentRadius >= 0) || !(st.agentHeight > 0) || !(st.agentMaxClimb >= 0) ||
+        !(st.agentMaxSlope > 0) || !(st.cellSize >= 0) || !(st.cellHeight > 0)) {
         Log::Error("Navigation: the build settings are out of range; no navigation mesh was built");
         return false;
     }
@@ -191,10 +200,11 @@ bool NavigationImpl::Build(Engine& engine) {
         return false;
     };
     RcPtr<rcHeightfield> solid(rcAllocHeightfield(), rcFreeHeightField);
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("making the voxel grid");
-    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), soup.areas.data(), ntris, *solid,
-                              cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), soup.areas.data(), ntris,
+                              *solid, cfg.walkableClimb))
         return fail("rasterizing the geometry");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -206,22 +216,28 @@ bool NavigationImpl::Build(Engine& engine) {
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("keeping clear of walls");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("measuring distances");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("finding regions");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("finding regions");
 
     RcPtr<rcContourSet> contours(rcAllocContourSet(), rcFreeContourSet);
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return fail("tracing contours");
     RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh(), rcFreePolyMesh);
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return fail("making polygons");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh))
+        return fail("making polygons");
     RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail(), rcFreePolyMeshDetail);
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail("adding surface detail");
     if (pmesh->npolys == 0) {
-        Log::Warning("Navigation: the marked geometry has no surface an agent can stand on; there is no navigation mesh");
+        Log::Warning(
+            "Navigation: the marked geometry has no surface an agent can stand on; there is no navigation "
+            "mesh");
         return false;
     }
     if (pmesh->nverts >= 0xffff) return fail("packing (too many vertices for one mesh)");
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;
@@ -296,11 +312,21 @@ void NavigationImpl::UpdateCrowd(float dt, std::int64_t frame) {
     if (dt > 0 && std::isfinite(dt)) crowd->update(dt, nullptr);
 }
 
-bool NavMesh::Build() { return NavigationSystem::Get().impl().Build(Engine::Get()); }
-void NavMesh::Clear() { NavigationSystem::Get().impl().Clear(); }
-bool NavMesh::isBuilt() { return NavigationSystem::Get().impl().mesh != nullptr; }
-NavMeshBuildSettings& NavMesh::settings() { return NavigationSystem::Get().impl().settings; }
-int NavMesh::polygonCount() { return NavigationSystem::Get().impl().polygons; }
+bool NavMesh::Build() {
+    return NavigationSystem::Get().impl().Build(Engine::Get());
+}
+void NavMesh::Clear() {
+    NavigationSystem::Get().impl().Clear();
+}
+bool NavMesh::isBuilt() {
+    return NavigationSystem::Get().impl().mesh != nullptr;
+}
+NavMeshBuildSettings& NavMesh::settings() {
+    return NavigationSystem::Get().impl().settings;
+}
+int NavMesh::polygonCount() {
+    return NavigationSystem::Get().impl().polygons;
+}
 
 bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance) {
     hit = NavMeshHit{};
@@ -326,15 +352,18 @@ bool NavMesh::CalculatePath(Vector3 from, Vector3 to, std::vector<Vector3>& corn
     dtPolyRef path[kMax];
     int count = 0;
     const float fa[3] = {pa.x, pa.y, pa.z}, fb[3] = {pb.x, pb.y, pb.z};
-    if (dtStatusFailed(n.query->findPath(a, b, fa, fb, &n.filter, path, &count, kMax)) || count == 0) return false;
+    if (dtStatusFailed(n.query->findPath(a, b, fa, fb, &n.filter, path, &count, kMax)) || count == 0)
+        return false;
     // A partial path ends at the point nearest to the target that can be reached.
     float end[3] = {fb[0], fb[1], fb[2]};
     if (path[count - 1] != b) n.query->closestPointOnPoly(path[count - 1], fb, end, nullptr);
     float straight[kMax * 3];
     int ncorners = 0;
-    if (dtStatusFailed(n.query->findStraightPath(fa, end, path, count, straight, nullptr, nullptr, &ncorners, kMax)))
+    if (dtStatusFailed(
+            n.query->findStraightPath(fa, end, path, count, straight, nullptr, nullptr, &ncorners, kMax)))
         return false;
-    for (int i = 0; i < ncorners; ++i) corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
+    for (int i = 0; i < ncorners; ++i)
+        corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
     return true;
 }
 

@@ -24,7 +24,8 @@ float AxisValue(std::string_view name) {
 }
 
 struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
-    WheelRay(const btVector3& from, const btVector3& to, int body) : ClosestRayResultCallback(from, to), body_(body) {}
+    WheelRay(const btVector3& from, const btVector3& to, int body)
+        : ClosestRayResultCallback(from, to), body_(body) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return o->getUserIndex2() != body_ && o->hasContactResponse();
@@ -40,7 +41,8 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
     world_.rayTest(from, to, ray);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = ray.m_hitPointWorld;
-    result.m_hitNormalInWorld = ray.m_hitNormalWorld.length2() > 0 ? ray.m_hitNormalWorld.normalized() : btVector3(0, 1, 0);
+    result.m_hitNormalInWorld =
+        ray.m_hitNormalWorld.length2() > 0 ? ray.m_hitNormalWorld.normalized() : btVector3(0, 1, 0);
     result.m_distFraction = ray.m_closestHitFraction;
     return const_cast<btCollisionObject*>(ray.m_collisionObject);
 }
@@ -133,11 +135,15 @@ void VehicleRuntime::ApplyControls(const PhysicsWorldImpl& w, const VehicleContr
     float accel = 0;
     float brake = s.rollingDeceleration;
     if (throttle > 0.01f) {
-        if (speed < -0.5f) brake = s.brakeDeceleration * throttle;
-        else if (speed < s.maxSpeed) accel = throttle * s.engineAcceleration;
+        if (speed < -0.5f)
+            brake = s.brakeDeceleration * throttle;
+        else if (speed < s.maxSpeed)
+            accel = throttle * s.engineAcceleration;
     } else if (throttle < -0.01f) {
-        if (speed > 0.5f) brake = -throttle * s.brakeDeceleration;
-        else if (speed > -s.maxReverseSpeed) accel = throttle * s.reverseAcceleration;
+        if (speed > 0.5f)
+            brake = -throttle * s.brakeDeceleration;
+        else if (speed > -s.maxReverseSpeed)
+            accel = throttle * s.reverseAcceleration;
     }
     if (handbrake) {
         accel = 0;
@@ -186,7 +192,9 @@ void VehicleController::OnDestroyed() {
     slot_ = -1;
 }
 
-void VehicleController::OnEnabled() { handbrake_ = false; }
+void VehicleController::OnEnabled() {
+    handbrake_ = false;
+}
 
 void VehicleController::OnDisabled() {
     throttle_ = 0;

@@ -19,8 +19,8 @@ struct VehicleSettings {
     float suspensionCompression = 3.3f;
     float suspensionRelaxation = 4.4f;
     float maxSuspensionTravel = 0.5f;  // metres
-    float frictionSlip = 2.5f;          // grip: how much sideways and driving force a wheel can take
-    float rollInfluence = 0.1f;         // below 1 keeps the body from rolling over in turns
+    float frictionSlip = 2.5f;         // grip: how much sideways and driving force a wheel can take
+    float rollInfluence = 0.1f;        // below 1 keeps the body from rolling over in turns
 
     // Driving, in metres per second squared at full input.
     float engineAcceleration = 5.0f;
@@ -30,8 +30,8 @@ struct VehicleSettings {
     float rollingDeceleration = 0.4f;  // slows a coasting vehicle
     float maxSpeed = 40.0f;            // metres per second forwards
     float maxReverseSpeed = 8.0f;
-    float maxSteerAngle = 30.0f;       // degrees at the front wheels
-    float steerSpeed = 90.0f;          // degrees per second the wheels turn
+    float maxSteerAngle = 30.0f;  // degrees at the front wheels
+    float steerSpeed = 90.0f;     // degrees per second the wheels turn
     bool frontWheelDrive = false;
     bool rearWheelDrive = true;
 
