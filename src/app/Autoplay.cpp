@@ -1,0 +1,98 @@
+#include "app/Autoplay.h"
+
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneCatalogue.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Ui.h"
+#include "session/BuildScenes.h"
+
+namespace br::app {
+namespace {
+// Clicks wait a little between each other, as a person's would, so every screen is seen.
+constexpr double kClickGap = 0.5;
+
+Button* ButtonAt(const std::string& path) {
+    GameObject* obj = Engine::Get().FindByPath(path);
+    return obj ? obj->GetComponent<Button>() : nullptr;
+}
+bool Shown(const std::string& path) {
+    GameObject* obj = Engine::Get().FindByPath(path);
+    return obj && obj->activeInHierarchy();
+}
+}  // namespace
+
+Autoplay::Autoplay() : driver_(std::make_shared<playdriver::PlayDriver>()) {}
+
+bool Autoplay::ClickOnce(const std::string& path, double now) {
+    if (now - lastClick_ < kClickGap) return false;
+    Button* b = ButtonAt(path);
+    if (!b || !b->IsClickable()) return false;
+    lastClick_ = now;
+    Log::Info("autoplay: click " + path);
+    return b->Click();
+}
+
+void Autoplay::Feed(Input& input, const TimeState& time) {
+    if (finished_) return;
+    gameTime_ = time.time;
+    const double now = time.unscaledTime;
+    const int scene = Engine::Get().scenes().activeIndex();
+    const char* name = BuildSceneName(scene);
+    if (stage_ != (name ? name : "")) {
+        stage_ = name ? name : "";
+        Log::Info("autoplay: now in " + stage_);
+    }
+
+    // The mission scene belongs to the play driver.
+    if (scene == BuildIndex(BuildScene::MissionGameplay)) {
+        driver_->Feed(input, time);
+        if (driver_->outcome() == playdriver::PlayOutcome::Passed) {
+            if (!countedPass_) {
+                countedPass_ = true;
+                ++missionsPassed_;
+            }
+            ClickOnce("Canvas/LevelPassedPanel/LevelSelection", now);
+        } else if (driver_->outcome() == playdriver::PlayOutcome::Failed) {
+            Log::Error("autoplay: the mission failed");
+            finished_ = true;
+        }
+        return;
+    }
+    driver_->Feed(input, time);  // outside a mission it lets go of what it held
+    countedPass_ = false;
+
+    switch (static_cast<BuildScene>(scene)) {
+        case BuildScene::MainMenu:
+            if (Shown("Canvas/Consent")) {
+                consentGiven_ = ClickOnce("Canvas/Consent/Accept", now) || consentGiven_;
+            } else {
+                ClickOnce("Canvas/MainMenu/Play", now);
+            }
+            break;
+        case BuildScene::MissionLevelSelection:
+            if (missionsPassed_ > 0) {
+                Button* next = ButtonAt("Canvas/Missions/Mission1");
+                if (next && next->IsClickable()) {
+                    succeeded_ = true;
+                    finished_ = true;
+                }
+            } else {
+                ClickOnce("Canvas/Missions/Mission0", now);
+            }
+            break;
+        default:
+            break;  // splash, cutscene and loading screen go on by themselves
+    }
+}
+
+std::string Autoplay::Summary(double wallSeconds) const {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "autoplay: passed %d mission(s), game time %.1f s, wall time %.2f s",
+                  missionsPassed_, gameTime_, wallSeconds);
+    return buf;
+}
+
+}  // namespace br::app

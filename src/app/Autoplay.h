@@ -1,0 +1,41 @@
+#pragma once
+// The autoplay: plays the road of one play headless (or in the window, as a demo) through the
+// input model only. From the splash it accepts the advertising consent, presses play, chooses
+// mission 0, watches the cutscene, waits for the loading screen, passes the mission with the play
+// driver, goes back to the mission level selection, and ends the run once mission 1 is pressable.
+#include <memory>
+#include <string>
+
+#include "app/driver/PlayDriver.h"
+#include "platform/input/Input.h"
+
+namespace br::app {
+
+class Autoplay final : public InputSource {
+public:
+    Autoplay();
+    void Feed(Input& input, const TimeState& time) override;
+
+    bool finished() const { return finished_; }
+    bool succeeded() const { return succeeded_; }
+    int missionsPassed() const { return missionsPassed_; }
+    // "autoplay: passed 1 mission(s), game time 61.2 s, wall time 0.84 s"
+    std::string Summary(double wallSeconds) const;
+    // The scene the road is in, for the log.
+    const std::string& stage() const { return stage_; }
+
+private:
+    bool ClickOnce(const std::string& path, double now);
+
+    std::shared_ptr<playdriver::PlayDriver> driver_;
+    std::string stage_;
+    double lastClick_ = -1e9;
+    bool consentGiven_ = false;
+    bool finished_ = false;
+    bool succeeded_ = false;
+    int missionsPassed_ = 0;
+    bool countedPass_ = false;
+    double gameTime_ = 0;
+};
+
+}  // namespace br::app
