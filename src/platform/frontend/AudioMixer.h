@@ -24,7 +24,7 @@ struct VoiceState {
 };
 
 class AudioMixer {
-  public:
+public:
     explicit AudioMixer(int deviceRate) : rate_(deviceRate > 0 ? deviceRate : 48000) {}
 
     // Main thread. Sources that are not listed are dropped; `listenerPaused` silences everything.
@@ -36,7 +36,7 @@ class AudioMixer {
     int deviceRate() const { return rate_; }
     float masterVolume = 0.8f;
 
-  private:
+private:
     struct Voice {
         VoiceState state;
         double position = 0;  // in clip samples

@@ -15,7 +15,7 @@
 namespace br::frontend {
 
 class AudioOut {
-  public:
+public:
     AudioOut() = default;
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
@@ -29,7 +29,7 @@ class AudioOut {
     void Sync(Engine& engine);
     AudioMixer* mixer() { return mixer_.get(); }
 
-  private:
+private:
     static void Callback(void* self, Uint8* stream, int bytes);
 
     SDL_AudioDeviceID device_ = 0;

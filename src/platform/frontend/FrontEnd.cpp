@@ -176,9 +176,11 @@ void Window::Impl::HandleEvent(const SDL_Event& e) {
 }
 
 void Window::Impl::UpdatePointerLock() {
-    const bool want =
-        focused && !synthetic &&
-        ((engine.input().pointerLocked() && engine.time().timeScale >= 0.01f) || input->lookingWithMouse());
+    // The game's lock holds while play runs and the middle of the window shows the world; a
+    // panel there (a tutorial, a pause or sell screen) or frozen play frees the pointer to click.
+    const bool gameLock =
+        engine.input().pointerLocked() && engine.time().timeScale >= 0.01f && !lastUi.CoversCentre();
+    const bool want = focused && !synthetic && (gameLock || input->lookingWithMouse());
     if (want == relative) return;
     if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) == 0 || !want) relative = want;
 }

@@ -10,8 +10,9 @@
 // focus presses the shortcut buttons that ask for it, shows in Screen::focused() (RenderWorld.h)
 // and releases every key.
 // The pointer is locked (hidden, mouse movement read as looking) while the input model asks for
-// it, the window has focus and play is not frozen (time scale below 0.01); while it is free,
-// clicks go to the UI.
+// it, the window has focus, play is not frozen (time scale 0.01 or more) and the middle of the
+// window shows the world rather than a panel (UiFrame::CoversCentre); while it is free, clicks go
+// to the UI. Holding the right mouse button looks around too, without the game's lock.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,7 +59,7 @@ struct FrameStats {
 };
 
 class Window {
-  public:
+public:
     // Opens the window (SDL's video driver picks X11, Wayland, or "offscreen" when
     // SDL_VIDEODRIVER says so). Null, with the reason in `error`, when no window or no OpenGL 3.3
     // context can be had. The engine must outlive the window.
@@ -89,7 +90,7 @@ class Window {
 
     struct Impl;
 
-  private:
+private:
     explicit Window(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

@@ -11,7 +11,7 @@
 namespace br::frontend {
 
 class GlTextures {
-  public:
+public:
     GlTextures() = default;
     GlTextures(const GlTextures&) = delete;
     GlTextures& operator=(const GlTextures&) = delete;
@@ -25,7 +25,7 @@ class GlTextures {
     void Clear();
     size_t size() const { return entries_.size(); }
 
-  private:
+private:
     struct Entry {
         std::weak_ptr<const Texture> picture;
         GLuint id = 0;

@@ -25,7 +25,7 @@ struct PointerOverride {
 };
 
 class UiRenderer {
-  public:
+public:
     UiRenderer() = default;
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -48,7 +48,7 @@ class UiRenderer {
     void Draw(const UiFrame& frame, const std::vector<MinimapView>& minimaps, float framebufferScale,
               GlTextures& textures);
 
-  private:
+private:
     void DrawText(ImDrawList& list, const UiDrawItem& item);
 
     ImGuiContext* context_ = nullptr;

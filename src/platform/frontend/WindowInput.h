@@ -23,7 +23,7 @@
 namespace br::frontend {
 
 class WindowInput : public InputSource {
-  public:
+public:
     ~WindowInput() override;
 
     void HandleEvent(const SDL_Event& e);
@@ -36,7 +36,7 @@ class WindowInput : public InputSource {
     float mouseSensitivity = 0.1f;  // axis units per pixel of movement
     float stickLookSpeed = 1.2f;    // axis units per frame at full tilt
 
-  private:
+private:
     void KeyDown(const std::string& name, bool repeat);
     void KeyUp(const std::string& name);
     void PadButton(int button, bool down);

@@ -31,7 +31,7 @@ struct MinimapView {
 };
 
 class WorldRenderer {
-  public:
+public:
     WorldRenderer() = default;
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
@@ -43,7 +43,7 @@ class WorldRenderer {
     const DrawStats& stats() const { return stats_; }
     const std::vector<MinimapView>& minimaps() const { return minimaps_; }
 
-  private:
+private:
     struct ShapeBuffers {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;

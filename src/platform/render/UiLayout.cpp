@@ -173,6 +173,13 @@ const UiHitTarget* UiFrame::HitTest(float x, float y) const {
     return nullptr;
 }
 
+bool UiFrame::CoversCentre() const {
+    const UiHitTarget* hit = HitTest(width * 0.5f, height * 0.5f);
+    if (!hit) return false;
+    const GameObject* handler = hit->handler.get();
+    return !(handler && handler->GetComponent<OnScreenStick>());
+}
+
 bool PressShortcut(const UiFrame& frame, ShortcutEvent event) {
     for (auto it = frame.targets.rbegin(); it != frame.targets.rend(); ++it) {
         GameObject* handler = it->handler.get();

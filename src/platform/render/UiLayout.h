@@ -81,6 +81,10 @@ struct UiFrame {
     std::vector<UiHitTarget> targets;  // in drawing order: the last one is on top
     // The topmost target under a point; null when the point is over the world.
     const UiHitTarget* HitTest(float x, float y) const;
+    // Whether the middle of the window shows UI that takes the pointer (a panel, a dialog, the
+    // fader's cover) rather than the world or an on-screen stick: the window frees a locked
+    // pointer then, so the player can click.
+    bool CoversCentre() const;
 };
 
 // The pointer's effect on how buttons look: hovered and pressed buttons are tinted.

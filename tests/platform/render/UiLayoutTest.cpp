@@ -267,6 +267,20 @@ struct KeyWatch : Component {
 };
 }  // namespace
 
+TEST(UiLayout, TheCentreIsCoveredByPanelsButNotBySticksOrTheWorld) {
+    UiFixture ui;
+    EXPECT_TRUE(ui.Frame().CoversCentre());  // the panel with its button
+    ui.panel->SetActive(false);
+    EXPECT_FALSE(ui.Frame().CoversCentre());
+    GameObject* pad = UiFixture::Element(ui.world.scene(), ui.canvas, "LookPad", {0.5f, 0}, {1, 1}, {}, {});
+    pad->AddComponent<Image>()->color = {1, 1, 1, 0.1f};
+    pad->AddComponent<OnScreenStick>();
+    EXPECT_FALSE(ui.Frame().CoversCentre());  // looking around is still the world
+    ScreenFader::Get().Cover(0);
+    ui.world.Frame();
+    EXPECT_TRUE(ui.Frame().CoversCentre());
+}
+
 TEST(UiPointer, OnScreenKeysTapOnAClick) {
     UiFixture ui;
     GameObject* key =
