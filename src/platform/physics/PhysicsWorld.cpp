@@ -797,6 +797,10 @@ void PhysicsWorldImpl::SyncAll() {
 }
 
 void PhysicsWorldImpl::Simulate(float dt) {
+    if (stepping) {
+        Log::Error("PhysicsWorld::Simulate: called from inside a physics step or callback; ignored");
+        return;
+    }
     if (!(dt > 0) || !std::isfinite(dt)) return;
     if (dt != lastDt) {
         lastDt = dt;
@@ -808,13 +812,13 @@ void PhysicsWorldImpl::Simulate(float dt) {
         if (v.runtime) v.runtime->ApplyControls(*this, *v.controller);
     stepping = true;
     world->stepSimulation(dt, 0, dt);
-    stepping = false;
     ++steps;
     PullBodies();
     for (auto& v : vehicles)
         if (v.runtime) v.runtime->AfterStep(*v.controller);
     CollectPairs();
     DispatchEvents();
+    stepping = false;
 }
 
 void PhysicsWorldImpl::PullBodies() {

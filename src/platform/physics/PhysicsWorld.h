@@ -8,7 +8,8 @@
 //   2. advances the simulation by exactly one step of dt;
 //   3. writes the placements of moving dynamic bodies back into their transforms;
 //   4. dispatches trigger enter, stay and exit and contact callbacks (see Collision.h).
-// Once running it allocates nothing per step: its buffers keep their capacity.
+// Once running it allocates nothing per step: its buffers keep their capacity. Only the engine's
+// physics loop calls Simulate; a call from inside a step or a callback is refused.
 //
 // Game code does not need this class; it uses the components and the Physics queries. Tests and
 // tools read its counters.

@@ -209,3 +209,24 @@ TEST_F(PhysicsTest, AChildColliderMovedOnItsBodyMovesTheShape) {
     ASSERT_TRUE(Physics::Raycast({4, 10, 0}, Vector3::down(), hit, 10));
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }
+
+TEST_F(PhysicsTest, CopiesOfATemplateObjectAreSimulatedOnTheirOwn) {
+    Ground();
+    GameObject* prototype = Box("Crate", {0, 20, 0}, {1, 1, 1});
+    Body(prototype)->mass = 3;
+    prototype->SetActive(false);  // the template itself takes no part
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* c = world.scene().Instantiate(*prototype);
+        c->SetActive(true);
+        c->transform().SetPosition({3.0f * static_cast<float>(i), 2, 0});
+        copies.push_back(c);
+    }
+    Steps(100);
+    for (GameObject* c : copies) {
+        EXPECT_NEAR(c->transform().position().y, 0.5f, 0.05f);
+        EXPECT_FLOAT_EQ(c->GetComponent<Rigidbody>()->mass, 3.0f);
+    }
+    EXPECT_FLOAT_EQ(prototype->transform().position().y, 20.0f);
+    EXPECT_EQ(PhysicsWorld::Get().activeBodyCount(), 3);
+}

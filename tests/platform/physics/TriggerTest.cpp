@@ -239,3 +239,27 @@ TEST_F(PhysicsTest, ACallbackMayDestroyItsOwnObjectOrDisableTheOtherCollider) {
     Steps(3);
     EXPECT_EQ(journal.size(), 1u);
 }
+
+TEST_F(PhysicsTest, ATriggerCarriedByABodyMovesWithItAndSensesStaticColliders) {
+    Ground();
+    GameObject* wall = Box("Wall", {5, 1, 0}, {1, 2, 4});
+    Record(wall, "wall");
+    GameObject* runner = Make("Runner", {0, 1, 0});
+    runner->AddComponent<SphereCollider>(0.4f);
+    Rigidbody* rb = Body(runner);
+    rb->useGravity = false;
+    GameObject* sensor = Make("Sensor", {1.5f, 0, 0}, &runner->transform());
+    sensor->AddComponent<SphereCollider>(0.5f)->isTrigger = true;
+    Record(sensor, "sensor");
+    Steps(2);
+    EXPECT_TRUE(journal.empty());
+    rb->SetVelocity({2, 0, 0});
+    // The sensor's front reaches the wall's face (x = 4.5) when the runner is at x = 2.5.
+    ASSERT_TRUE(world.RunUntil([&] { return Count(journal, "sensor:enter:Wall") == 1; }, 3.0f));
+    EXPECT_NEAR(runner->transform().position().x, 2.5f, 0.1f);
+    EXPECT_EQ(Count(journal, "wall:enter:Sensor"), 1);
+    // Its own body's collider never counts.
+    EXPECT_EQ(Count(journal, "sensor:enter:Runner"), 0);
+    rb->SetVelocity({-2, 0, 0});
+    ASSERT_TRUE(world.RunUntil([&] { return Count(journal, "sensor:exit:Wall") == 1; }, 3.0f));
+}

@@ -118,8 +118,10 @@ TEST_F(VehicleTest, TheTruckDrivesWithItsOwnPresetNextToTheCar) {
     world.SetAxis("Vertical", 1);
     const Vector3 carAt = Pos(car);
     Steps(150);
-    EXPECT_GT(truck->currentSpeed(), 4.0f);
-    EXPECT_LT(truck->currentSpeed(), car->settings.engineAcceleration * 3.0f);
+    // Three seconds at the truck's own (gentler) acceleration.
+    const float bound = truck->settings.engineAcceleration * 3.0f;
+    EXPECT_GT(truck->currentSpeed(), 0.6f * bound);
+    EXPECT_LT(truck->currentSpeed(), bound + 0.2f);
     EXPECT_LT(Vector3::Distance(Pos(car), carAt), 0.02f);  // only the enabled controller drives
 }
 
