@@ -133,6 +133,7 @@ bool Window::Impl::Start(std::string* error) {
 
 Window::Impl::~Impl() {
     if (input) engine.input().RemoveSource(input.get());
+    input.reset();  // closes the gamepad while SDL still runs
     audio.Close();
     if (window && relative) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (gl) SDL_GL_MakeCurrent(window, gl);
