@@ -17,10 +17,11 @@ namespace {
 
 using namespace mission;
 
-// Ten places inside the farm's fence (x and z from 68 to 92, the gate to the south).
+// Ten places inside the farm's fence, from the farm's centre (the fence runs 12 units from it on
+// every side, the gate to the south).
 constexpr Vector3 kChickenStarts[wildlife::kChickenCount] = {
-    {74, 0, 76}, {76, 0, 84}, {79, 0, 74}, {82, 0, 86}, {84, 0, 77},
-    {88, 0, 83}, {71, 0, 81}, {86, 0, 71}, {80, 0, 89}, {77, 0, 79},
+    {-6, 0, -4}, {-4, 0, 4}, {-1, 0, -6}, {2, 0, 6}, {4, 0, -3},
+    {8, 0, 3},   {-9, 0, 1}, {6, 0, -9},  {0, 0, 9}, {-3, 0, -1},
 };
 
 constexpr ChickenLook kHens[] = {
@@ -45,6 +46,12 @@ bool HasNavigationMarkers(const Scene& scene) {
 // the ground as the walkable floor and the rest of the solid world as obstacles.
 void MarkForNavigation(Scene& scene) {
     if (HasNavigationMarkers(scene)) return;
+    // Cells of 0.4 units: alleys and gates are many cells wide, and the 200-unit world builds in a
+    // fraction of the time of the finest grid.
+    NavMeshBuildSettings& settings = NavMesh::settings();
+    settings.cellSize = 0.4f;
+    settings.agentRadius = 0.4f;
+    settings.agentHeight = 1.8f;
     struct Mark {
         const char* path;
         bool walkable;
@@ -99,13 +106,16 @@ FieldOfView* AddWatcher(Scene& scene, const WildlifeAnchors& anchors, Wildlife& 
 }
 
 void AddChickens(Scene& scene, const WildlifeAnchors& anchors, Wildlife& out) {
-    GameObject* flock = Node(scene, "Chickens", anchors.farm, anchors.farm->position());
+    // Root objects, not children of the farm's node: the animals move every frame, and without
+    // parents their placements are cheapest to work out and to change.
+    const Vector3 centre = anchors.farm->position();
     std::vector<Vector3> starts = anchors.chickenStarts;
-    if (starts.empty()) starts.assign(std::begin(kChickenStarts), std::end(kChickenStarts));
+    if (starts.empty())
+        for (Vector3 offset : kChickenStarts) starts.push_back(centre + offset);
     int i = 0;
     for (Vector3 at : starts) {
-        GameObject* hen = Node(scene, "Chicken" + std::to_string(i), &flock->transform(), at,
-                               37.0f * static_cast<float>(i));
+        GameObject* hen =
+            Node(scene, "Chicken" + std::to_string(i), nullptr, at, 37.0f * static_cast<float>(i));
         auto* anim = hen->AddComponent<Animator>();
         auto* ai = hen->AddComponent<ChickenAi>();
         ai->anim = anim;

@@ -8,8 +8,8 @@
 // crossing of the alleys, the direct way between the level's checkpoints, he is hard to pass; the
 // way round the houses (kStealthRoute) never comes within his reach.
 //
-// The chickens start inside the farm's fence and wander between the objects tagged "waypoint"
-// (the farm's own points, MissionWorld.cpp).
+// The chickens (root objects "Chicken0" to "Chicken9") start inside the farm's fence and wander between the
+// objects tagged "waypoint" (the farm's own points, MissionWorld.cpp).
 //
 // The world's geometry is marked for the navigation mesh here if the scene has not marked it
 // itself: the ground walkable, buildings, walls, fences, trees and the shop as obstacles.
@@ -33,7 +33,7 @@ struct WildlifeAnchors {
     // The player character the watcher chases, and the level manager he tells of a catch.
     GameObject* player = nullptr;
     LevelManager* levelManager = nullptr;
-    // The farm's node ("World/Farm"); the chickens go under it.
+    // The farm's node ("World/Farm"); the chickens start around its position.
     Transform* farm = nullptr;
     // Where the chickens start (world positions); empty: ten places inside the farm's fence.
     std::vector<Vector3> chickenStarts;

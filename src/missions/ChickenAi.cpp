@@ -30,14 +30,28 @@ void ChickenAi::SetBool(const char* param, bool value) {
     if (Animator* a = anim.get()) a->SetBool(param, value);
 }
 
+Vector3 ChickenAi::GoalPosition(const Transform& goal) {
+    // Waypoints rarely move: their world position is worked out again only when the placement of
+    // the waypoint or of one of its parents has changed.
+    if (cachedGoal_.get() != &goal || cachedStamp_ != goal.changeStamp()) {
+        cachedGoal_ = &goal;
+        cachedStamp_ = goal.changeStamp();
+        cachedPosition_ = goal.position();
+    }
+    return cachedPosition_;
+}
+
 void ChickenAi::OnFrame() {
     if (WayPoints.empty()) return;
     GameObject* goal = static_cast<size_t>(currentway) < WayPoints.size()
                            ? WayPoints[static_cast<size_t>(currentway)].get()
                            : nullptr;
     Transform& self = transform();
+    const Vector3 here = self.position();
+    Vector3 target{};
     if (goal) {
-        distance = Vector3::Distance(self.position(), goal->transform().position());
+        target = GoalPosition(goal->transform());
+        distance = Vector3::Distance(here, target);
         if (landed_ && distance < kOnTheSpot) distance = 0;
     } else {
         // Its goal is gone: it stops where it is, as on arrival, and draws again after its pauses.
@@ -51,11 +65,15 @@ void ChickenAi::OnFrame() {
 
     if (distance > 0) {
         SetBool("Walk", true);
-        const Vector3 target = goal->transform().position();
-        const Vector3 next = Vector3::MoveTowards(self.position(), target, kStep);
+        const Vector3 next = Vector3::MoveTowards(here, target, kStep);
         landed_ = next == target;
-        self.SetPosition(next);
-        self.LookAt(goal->transform());
+        // The step and the full look-at (tilting towards a higher or lower goal) in one change of
+        // placement; standing on the goal, it keeps its facing.
+        const Vector3 look = target - next;
+        if (look.sqrMagnitude() < 1e-12f)
+            self.SetPosition(next);
+        else
+            self.SetPositionAndRotation(next, Quaternion::LookRotation(look));
     } else if (!oneTime) {
         SetBool("Eat", true);
         StartRoutine(Wait());

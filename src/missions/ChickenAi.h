@@ -43,7 +43,12 @@ public:
 
 private:
     void SetBool(const char* name, bool value);
+    Vector3 GoalPosition(const Transform& goal);
+
     bool landed_ = false;  // the last step was asked to land on the goal
+    Ref<const Transform> cachedGoal_;
+    std::uint64_t cachedStamp_ = 0;
+    Vector3 cachedPosition_{};
     bool warnedMissingGoal_ = false;
 };
 

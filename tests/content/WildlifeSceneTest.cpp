@@ -87,7 +87,8 @@ TEST_F(WildlifeScene, TheWatcherPatrolsHisLevelOnTheMeshAndTheChickensRoamTheFar
     for (ChickenAi* c : chickens) {
         // The farm's own six points; the watcher's patrol points carry no tag.
         EXPECT_EQ(c->WayPoints.size(), 6u);
-        EXPECT_TRUE(c->transform().IsChildOf(world.engine().FindByPath(path::kFarm)->transform()));
+        const Vector3 p = c->transform().position();  // inside the farm's fence
+        EXPECT_TRUE(p.x > 68 && p.x < 92 && p.z > 68 && p.z < 92) << p.x << ", " << p.z;
     }
 
     // He walks his patrol: out of the start, standing at points, never out of the alley.
