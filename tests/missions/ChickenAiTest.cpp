@@ -215,6 +215,29 @@ TEST_F(ChickenAiTest, ArrivesUnderAParentWhosePlacementRoundsItsSteps) {
     EXPECT_NEAR(ai->transform().position().x, kGoalX, 1e-5f);
 }
 
+TEST_F(ChickenAiTest, FollowsAWaypointThatMovesOrWhoseParentMoves) {
+    ChickenAi* ai = nullptr;
+    GameObject* pen = nullptr;
+    GameObject* w = nullptr;
+    world.LoadWith([&](Scene& s) {
+        pen = s.CreateObject("Pen");
+        w = s.CreateObject("Waypoint", &pen->transform());
+        w->tag = "waypoint";
+        w->transform().SetLocalPosition({0, 0, 1});
+        ai = s.CreateObject("Chicken")->AddComponent<ChickenAi>();
+    });
+    world.Frames(10);  // distances are taken before each step: 1.00, 0.99, ... 0.91
+    EXPECT_NEAR(ai->distance, 0.91f, 1e-4f);
+    w->transform().SetLocalPosition({0, 0, -1});
+    world.Frame();
+    EXPECT_NEAR(ai->distance, 1.10f, 1e-4f);
+    pen->transform().SetPosition({0, 0, 2});
+    world.Frame();
+    EXPECT_NEAR(ai->distance, 0.91f, 1e-4f);
+    EXPECT_TRUE(world.RunUntil([&] { return ai->oneTime; }, 2));
+    EXPECT_EQ(ai->transform().position(), (Vector3{0, 0, 1}));
+}
+
 TEST_F(ChickenAiTest, WithoutWaypointsItStandsStillAndSaysSo) {
     Build({}, {1, 0, 1});
     world.Frames(10);
