@@ -28,9 +28,12 @@ Autoplay::Autoplay() : driver_(std::make_shared<playdriver::PlayDriver>()) {}
 
 bool Autoplay::ClickOnce(const std::string& path, double now) {
     if (now - lastClick_ < kClickGap) return false;
+    for (const auto& done : clicked_)
+        if (done == path) return false;
     Button* b = ButtonAt(path);
     if (!b || !b->IsClickable()) return false;
     lastClick_ = now;
+    clicked_.push_back(path);
     Log::Info("autoplay: click " + path);
     return b->Click();
 }
@@ -40,6 +43,10 @@ void Autoplay::Feed(Input& input, const TimeState& time) {
     gameTime_ = time.time;
     const double now = time.unscaledTime;
     const int scene = Engine::Get().scenes().activeIndex();
+    if (Engine::Get().scenes().loadCount() != sceneLoads_) {
+        sceneLoads_ = Engine::Get().scenes().loadCount();
+        clicked_.clear();
+    }
     const char* name = BuildSceneName(scene);
     if (stage_ != (name ? name : "")) {
         stage_ = name ? name : "";

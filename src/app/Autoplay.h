@@ -5,6 +5,7 @@
 // driver, goes back to the mission level selection, and ends the run once mission 1 is pressable.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/driver/PlayDriver.h"
 #include "platform/input/Input.h"
@@ -25,10 +26,13 @@ public:
     const std::string& stage() const { return stage_; }
 
 private:
+    // Clicks a button once per visit of a scene (the fade keeps it clickable for a while).
     bool ClickOnce(const std::string& path, double now);
 
     std::shared_ptr<playdriver::PlayDriver> driver_;
     std::string stage_;
+    int sceneLoads_ = -1;
+    std::vector<std::string> clicked_;  // paths clicked in the current scene
     double lastClick_ = -1e9;
     bool consentGiven_ = false;
     bool finished_ = false;

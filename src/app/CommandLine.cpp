@@ -30,6 +30,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                    "~/.local/share/backroads)");
     cli.add_option("--scene", options.scene,
                    "Start with this scene of the build, by name or index (default 0)");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Play the road of one play by itself: consent, play, mission 0, cutscene, the mission, "
+                 "back to the mission selection; ends once mission 1 is unlocked (headless or in the window)");
+    bool windowed = false;
+    cli.add_flag("--fullscreen", options.fullscreen, "Open the window in full screen (F11 toggles)");
+    cli.add_flag("--windowed", windowed, "Open a window (the default where there is a display)");
+    cli.add_option("--width", options.width, "Window width in pixels (default 1280)")->check(CLI::Range(320, 7680));
+    cli.add_option("--height", options.height, "Window height in pixels (default 720)")->check(CLI::Range(240, 4320));
+    cli.add_option("--screenshot", options.screenshotPath,
+                   "With --seconds S: write a PNG of the frame after S seconds and end (needs a window "
+                   "or SDL's offscreen video driver)");
     cli.footer(
         "Exit codes: 0 clean end; the game's code when it quits with one; 64 bad command line; 65 malformed "
         "input script; 66 unreadable input script; 70 the run could not go on; 73 data folder cannot be "
@@ -62,6 +73,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
             return refuse("--seconds: " + std::to_string(seconds) + " is not a number of seconds");
         options.seconds = seconds;
     }
+    if (windowed && options.fullscreen) return refuse("--windowed and --fullscreen exclude each other");
+    if (windowed && options.headless) return refuse("--windowed and --headless exclude each other");
+    if (!options.screenshotPath.empty() && !options.seconds)
+        return refuse("--screenshot needs --seconds: the moment of the picture");
+    if (!options.screenshotPath.empty() && options.headless)
+        return refuse("--screenshot draws the frame and cannot run --headless");
     if (options.dataDir.empty() && cli.count("--data-dir") > 0)
         return refuse("--data-dir: the folder name is empty");
     return std::nullopt;

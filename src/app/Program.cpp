@@ -1,11 +1,13 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "content/BuildList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -100,8 +102,16 @@ int RunHeadless(Engine& engine, const Options& options, const InputScriptPlayer*
 std::optional<int> RunInWindow(Engine& engine, const Options& options, const InputScriptPlayer* player,
                                const FrameHook& afterFrame) {
     frontend::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
     // A script plays the same in a window as headless: the clock then advances by fixed frames.
     if (player) wo.fixedStep = 1.0f / options.fps;
+    if (!options.screenshotPath.empty()) {
+        wo.screenshotPath = options.screenshotPath;
+        wo.screenshotSeconds = options.seconds.value_or(0);
+        wo.fixedStep = 1.0f / options.fps;
+    }
     const double until = options.seconds ? static_cast<double>(*options.seconds) : -1;
     int code = frontend::RunWindowed(engine, wo, [&] {
         if (gSignal) return false;
@@ -158,6 +168,17 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
         auto start = StartScene(engine.scenes(), options.scene);
         if (!start) return kExitUsage;
         if (player) engine.input().AddSource(player);
+        std::shared_ptr<Autoplay> autoplay;
+        const auto wallStart = std::chrono::steady_clock::now();
+        if (options.autoplay) {
+            autoplay = std::make_shared<Autoplay>();
+            engine.input().AddSource(autoplay);
+            // The autoplay ends the run once the road is done; the caller's hook still runs.
+            afterFrame = [autoplay, hook = std::move(afterFrame)](Engine& e) {
+                if (hook && !hook(e)) return false;
+                return !autoplay->finished();
+            };
+        }
         engine.scenes().LoadSceneNow(*start);
 
         bool headless = options.headless;
@@ -166,14 +187,31 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
             Log::Info("backroads: no display found; running headless");
             headless = true;
         }
+        std::optional<int> code;
         if (!headless) {
-            if (auto code = RunInWindow(engine, options, player.get(), afterFrame)) return *code;
-            Log::Warning("backroads: no window could be opened; running headless");
+            code = RunInWindow(engine, options, player.get(), afterFrame);
+            if (!code) {
+                if (!options.screenshotPath.empty()) {
+                    Log::Error("--screenshot: no window could be opened");
+                    return kExitCannotRun;
+                }
+                Log::Warning("backroads: no window could be opened; running headless");
+            }
         }
 #else
+        std::optional<int> code;
         if (!headless) Log::Info("backroads: this build has no window front end; running headless");
 #endif
-        return RunHeadless(engine, options, player.get(), afterFrame);
+        if (!code) code = RunHeadless(engine, options, player.get(), afterFrame);
+        if (autoplay) {
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            std::cout << autoplay->Summary(wall) << std::endl;
+            if (*code == 0 && !autoplay->succeeded()) {
+                Log::Error("autoplay: the road did not reach mission 1 (last scene: " + autoplay->stage() + ")");
+                return kExitCannotRun;
+            }
+        }
+        return *code;
     } catch (const std::exception& e) {
         Log::Error(std::string("backroads: the run stopped: ") + e.what());
         return kExitCannotRun;

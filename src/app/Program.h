@@ -37,6 +37,12 @@ struct Options {
     std::string scriptPath;
     std::string dataDir;
     std::string scene;  // build name or index to start with (default: index 0)
+    bool autoplay = false;  // play the road from the splash to mission 1 unlocked, then end
+    // Window.
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::string screenshotPath;  // with --seconds: a PNG of the frame after that much game time
 };
 
 // Parses the command line. Returns an exit code when the program should end now (--help,

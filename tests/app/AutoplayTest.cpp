@@ -1,0 +1,80 @@
+// The whole road of one play, headless, as `backroads --autoplay` plays it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/Program.h"
+#include "content/BuildList.h"
+#include "missions/Getter.h"
+#include "platform/core/Log.h"
+#include "platform/io/Application.h"
+#include "session/SaveData.h"
+#include "session/SaveLoadManager.h"
+#include "session/SessionReset.h"
+
+namespace br {
+namespace {
+namespace fs = std::filesystem;
+
+class AutoplayRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::mt19937_64 rng{std::random_device{}()};
+        dir_ = fs::temp_directory_path() / ("backroads-autoplay-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(rng()));
+        Log::SetStderrEnabled(std::getenv("BACKROADS_TEST_LOG") != nullptr);
+        Log::ClearCapture();
+        Log::StartCapture();
+    }
+    void TearDown() override {
+        Fresh();
+        Log::StopCapture();
+        Log::ClearCapture();
+        Log::SetStderrEnabled(true);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    // A new launch of the program: fresh process-wide state, the same data folder.
+    void Fresh() {
+        ResetSessionForTests();
+        Getter::ResetForTests();
+        Application::ResetOverrides();
+        Log::ClearCapture();
+    }
+    int Launch() {
+        Fresh();
+        app::Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.seconds = 600;  // a safety net: the road ends long before
+        o.dataDir = dir_.string();
+        return app::Run(o, content::BuildList());
+    }
+    fs::path dir_;
+};
+
+TEST_F(AutoplayRoad, PlaysFromTheSplashToMissionOneUnlockedAndASecondLaunchSkipsTheConsent) {
+    ASSERT_EQ(Launch(), 0);
+    EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Consent/Accept"), 1);
+    EXPECT_EQ(Log::CountCaptured("autoplay: now in OpeningCutscene"), 1);
+    EXPECT_EQ(Log::CountCaptured("autoplay: now in GamePlay"), 1);
+
+    // The file as the road left it.
+    Fresh();
+    Application::SetPersistentDataPath(dir_.string());
+    SaveLoadManager::LoadGame();
+    EXPECT_FALSE(Log::ContainsCaptured("Changes Detected"));
+    const SaveData& saved = SaveData::Instance();
+    EXPECT_EQ(saved.Levels, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(saved.currentLevel, 0);
+
+    ASSERT_EQ(Launch(), 0);
+    EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Consent/Accept"), 0);
+    EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/MainMenu/Play"), 1);
+}
+
+}  // namespace
+}  // namespace br

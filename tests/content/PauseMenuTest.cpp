@@ -1,0 +1,37 @@
+// A paused mission (time scale 0) still leaves for the main menu: the fade runs on unscaled time.
+#include <gtest/gtest.h>
+
+#include "content/BuildList.h"
+#include "missions/Getter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "session/BuildScenes.h"
+#include "session/SaveData.h"
+#include "session/SaveLoadManager.h"
+#include "session/SessionReset.h"
+#include "support/HeadlessWorld.h"
+
+namespace br {
+namespace {
+using namespace br::test;
+
+ResetRegistration sessionReset(&ResetSessionForTests);
+ResetRegistration getterReset(&Getter::ResetForTests);
+
+TEST(PausedMission, ChoosingTheMainMenuStillChangesScene) {
+    HeadlessWorld world;
+    world.SetBuildList(content::BuildList());
+    SaveData::Instance().currentLevel = 1;  // no tutorial panel in the way
+    SaveLoadManager::SaveGame();
+    world.Load(BuildIndex(BuildScene::MissionGameplay));
+    world.Seconds(1.0f);
+    ASSERT_TRUE(world.Click("Canvas/PlayerCanvas/Pause"));
+    world.Frame();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    ASSERT_TRUE(world.Click("Canvas/LevelPausePanel/MainMenu"));
+    EXPECT_TRUE(world.RunUntil(
+        [] { return Engine::Get().scenes().activeIndex() == BuildIndex(BuildScene::MainMenu); }, 5.0f));
+}
+
+}  // namespace
+}  // namespace br
