@@ -27,7 +27,7 @@ function(br_library name dir)
 endfunction()
 
 # br_test(NAME DIR DEPS ...): one GoogleTest executable from every source under DIR,
-# registered with CTest case by case and labelled "unit".
+# registered with CTest case by case and labelled "unit" (or the one label given).
 function(br_test name dir)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -40,7 +40,11 @@ function(br_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} br_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
   br_warnings(${name})
-  set(labels unit ${ARG_LABELS})
+  # One label per executable: gtest_discover_tests splits a list value of PROPERTIES apart.
+  set(label unit)
+  if(ARG_LABELS)
+    set(label ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "BACKROADS_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+    PROPERTIES LABELS ${label} ENVIRONMENT "BACKROADS_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
 endfunction()
