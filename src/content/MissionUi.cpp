@@ -4,6 +4,7 @@
 #include "missions/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/touch/OnScreenControls.h"
+#include "platform/render/UiLayout.h"
 
 namespace br::content::mission {
 namespace {
@@ -50,6 +51,12 @@ GameObject* MakeTitledScreen(Transform& parent, const std::string& name, const s
     return screen;
 }
 
+// Escape and the loss of the window's focus press the pause button, as a player would.
+void AddPauseShortcut(Button* pause) {
+    if (!pause) return;
+    pause->gameObject().AddComponent<ShortcutButton>()->onFocusLost = true;
+}
+
 void BuildFootControls(MissionUi& ui, LevelManager& manager) {
     Transform& foot = ui.playerCanvas->transform();
     // The look pad first, so that the buttons drawn after it take the pointer over it.
@@ -64,8 +71,8 @@ void BuildFootControls(MissionUi& ui, LevelManager& manager) {
     ui.sellButton =
         MakeKey(foot, "SellBtn", "Sell", UiPlace::Box({1, 0}, kRoundButton, {-310, 200}), "L", "");
     ui.sellButton->SetActive(false);
-    MakeButton(foot, "Pause", "II", UiPlace::Box({1, 1}, {64, 64}, {-50, -50}),
-               Call(&manager, &LevelManager::GamePaused), palette::kQuiet);
+    AddPauseShortcut(MakeButton(foot, "Pause", "II", UiPlace::Box({1, 1}, {64, 64}, {-50, -50}),
+                                Call(&manager, &LevelManager::GamePaused), palette::kQuiet));
 }
 
 void BuildDrivingControls(MissionUi& ui, LevelManager& manager) {
@@ -75,8 +82,8 @@ void BuildDrivingControls(MissionUi& ui, LevelManager& manager) {
               false);
     MakeKey(drive, "Brake", "Brake", UiPlace::Box({1, 0}, kRoundButton, {-90, 90}), "", "Jump");
     MakeKey(drive, "E", "E", UiPlace::Box({1, 0}, kRoundButton, {-90, 200}), "E", "");
-    MakeButton(drive, "Pause", "II", UiPlace::Box({1, 1}, {64, 64}, {-50, -50}),
-               Call(&manager, &LevelManager::GamePaused), palette::kQuiet);
+    AddPauseShortcut(MakeButton(drive, "Pause", "II", UiPlace::Box({1, 1}, {64, 64}, {-50, -50}),
+                                Call(&manager, &LevelManager::GamePaused), palette::kQuiet));
     ui.vehicleCanvas->SetActive(false);
 }
 
