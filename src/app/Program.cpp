@@ -206,7 +206,7 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
         if (autoplay) {
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             std::cout << autoplay->Summary(wall) << std::endl;
-            if (*code == 0 && !autoplay->succeeded()) {
+            if (*code == 0 && !autoplay->succeeded() && options.screenshotPath.empty()) {
                 Log::Error("autoplay: the road did not reach mission 1 (last scene: " + autoplay->stage() + ")");
                 return kExitCannotRun;
             }
