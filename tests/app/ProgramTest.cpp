@@ -93,7 +93,8 @@ TEST_P(CommandLineRefused, WithUsageExitAndAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineRefused,
-    ::testing::Values(BadArgs{"UnknownFlag", {"--autoplay"}}, BadArgs{"Positional", {"extra"}},
+    ::testing::Values(BadArgs{"UnknownFlag", {"--flying"}}, BadArgs{"ScreenshotWithoutSeconds", {"--screenshot", "x.png"}},
+                      BadArgs{"WindowedAndFullscreen", {"--windowed", "--fullscreen"}}, BadArgs{"Positional", {"extra"}},
                       BadArgs{"FpsZero", {"--fps", "0"}}, BadArgs{"FpsWord", {"--fps", "fast"}},
                       BadArgs{"FpsHuge", {"--fps", "100000"}},
                       BadArgs{"SecondsNegative", {"--seconds", "-1"}},
