@@ -122,8 +122,8 @@ namespace {
 // Calls one event on the live components of one object, leaving out the physics components of
 // the pair itself (colliders and bodies have nothing to do in callbacks); false once either
 // collider of the pair is gone or disabled (by a callback), so that the caller stops.
-template <class IsCurrent>
-bool CallObject(GameObject& g, Event e, Collider& other, const Collision* collision, const Component* skipA,
+template <class MakeCollision, class IsCurrent>
+bool CallObject(GameObject& g, Event e, Collider& other, MakeCollision&& collision, const Component* skipA,
                 const Component* skipB, IsCurrent&& current) {
     const auto& comps = g.components();
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -140,7 +140,7 @@ bool CallObject(GameObject& g, Event e, Collider& other, const Collision* collis
                 c->OnTriggerExit(other);
                 break;
             case Event::Contact:
-                c->OnContact(*collision);
+                c->OnContact(collision());
                 break;
         }
         if (!current()) return false;
@@ -156,19 +156,21 @@ void PhysicsWorldImpl::DispatchEvents() {
     auto valid = [&](Handle a, Handle b) { return leaves == collected || (Current(a) && Current(b)); };
 
     // One side of a pair: the components of the collider's object, then those of its body's
-    // object when that is another one.
-    auto side = [&](Event e, Handle self, Handle other, const PairRecord* contact, bool selfIsA,
-                    Vector3 relative) {
+    // object when that is another one. Most contacts have no listener, so the collision record
+    // is only made for the first one.
+    auto side = [&](Event e, Handle self, Handle other, const PairRecord* contact, bool selfIsA) {
         const ColliderSlot& s = colliders[static_cast<size_t>(HandleIndex(self))];
-        const ColliderSlot& o = colliders[static_cast<size_t>(HandleIndex(other))];
         Collider& me = *s.collider;
-        Collider& them = *o.collider;
+        Collider& them = *colliders[static_cast<size_t>(HandleIndex(other))].collider;
         GameObject* own = &me.gameObject();
         const Rigidbody* body = s.body >= 0 ? bodies[static_cast<size_t>(s.body)].rb : nullptr;
         GameObject* bodyObject = body ? &body->gameObject() : nullptr;
         if (bodyObject == own) bodyObject = nullptr;
         Collision col;
-        if (contact) {
+        bool made = false;
+        auto collision = [&]() -> const Collision& {
+            if (made) return col;
+            made = true;
             col.collider = &them;
             col.thisCollider = &me;
             col.point = contact->point;
@@ -176,21 +178,18 @@ void PhysicsWorldImpl::DispatchEvents() {
             col.separation = contact->separation;
             col.impulse = contact->impulse;
             col.contactCount = contact->count;
-            col.relativeVelocity = selfIsA ? relative : -relative;
-        }
+            col.relativeVelocity = SlotVelocity(HandleIndex(other)) - SlotVelocity(HandleIndex(self));
+            return col;
+        };
         auto current = [&] { return valid(self, other); };
-        const Collision* c = contact ? &col : nullptr;
-        if (!CallObject(*own, e, them, c, &me, body, current)) return false;
-        if (bodyObject && !CallObject(*bodyObject, e, them, c, &me, body, current)) return false;
+        if (!CallObject(*own, e, them, collision, &me, body, current)) return false;
+        if (bodyObject && !CallObject(*bodyObject, e, them, collision, &me, body, current)) return false;
         return true;
     };
     auto pair = [&](Event e, Handle a, Handle b, const PairRecord* contact) {
         if (!valid(a, b)) return;
-        // Velocity of b relative to a.
-        const Vector3 relative =
-            contact ? SlotVelocity(HandleIndex(b)) - SlotVelocity(HandleIndex(a)) : Vector3{};
-        if (!side(e, a, b, contact, true, relative)) return;
-        side(e, b, a, contact, false, relative);
+        if (!side(e, a, b, contact, true)) return;
+        side(e, b, a, contact, false);
     };
     auto lower = [](std::uint64_t key) { return static_cast<Handle>(key >> 32); };
     auto higher = [](std::uint64_t key) { return static_cast<Handle>(key & 0xFFFFFFFFu); };

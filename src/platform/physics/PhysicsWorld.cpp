@@ -779,7 +779,11 @@ void PhysicsWorldImpl::SyncAll() {
             t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
             NoteBodyStamps(b);
         }
-        if (!(ReadParams(*b.rb) == b.params)) {
+        const Rigidbody& rb = *b.rb;
+        const BodyParams& p = b.params;
+        if (rb.mass != p.mass || rb.drag != p.drag || rb.angularDrag != p.angularDrag ||
+            rb.useGravity != p.useGravity || rb.isKinematic != p.isKinematic ||
+            rb.constraints != p.constraints) {
             MarkBodyRebuild(static_cast<int>(i));
         } else if (t.changeStamp() != b.stamp || b.hasMove || b.hasTurn) {
             QueueBody(static_cast<int>(i));
@@ -788,7 +792,7 @@ void PhysicsWorldImpl::SyncAll() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = colliders[i];
         if (!s.collider || !s.live || s.refresh) continue;
-        if (s.transform->changeStamp() != s.stamp || !(ReadRaw(*s.collider) == s.raw))
+        if (s.transform->changeStamp() != s.stamp || !SameRaw(*s.collider, s.raw))
             QueueCollider(static_cast<int>(i));
     }
     Flush();

@@ -33,6 +33,8 @@ struct WorldShape {
 };
 
 RawShape ReadRaw(const Collider& c);
+// Whether the collider's fields are still those of `r` (the per-step check, without a copy).
+bool SameRaw(const Collider& c, const RawShape& r);
 // Works out the world shape; false (with a reason) when the fields or the transform are degenerate.
 bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why);
 Bounds ShapeBounds(const WorldShape& s);

@@ -68,23 +68,24 @@ inline int HandleIndex(Handle h) {
 }
 
 struct ColliderSlot {
+    // What the per-step check reads comes first, within one cache line.
     Collider* collider = nullptr;          // null when the slot is free
-    const Transform* transform = nullptr;  // the collider's, kept at hand for the per-step check
-    std::uint32_t epoch = 1;
-    bool live = false;    // enabled and its object active
-    bool valid = false;   // its fields and transform were usable at the last refresh
+    const Transform* transform = nullptr;  // the collider's
+    std::uint64_t stamp = ~0ull;           // its transform's change stamp at the last refresh
+    RawShape raw;                          // its fields at the last refresh
+    bool live = false;                     // enabled and its object active
+    bool refresh = true;                   // needs its geometry and membership worked out again
+    bool valid = false;                    // its fields and transform were usable at the last refresh
     bool inSim = false;   // part of the simulation (own object in the world, or a child of a body in it)
     bool warned = false;  // the current bad fields have been logged
     bool queued = false;  // in the dirty list
-    bool refresh = true;  // needs its geometry and membership worked out again
+    bool objectInWorld = false;
+    std::uint32_t epoch = 1;
     int body = -1;        // body slot it belongs to, or -1 when static
     int childIndex = -1;  // index in its body's compound shape, -1 otherwise
-    RawShape raw;
-    std::uint64_t stamp = ~0ull;
     ShapeDims dims;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // static colliders and body triggers
-    bool objectInWorld = false;
+    std::unique_ptr<btCollisionObject> object;       // static colliders and body triggers
     WorldShape world;                                // last resolved world shape
     btTransform local = btTransform::getIdentity();  // pose relative to its body (body members)
     bool trigger() const { return raw.trigger; }
