@@ -73,6 +73,7 @@ protected:
 };
 
 TEST_F(WildlifeScene, TheWatcherPatrolsHisLevelOnTheMeshAndTheChickensRoamTheFarm) {
+    Random::InitState(11);
     StartLevel(wildlife::kWatcherLevel);
     FieldOfView* fov = watcher();
     ASSERT_NE(fov, nullptr);
@@ -95,8 +96,15 @@ TEST_F(WildlifeScene, TheWatcherPatrolsHisLevelOnTheMeshAndTheChickensRoamTheFar
     const Vector3 start = fov->transform().position();
     float farthest = 0;
     bool stood = false;
+    int ate = 0;  // chickens that have stopped at a waypoint at least once
+    std::vector<bool> stopped(chickens.size());
     for (int i = 0; i < 60 * 30; ++i) {
         world.Frame();
+        for (size_t c = 0; c < chickens.size(); ++c)
+            if (chickens[c]->oneTime && !stopped[c]) {
+                stopped[c] = true;
+                ++ate;
+            }
         const Vector3 p = fov->transform().position();
         farthest = std::max(farthest, Vector3::Distance(p, start));
         stood = stood || fov->oneTime;
@@ -108,9 +116,7 @@ TEST_F(WildlifeScene, TheWatcherPatrolsHisLevelOnTheMeshAndTheChickensRoamTheFar
     EXPECT_TRUE(stood);
     EXPECT_FALSE(fov->PlayerFound);
     EXPECT_FALSE(failedPanel()->activeSelf());
-    int eating = 0;
-    for (ChickenAi* c : chickens) eating += c->oneTime;
-    EXPECT_GT(eating, 0);
+    EXPECT_GT(ate, wildlife::kChickenCount / 2);
 }
 
 TEST_F(WildlifeScene, OtherLevelsHaveNoWatcherButTheChickens) {
