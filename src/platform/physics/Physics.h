@@ -6,7 +6,8 @@
 // Disabled colliders and colliders of inactive objects are never hit. Directions need not be
 // unit length; a zero-length or non-finite direction, a non-finite origin, a negative radius or a
 // NaN distance is logged and the query reports nothing. Distances above maxQueryDistance (and the
-// default of Infinity) are limited to it.
+// default of Infinity) are limited to it; a negative distance counts as 0 (a ray then hits
+// nothing, a cast reports only what overlaps its start).
 //
 // The caller's own collider:
 //   - Raycast does not report colliders that contain the ray's origin, so a ray from inside the
@@ -16,7 +17,8 @@
 //     capsule) is reported with distance 0, point = the start centre and normal = -direction.
 //     Pass `ignore` to leave one collider out (or give it a layer outside the mask).
 //   - A full result buffer keeps the nearest `capacity` hits and drops the rest.
-// Queries see collider placements as of the last physics step or SyncTransforms().
+// Queries see collider placements as of the last physics step or SyncTransforms(); colliders
+// created, enabled, disabled or destroyed since count (or not) at once.
 #include <cstdint>
 #include <limits>
 #include <vector>

@@ -5,7 +5,8 @@
 // Dynamic bodies write their placement back into the transform after every physics step; setting
 // the transform of a body teleports it at the next step (its velocity is kept). A kinematic body
 // follows its transform (or MovePosition / MoveRotation) at every step. The body takes part while
-// its object is active and the component enabled; while it is out, so are its colliders.
+// its object is active and the component enabled; while it is out, so are its colliders, and its
+// velocity is kept for when it comes back. The centre of mass is the object's origin.
 #include <cstdint>
 
 #include "platform/core/Component.h"
