@@ -118,18 +118,36 @@ bool NavGrid::Free(Vector3 p, Agent agent) const {
 }
 
 bool NavGrid::LineFree(const std::vector<std::uint8_t>& grid, Vector3 a, Vector3 b, bool keepToRoads) const {
-    if (keepToRoads) {
-        const int ca = Cell(a), cb = Cell(b);
-        keepToRoads = ca >= 0 && cb >= 0 && Preferred(ca) && Preferred(cb);
-    }
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    const float len = std::sqrt(dx * dx + dz * dz);
-    const int steps = std::max(1, static_cast<int>(std::ceil(len / (kCell * 0.25f))));
-    for (int i = 0; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        const int c = Cell({a.x + dx * t, 0, a.z + dz * t});
-        if (c < 0 || grid[static_cast<size_t>(c)]) return false;
-        if (keepToRoads && !Preferred(c)) return false;
+    // Every cell that the segment crosses, in order (a grid walk from cell boundary to boundary).
+    const float ax = (a.x - minX_) / kCell, az = (a.z - minZ_) / kCell;
+    const float bx = (b.x - minX_) / kCell, bz = (b.z - minZ_) / kCell;
+    int x = static_cast<int>(std::floor(ax)), z = static_cast<int>(std::floor(az));
+    const int ex = static_cast<int>(std::floor(bx)), ez = static_cast<int>(std::floor(bz));
+    auto inside = [&](int cx, int cz) { return cx >= 0 && cz >= 0 && cx < width_ && cz < depth_; };
+    if (!inside(x, z) || !inside(ex, ez)) return false;
+    const std::uint8_t* pref = preferred_.empty() ? nullptr : preferred_.data();
+    keepToRoads = keepToRoads && pref && pref[z * width_ + x] && pref[ez * width_ + ex];
+    const float dx = bx - ax, dz = bz - az;
+    const int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
+    const float inf = 1e30f;
+    const float tdx = dx != 0 ? std::fabs(1.0f / dx) : inf, tdz = dz != 0 ? std::fabs(1.0f / dz) : inf;
+    float tx =
+        dx != 0 ? (dx > 0 ? (static_cast<float>(x) + 1 - ax) : (ax - static_cast<float>(x))) * tdx : inf;
+    float tz =
+        dz != 0 ? (dz > 0 ? (static_cast<float>(z) + 1 - az) : (az - static_cast<float>(z))) * tdz : inf;
+    for (int guard = 0; guard < width_ + depth_ + 2; ++guard) {
+        const int c = z * width_ + x;
+        if (grid[static_cast<size_t>(c)]) return false;
+        if (keepToRoads && !pref[c]) return false;
+        if (x == ex && z == ez) return true;
+        if (tx < tz) {
+            tx += tdx;
+            x += sx;
+        } else {
+            tz += tdz;
+            z += sz;
+        }
+        if (!inside(x, z)) return false;
     }
     return true;
 }
@@ -178,24 +196,32 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     const int goal = NearestFree(work_, goalCell);
 
     const int gx = (goal >= 0 ? goal : goalCell) % width_, gz = (goal >= 0 ? goal : goalCell) / width_;
+    const float weight = vehicle ? kVehicleHeuristicWeight : kWalkerHeuristicWeight;
     auto heuristic = [&](int c) {
         const float dx = static_cast<float>(std::abs(c % width_ - gx)),
                     dz = static_cast<float>(std::abs(c / width_ - gz));
-        return (dx + dz) + (kSqrt2 - 2) * std::min(dx, dz);
+        return weight * ((dx + dz) + (kSqrt2 - 2) * std::min(dx, dz));
     };
-    auto later = [](const Open& a, const Open& b) { return a.f > b.f || (a.f == b.f && a.cell > b.cell); };
+    // Order of the open cells by one integer: the estimate, then (among equal estimates) the deeper
+    // cell first, which visits far fewer cells on open ground. The heap's order is deterministic.
+    auto key = [](float f, float g) {
+        const auto fq = static_cast<std::uint64_t>(f * 256.0f);
+        const auto gq = static_cast<std::uint64_t>(std::min(g * 16.0f, 4.0e9f));
+        return (fq << 32) | (0xFFFFFFFFull - gq);
+    };
+    auto later = [](const Open& a, const Open& b) { return a.key > b.key; };
 
-    if (++stamp_ == 0) {
+    // visit_ holds 2 * stamp for cells seen in this search and 2 * stamp + 1 for cells closed.
+    if (++stamp_ >= 0x7FFFFFFFu) {
         std::fill(visit_.begin(), visit_.end(), 0);
         stamp_ = 1;
     }
-    // visit_ holds 2 * stamp for cells seen and 2 * stamp + 1 for cells closed (stamps step by 2).
     const std::uint32_t seen = stamp_ * 2, closed = stamp_ * 2 + 1;
     heap_.clear();
     g_[static_cast<size_t>(start)] = 0;
     parent_[static_cast<size_t>(start)] = -1;
     visit_[static_cast<size_t>(start)] = seen;
-    heap_.push_back({heuristic(start), start});
+    heap_.push_back({key(heuristic(start), 0), start});
     int best = start;
     float bestH = heuristic(start);
     int reached = -1;
@@ -238,11 +264,10 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
             visit_[ni] = seen;
             g_[ni] = ng;
             parent_[ni] = cur.cell;
-            heap_.push_back({ng + heuristic(n), n});
+            heap_.push_back({key(ng + heuristic(n), ng), n});
             std::push_heap(heap_.begin(), heap_.end(), later);
         }
     }
-    ++stamp_;
     const int end = reached >= 0 ? reached : best;
     lastReached_ = reached >= 0 && goal == goalCell;
 
@@ -253,16 +278,27 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     std::reverse(cells.begin(), cells.end());
     Vector3 anchor{from.x, 0, from.z};
     size_t i = 0;
-    while (i + 1 < cells.size()) {
-        size_t next = i + 1;
-        for (size_t j = cells.size() - 1; j > i + 1; --j)
-            if (LineFree(work_, anchor, Centre(cells[j]), roads)) {
-                next = j;
-                break;
-            }
-        anchor = Centre(cells[next]);
+    const size_t last = cells.size() - 1;
+    while (i < last) {
+        // Gallop ahead while the cells stay in sight, then halve back to the farthest one seen.
+        size_t visible = i + 1, step = 1;
+        while (visible < last) {
+            const size_t probe = std::min(last, visible + step);
+            if (!LineFree(work_, anchor, Centre(cells[probe]), roads)) break;
+            visible = probe;
+            step *= 2;
+        }
+        size_t lo = visible, hi = std::min(last, visible + step);
+        while (hi > lo + 1) {
+            const size_t mid = (lo + hi) / 2;
+            if (LineFree(work_, anchor, Centre(cells[mid]), roads))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        anchor = Centre(cells[lo]);
         out.push_back(anchor);
-        i = next;
+        i = lo;
     }
     // End on the goal itself when it was reached and is in sight of the last point.
     if (lastReached_) {

@@ -31,6 +31,10 @@ public:
     static constexpr float kOffRoadCost = 4.0f;
     static constexpr float kNearCost = 2.5f;
     static constexpr float kNearMargin = 3.0f;
+    // The searches weigh their distance estimate: far fewer cells visited for a way at most that
+    // much longer (before it is straightened).
+    static constexpr float kWalkerHeuristicWeight = 1.2f;
+    static constexpr float kVehicleHeuristicWeight = 1.5f;
 
     // Colliders that are left out of the static grid (and may be stamped per path instead).
     using Filter = bool (*)(const Collider&);
@@ -79,7 +83,7 @@ private:
     std::vector<std::uint32_t> visit_;
     std::uint32_t stamp_ = 0;
     struct Open {
-        float f;
+        std::uint64_t key;
         int cell;
     };
     std::vector<Open> heap_;

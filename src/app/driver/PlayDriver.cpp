@@ -325,6 +325,7 @@ std::vector<Bounds> PlayDriver::Obstacles(NavGrid::Agent agent) const {
 void PlayDriver::Plan(Vector3 from, Vector3 to, NavGrid::Agent agent, double now) {
     path_ = grid_.FindPath(from, to, agent, Obstacles(agent));
     ++plans_;
+    cellsSearched_ += grid_.lastExpanded();
     pathIndex_ = 0;
     pathAgent_ = agent;
     pathGoal_ = to;

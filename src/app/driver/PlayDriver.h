@@ -65,8 +65,9 @@ public:
     const std::string& task() const { return taskName_; }
     // Buttons clicked so far, by path, in order.
     const std::vector<std::string>& clicks() const { return clicks_; }
-    // Paths planned so far.
+    // Paths planned so far, and the grid cells their searches visited.
     int plansMade() const { return plans_; }
+    long cellsSearched() const { return cellsSearched_; }
     PlayDriverSettings& settings() { return settings_; }
 
 private:
@@ -107,6 +108,7 @@ private:
     std::string taskName_;
     std::vector<std::string> clicks_;
     int plans_ = 0;
+    long cellsSearched_ = 0;
     bool holding_ = false;  // it has set input that must be released when it stops
     double levelStart_ = -1;
     double lastClick_ = -1e9;

@@ -1,0 +1,369 @@
+// The mission scene played headless by the play driver, against the floor of the same world
+// stepped by Bullet alone.
+//
+// BM_MissionPlay: each iteration plays the five levels in turn, each from the scene's load (not
+//   timed) until the driver has passed it, at 60 frames a second: the whole runtime and game code
+//   (level manager, triggers, walking controller, vehicle entry, vehicles, camera helpers, UI and
+//   audio models, the driver's reading of the world and its paths). Counters: sim_per_wall
+//   (simulated seconds per wall second), us_per_frame.
+// BM_RawFloor: a Bullet world with the same shapes (every collider that is live in the mission
+//   scene after its load: static boxes, spheres and capsules, trigger volumes as objects without
+//   contact response) and the same three bodies (the player's capsule, the car and the truck as
+//   raycast vehicles with the same wheels and tuning), in the same Bullet configuration, stepped at
+//   50 steps a second for as much simulated time as one iteration of BM_MissionPlay: the capsule
+//   walks a circle, the car drives one, the truck stands braked. Counter sim_per_wall.
+// Times are the benchmark thread's processor time (one core, unaffected by other load on the
+// machine); "wall" in the counters means that time. At the end the two rates and their ratio are
+// printed.
+//
+// Run on one core: taskset -c 2 bench_mission --benchmark_min_time=2
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/driver/PlayDriver.h"
+#include "content/MissionLayout.h"
+#include "content/MissionScene.h"
+#include "missions/Getter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneCatalogue.h"
+#include "platform/io/Application.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/vehicles/VehicleController.h"
+#include "session/BuildScenes.h"
+#include "session/SaveData.h"
+#include "session/SaveLoadManager.h"
+#include "session/SessionReset.h"
+
+namespace {
+
+using namespace br;
+// Seconds of this thread's processor time: what one core spends, whatever else runs on the machine.
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kStep = 0.02f;
+
+double gPlaySimSeconds = 0;  // simulated seconds of one iteration of BM_MissionPlay
+double gPlayRate = 0;        // its simulated seconds per wall second
+double gFloorRate = 0;
+
+// A fresh process state and a data folder of our own.
+struct Session {
+    Session() {
+        Log::SetStderrEnabled(false);
+        dir = std::filesystem::temp_directory_path() / ("bench_mission_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        Application::SetPersistentDataPath(dir.string());
+    }
+    ~Session() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+};
+
+void LoadLevel(Engine& engine, int level) {
+    ResetSessionForTests();
+    Getter::ResetForTests();
+    SaveData& save = SaveData::Instance();
+    save.currentLevel = level;
+    for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;
+    SaveLoadManager::SaveGame();
+    BuildSceneBuilders builders;
+    builders.missionGameplay = content::BuildMissionScene;
+    engine.scenes().SetBuildList(MakeBuildList(std::move(builders)));
+    engine.scenes().LoadSceneNow(BuildIndex(BuildScene::MissionGameplay));
+}
+
+void BM_MissionPlay(benchmark::State& state) {
+    static Session session;
+    double simTotal = 0, wallTotal = 0;
+    long framesTotal = 0, plansTotal = 0, cellsTotal = 0;
+    for (auto _ : state) {
+        double sim = 0, wall = 0;
+        for (int level = 0; level < content::mission::kLevelCount; ++level) {
+            auto engine = std::make_unique<Engine>();
+            LoadLevel(*engine, level);
+            auto driver = playdriver::AttachPlayDriver(*engine);
+            const double start = CpuSeconds();
+            int frames = 0;
+            // A play that does not end within its time (it should) still stops.
+            while (driver->outcome() != playdriver::PlayOutcome::Passed && frames < 60 * 200) {
+                engine->Step(kFrame);
+                ++frames;
+            }
+            wall += CpuSeconds() - start;
+            sim += frames * static_cast<double>(kFrame);
+            framesTotal += frames;
+            plansTotal += driver->plansMade();
+            cellsTotal += driver->cellsSearched();
+            if (driver->outcome() != playdriver::PlayOutcome::Passed)
+                state.SkipWithError("a level was not passed");
+        }
+        state.SetIterationTime(wall);
+        simTotal += sim;
+        wallTotal += wall;
+        gPlaySimSeconds = sim;
+    }
+    gPlayRate = simTotal / wallTotal;
+    state.counters["sim_per_wall"] = gPlayRate;
+    state.counters["us_per_frame"] = wallTotal * 1e6 / static_cast<double>(framesTotal);
+    state.counters["sim_s_per_iteration"] = gPlaySimSeconds;
+    state.counters["cells_per_path"] =
+        static_cast<double>(cellsTotal) / static_cast<double>(std::max(plansTotal, 1L));
+    state.counters["paths_per_iteration"] =
+        static_cast<double>(plansTotal) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_MissionPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- the raw floor -------------------------------------------------------------------------------
+
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion Bt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+// The Bullet shape of a collider (in its object's axes, without the centre offset).
+std::unique_ptr<btCollisionShape> ShapeOf(const Collider& c) {
+    const Vector3 s = c.transform().lossyScale();
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&c))
+        return std::make_unique<btBoxShape>(Bt(Vector3::Scale(box->size, s) * 0.5f));
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c))
+        return std::make_unique<btSphereShape>(sphere->radius * std::max({s.x, s.y, s.z}));
+    const auto& cap = dynamic_cast<const CapsuleCollider&>(c);
+    const float r = cap.radius, h = std::max(cap.height - 2 * r, 0.0f);
+    if (cap.direction == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+    if (cap.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+    return std::make_unique<btCapsuleShape>(r, h);
+}
+
+struct ExcludingRaycaster final : btVehicleRaycaster {
+    btDynamicsWorld& world;
+    const btCollisionObject* self;
+    ExcludingRaycaster(btDynamicsWorld& w, const btCollisionObject* s) : world(w), self(s) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Ray final : btCollisionWorld::ClosestRayResultCallback {
+            const btCollisionObject* skip;
+            Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+                : ClosestRayResultCallback(a, b), skip(s) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return o != skip && o->hasContactResponse();
+            }
+        } ray(from, to, self);
+        world.rayTest(from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+};
+
+struct RawWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<ExcludingRaycaster>> raycasters;
+    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
+    btRigidBody* walker = nullptr;
+    btRaycastVehicle* car = nullptr;
+    btRaycastVehicle* truck = nullptr;
+    float carMass = 1, truckMass = 1;
+
+    RawWorld() {
+        world.setGravity({0, -9.81f, 0});
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~RawWorld() {
+        for (auto& v : vehicles) world.removeAction(v.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    btRigidBody* AddBody(Rigidbody& rb) {
+        GameObject& obj = rb.gameObject();
+        auto compound = std::make_unique<btCompoundShape>();
+        const Transform& bodyT = obj.transform();
+        for (Collider* c : obj.GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger || !c->enabled()) continue;
+            auto shape = ShapeOf(*c);
+            const Transform& t = c->transform();
+            const Vector3 centre = bodyT.InverseTransformPoint(t.TransformPoint(c->center));
+            const Quaternion turn = bodyT.rotation().inverse() * t.rotation();
+            compound->addChildShape(btTransform(Bt(turn), Bt(centre)), shape.get());
+            shapes.push_back(std::move(shape));
+        }
+        btVector3 inertia(0, 0, 0);
+        compound->calculateLocalInertia(rb.mass, inertia);
+        auto motion =
+            std::make_unique<btDefaultMotionState>(btTransform(Bt(bodyT.rotation()), Bt(bodyT.position())));
+        btRigidBody::btRigidBodyConstructionInfo info(rb.mass, motion.get(), compound.get(), inertia);
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setDamping(rb.drag, rb.angularDrag);
+        if (HasFlag(rb.constraints, RigidbodyConstraints::FreezeRotation)) body->setAngularFactor(0);
+        world.addRigidBody(body.get());
+        btRigidBody* raw = body.get();
+        shapes.push_back(std::move(compound));
+        motions.push_back(std::move(motion));
+        bodies.push_back(std::move(body));
+        return raw;
+    }
+
+    btRaycastVehicle* AddVehicle(btRigidBody* chassis, const VehicleSettings& s) {
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = s.suspensionStiffness;
+        tuning.m_suspensionCompression = s.suspensionCompression;
+        tuning.m_suspensionDamping = s.suspensionRelaxation;
+        tuning.m_maxSuspensionTravelCm = s.maxSuspensionTravel * 100.0f;
+        tuning.m_frictionSlip = s.frictionSlip;
+        auto caster = std::make_unique<ExcludingRaycaster>(world, chassis);
+        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, caster.get());
+        vehicle->setCoordinateSystem(0, 1, 2);
+        const float y = s.connectionHeight;
+        const btVector3 points[4] = {{-s.halfTrack, y, s.frontAxle},
+                                     {s.halfTrack, y, s.frontAxle},
+                                     {-s.halfTrack, y, s.rearAxle},
+                                     {s.halfTrack, y, s.rearAxle}};
+        for (int i = 0; i < 4; ++i) {
+            btWheelInfo& w = vehicle->addWheel(points[i], {0, -1, 0}, {-1, 0, 0}, s.suspensionRestLength,
+                                               s.wheelRadius, tuning, i < 2);
+            w.m_rollInfluence = s.rollInfluence;
+        }
+        vehicle->resetSuspension();
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        world.addAction(vehicle.get());
+        btRaycastVehicle* raw = vehicle.get();
+        raycasters.push_back(std::move(caster));
+        vehicles.push_back(std::move(vehicle));
+        return raw;
+    }
+
+    // Mirrors every live collider of the engine's active scene.
+    void MirrorScene(Engine& engine) {
+        for (Collider* c : engine.FindObjectsOfType<Collider>()) {
+            if (!c->enabled() || c->attachedRigidbody()) continue;
+            auto shape = ShapeOf(*c);
+            const Transform& t = c->transform();
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(shape.get());
+            obj->setWorldTransform(btTransform(Bt(t.rotation()), Bt(t.TransformPoint(c->center))));
+            if (c->isTrigger)
+                obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            shapes.push_back(std::move(shape));
+            objects.push_back(std::move(obj));
+        }
+        GameObject* player = engine.FindByPath(content::mission::path::kPlayer);
+        walker = AddBody(*player->GetComponent<Rigidbody>());
+        for (const char* p : {content::mission::path::kCar, content::mission::path::kTruck}) {
+            GameObject* v = engine.FindByPath(p);
+            Rigidbody* rb = v->GetComponent<Rigidbody>();
+            btRaycastVehicle* vehicle =
+                AddVehicle(AddBody(*rb), v->GetComponent<VehicleController>()->settings);
+            (p == content::mission::path::kCar ? car : truck) = vehicle;
+            (p == content::mission::path::kCar ? carMass : truckMass) = rb->mass;
+        }
+    }
+
+    void Step(double t) {
+        // The walker goes round a circle at walking speed.
+        const float a = static_cast<float>(t * 0.25);
+        const btVector3 v = walker->getLinearVelocity();
+        walker->setLinearVelocity({5 * std::cos(a), v.y(), 5 * std::sin(a)});
+        walker->activate();
+        // The car drives a circle; the truck stands braked.
+        const float speed = car->getCurrentSpeedKmHour() / 3.6f;
+        const float force = speed < 10 ? 2.5f * carMass / 2 : 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            car->setSteeringValue(i < 2 ? 0.2f : 0.0f, i);
+            car->applyEngineForce(i >= 2 ? force : 0.0f, i);
+            truck->setBrake(12.0f * truckMass * kStep / 4.0f, i);
+        }
+        world.stepSimulation(kStep, 0, kStep);
+    }
+};
+
+void BM_RawFloor(benchmark::State& state) {
+    static Session session;
+    // The same world, read from the mission scene as it stands after its load (level 0's content).
+    auto engine = std::make_unique<Engine>();
+    LoadLevel(*engine, 0);
+    engine->Step(kFrame);
+    const double simSeconds = gPlaySimSeconds > 0 ? gPlaySimSeconds : 100.0;
+    const int steps = static_cast<int>(std::lround(simSeconds / kStep));
+    double simTotal = 0, wallTotal = 0;
+    for (auto _ : state) {
+        RawWorld raw;
+        raw.MirrorScene(*engine);
+        const double start = CpuSeconds();
+        for (int i = 0; i < steps; ++i) raw.Step(i * static_cast<double>(kStep));
+        const double wall = CpuSeconds() - start;
+        state.SetIterationTime(wall);
+        simTotal += steps * static_cast<double>(kStep);
+        wallTotal += wall;
+    }
+    gFloorRate = simTotal / wallTotal;
+    state.counters["sim_per_wall"] = gFloorRate;
+    state.counters["us_per_step"] = wallTotal * 1e6 / (simTotal / kStep);
+}
+BENCHMARK(BM_RawFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+// One path of each kind across the mission scene's grid (a measurement of the driver's planner).
+void BM_PlanPath(benchmark::State& state) {
+    static Session session;
+    auto engine = std::make_unique<Engine>();
+    LoadLevel(*engine, 1);
+    engine->Step(kFrame);
+    playdriver::NavGrid grid;
+    grid.Build(engine->activeScene());
+    const auto agent = static_cast<playdriver::NavGrid::Agent>(state.range(0));
+    long cells = 0;
+    for (auto _ : state) {
+        auto path = grid.FindPath({-76, 0, -40}, {72, 0, 35}, agent);
+        benchmark::DoNotOptimize(path.data());
+        cells += grid.lastExpanded();
+    }
+    state.counters["cells"] = static_cast<double>(cells) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PlanPath)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gPlayRate > 0 && gFloorRate > 0)
+        std::printf("mission play: %.0f x real time; raw floor: %.0f x real time; floor / play = %.2f\n",
+                    gPlayRate, gFloorRate, gFloorRate / gPlayRate);
+    return 0;
+}
