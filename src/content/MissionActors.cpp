@@ -5,6 +5,7 @@
 #include "content/MissionCamera.h"
 #include "content/MissionLayout.h"
 #include "content/MissionShapes.h"
+#include "content/MissionWheels.h"
 #include "missions/CameraFollow.h"
 #include "missions/Inventory.h"
 #include "missions/PlayerController.h"
@@ -70,8 +71,11 @@ struct VehicleLook {
     Color paint;
 };
 
-// Wheels as shapes that the controller places on the simulated wheels after every step.
+// Wheels as shapes that the controller places on the simulated wheels after every step while the
+// vehicle is driven.
 void AddWheels(Scene& scene, GameObject& vehicle, VehicleController& controller) {
+    auto* driven = vehicle.AddComponent<DrivenWheels>();
+    driven->controller = &controller;
     const VehicleSettings& s = controller.settings;
     const Vector3 local[4] = {{-s.halfTrack, -s.suspensionRestLength, s.frontAxle},
                               {s.halfTrack, -s.suspensionRestLength, s.frontAxle},
@@ -86,7 +90,7 @@ void AddWheels(Scene& scene, GameObject& vehicle, VehicleController& controller)
         tyre->transform().SetLocalEulerAngles({0, 0, 90});
         const float d = s.wheelRadius * 2;
         AddShape(*tyre, MeshShape::Cylinder, {d, s.wheelWidth * 0.5f, d}, kTyre);
-        controller.wheelVisuals[static_cast<size_t>(i)] = &w->transform();
+        driven->wheels[static_cast<size_t>(i)] = &w->transform();
     }
 }
 

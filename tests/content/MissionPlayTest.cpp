@@ -11,6 +11,8 @@
 #include "app/driver/PlayDriver.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
+#include "content/MissionWildlife.h"
+#include "missions/FieldOfView.h"
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
 #include "missions/LevelManager.h"
@@ -58,17 +60,23 @@ protected:
 
     // Writes a save file that chooses `level` (with the levels up to it unlocked) and loads the
     // mission scene.
-    void StartLevel(int level) {
+    void StartLevel(int level, bool wildlife = false) {
         SaveData& save = SaveData::Instance();
         save.currentLevel = level;
         for (int i = 0; i <= level && i < static_cast<int>(save.Levels.size()); ++i)
             save.Levels[static_cast<size_t>(i)] = true;
         ASSERT_TRUE(SaveLoadManager::SaveGame());
-        LoadMission();
+        LoadMission(wildlife);
     }
-    void LoadMission() {
+    void LoadMission(bool wildlife = false) {
         BuildSceneBuilders builders;
         builders.missionGameplay = content::BuildMissionScene;
+        if (wildlife)
+            builders.missionGameplay = [](Scene& scene) {
+                content::BuildMissionScene(scene);
+                if (!scene.FindByPath("Levels/Level3/Watcher"))
+                    content::AddWildlife(scene, content::FindWildlifeAnchors(scene));
+            };
         world.SetBuildList(MakeBuildList(std::move(builders)));
         world.Load(BuildIndex(BuildScene::MissionGameplay));
     }
@@ -176,6 +184,46 @@ INSTANTIATE_TEST_SUITE_P(Levels, MissionLevelPlay,
                          [](const ::testing::TestParamInfo<LevelCase>& p) {
                              return std::string(p.param.name);
                          });
+
+// The watcher of the back alleys: the driver keeps out of his sight and passes the level.
+TEST_F(MissionPlay, TheDriverKeepsOutOfTheWatchersSight) {
+    StartLevel(3, true);
+    auto* watcher = world.engine().FindObjectOfType<FieldOfView>();
+    ASSERT_NE(watcher, nullptr);
+    Drive();
+    ASSERT_TRUE(PlayUntilDone(150)) << Where();
+    EXPECT_EQ(driver->outcome(), PlayOutcome::Passed) << Where();
+    EXPECT_FALSE(watcher->PlayerFound);
+}
+
+// Two plays of a level, each in a fresh runtime, are the same play.
+struct PlayRecord {
+    std::vector<std::string> clicks;
+    Vector3 truck;
+    float timeLeft = 0;
+};
+
+PlayRecord PlayLevelOne() {
+    HeadlessWorld world{60};
+    SaveData::Instance().currentLevel = 1;
+    SaveLoadManager::SaveGame();
+    BuildSceneBuilders builders;
+    builders.missionGameplay = content::BuildMissionScene;
+    world.SetBuildList(MakeBuildList(std::move(builders)));
+    world.Load(BuildIndex(BuildScene::MissionGameplay));
+    auto driver = playdriver::AttachPlayDriver(world.engine());
+    EXPECT_TRUE(world.RunUntil([&] { return driver->outcome() == PlayOutcome::Passed; }, 120));
+    return {driver->clicks(), Find(path::kTruck)->transform().position(),
+            Find(path::kLevelManager)->GetComponent<LevelManager>()->time};
+}
+
+TEST(MissionPlayRepeat, ThePlayIsDeterministic) {
+    const PlayRecord a = PlayLevelOne();
+    const PlayRecord b = PlayLevelOne();
+    EXPECT_EQ(a.clicks, b.clicks);
+    EXPECT_EQ(a.truck, b.truck);
+    EXPECT_EQ(a.timeLeft, b.timeLeft);
+}
 
 // --- the revive ----------------------------------------------------------------------------------
 

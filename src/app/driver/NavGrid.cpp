@@ -73,12 +73,39 @@ void NavGrid::Build(Scene& scene, Filter skip) {
             grid[static_cast<size_t>(z * width_ + width_ - 1)] = 1;
         }
     }
+    for (int a = 0; a < kAgentCount; ++a) LabelParts(a);
     preferred_.clear();
     work_.assign(cells, 0);
     g_.assign(cells, 0);
     parent_.assign(cells, -1);
     visit_.assign(cells, 0);
     stamp_ = 0;
+}
+
+void NavGrid::LabelParts(int agent) {
+    const std::vector<std::uint8_t>& grid = static_[agent];
+    std::vector<std::int32_t>& part = part_[agent];
+    part.assign(grid.size(), 0);
+    std::vector<int> stack;
+    std::int32_t label = 0;
+    for (size_t seed = 0; seed < grid.size(); ++seed) {
+        if (grid[seed] || part[seed]) continue;
+        ++label;
+        part[seed] = label;
+        stack.push_back(static_cast<int>(seed));
+        while (!stack.empty()) {
+            const int c = stack.back();
+            stack.pop_back();
+            const int x = c % width_, z = c / width_;
+            const int next[4] = {x > 0 ? c - 1 : -1, x + 1 < width_ ? c + 1 : -1, z > 0 ? c - width_ : -1,
+                                 z + 1 < depth_ ? c + width_ : -1};
+            for (int n : next) {
+                if (n < 0 || grid[static_cast<size_t>(n)] || part[static_cast<size_t>(n)]) continue;
+                part[static_cast<size_t>(n)] = label;
+                stack.push_back(n);
+            }
+        }
+    }
 }
 
 int NavGrid::Cell(Vector3 p) const {
@@ -194,6 +221,8 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     const int goalCell = Cell(to);
     if (start < 0 || goalCell < 0) return out;
     const int goal = NearestFree(work_, goalCell);
+    const std::vector<std::int32_t>& part = part_[static_cast<int>(agent)];
+    const bool apart = goal < 0 || part[static_cast<size_t>(start)] != part[static_cast<size_t>(goal)];
 
     const int gx = (goal >= 0 ? goal : goalCell) % width_, gz = (goal >= 0 ? goal : goalCell) / width_;
     const float weight = vehicle ? kVehicleHeuristicWeight : kWalkerHeuristicWeight;
@@ -244,6 +273,8 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
             reached = cur.cell;
             break;
         }
+        // Another part: the best place so far is as near as it gets.
+        if (apart && lastExpanded_ >= kUnreachableSearch) break;
         const int x = cur.cell % width_, z = cur.cell / width_;
         for (int k = 0; k < 8; ++k) {
             const int nx = x + kDx[k], nz = z + kDz[k];

@@ -35,6 +35,8 @@ public:
     // much longer (before it is straightened).
     static constexpr float kWalkerHeuristicWeight = 1.2f;
     static constexpr float kVehicleHeuristicWeight = 1.5f;
+    // Cells searched at most for a goal that lies in another connected part of the grid.
+    static constexpr int kUnreachableSearch = 2500;
 
     // Colliders that are left out of the static grid (and may be stamped per path instead).
     using Filter = bool (*)(const Collider&);
@@ -69,6 +71,7 @@ private:
     bool LineFree(const std::vector<std::uint8_t>& grid, Vector3 a, Vector3 b, bool keepToRoads) const;
     bool Preferred(int cell) const { return !preferred_.empty() && preferred_[static_cast<size_t>(cell)]; }
     int NearestFree(const std::vector<std::uint8_t>& grid, int cell) const;
+    void LabelParts(int agent);
 
     float minX_ = 0, minZ_ = 0;
     int width_ = 0, depth_ = 0;
@@ -76,6 +79,9 @@ private:
     std::vector<std::uint8_t> static_[kAgentCount];
     std::vector<std::uint8_t> preferred_;
     std::vector<std::uint8_t> near_[kAgentCount];
+    // Connected parts of each static grid (0: blocked), so that a goal in another part is not
+    // searched for over the whole of the start's part.
+    std::vector<std::int32_t> part_[kAgentCount];
     // Search scratch, kept between searches.
     std::vector<std::uint8_t> work_;
     std::vector<float> g_;

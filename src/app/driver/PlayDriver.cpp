@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/MissionLayout.h"
+#include "missions/FieldOfView.h"
 #include "missions/LevelManager.h"
 #include "missions/PlayerController.h"
 #include "platform/core/Engine.h"
@@ -29,6 +30,8 @@ constexpr float kDriveDistance = 50.0f;
 constexpr float kCarAtHand = 25.0f;
 // A checkpoint that no vehicle reaches is walked to from where the vehicle is, when this close.
 constexpr float kWalkTheRest = 40.0f;
+// Kept between the way and a watcher's patrol beyond his view radius.
+constexpr float kWatcherMargin = 1.5f;
 
 // Turning on foot: degrees of turn asked per physics step for each degree off the heading.
 constexpr float kTurnGain = 0.3f;
@@ -317,6 +320,18 @@ std::vector<Bounds> PlayDriver::Obstacles(NavGrid::Agent agent) const {
         for (GameObject* p : view_.pickablesLeft()) {
             if (p == goalObject_.get()) continue;
             if (ObjectBounds(*p, b)) out.push_back(b);
+        }
+        // A watcher's patrol, as far as he sees, unless the goal itself lies in it.
+        for (FieldOfView* w : Engine::Get().FindObjectsOfType<FieldOfView>()) {
+            if (w->PlayerFound) continue;
+            const Vector3 reach = Vector3::one() * (2 * (w->viewRadius + kWatcherMargin));
+            std::vector<Vector3> posts{w->transform().position()};
+            for (const Ref<GameObject>& p : w->Waypoints)
+                if (p) posts.push_back(p->transform().position());
+            for (const Vector3& at : posts) {
+                const Bounds zone(Flat(at), reach);
+                if (!Inside(zone, goalPoint_)) out.push_back(zone);
+            }
         }
     }
     return out;

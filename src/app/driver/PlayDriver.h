@@ -12,8 +12,9 @@
 // at hand, or driven to with the truck when its box hangs out of a person's reach. A closed
 // checkpoint sends it for the nearest pickable left, or, with none left and the inventory full,
 // to the shop to sell. Ways around obstacles come from a NavGrid over the scene's static
-// colliders (the vehicles are stamped in for every path). It is deterministic: the same scene and
-// frame times give the same play.
+// colliders (the vehicles, the other pickables and, on foot, the patrols of watchers as far as they
+// see are stamped in for every path). It is deterministic: the same scene and frame times give the
+// same play.
 //
 // Outside a mission scene it releases everything it holds and does nothing.
 #include <cstdint>
