@@ -68,12 +68,19 @@ void ChickenAi::OnFrame() {
         const Vector3 next = Vector3::MoveTowards(here, target, kStep);
         landed_ = next == target;
         // The step and the full look-at (tilting towards a higher or lower goal) in one change of
-        // placement; standing on the goal, it keeps its facing.
+        // placement. Walking on along the same straight line (same goal, placement untouched by
+        // anyone else since the last step) the facing is the same, so it is kept; standing on the
+        // goal, it keeps its facing too.
         const Vector3 look = target - next;
-        if (look.sqrMagnitude() < 1e-12f)
+        const bool sameLine = facing_ && self.changeStamp() == placedStamp_ && target == facedGoal_;
+        if (sameLine || look.sqrMagnitude() < 1e-12f) {
             self.SetPosition(next);
-        else
+        } else {
             self.SetPositionAndRotation(next, Quaternion::LookRotation(look));
+            facing_ = true;
+            facedGoal_ = target;
+        }
+        placedStamp_ = self.changeStamp();
     } else if (!oneTime) {
         SetBool("Eat", true);
         StartRoutine(Wait());

@@ -49,6 +49,9 @@ private:
     Ref<const Transform> cachedGoal_;
     std::uint64_t cachedStamp_ = 0;
     Vector3 cachedPosition_{};
+    bool facing_ = false;  // it faces `facedGoal_` from where it stood at `placedStamp_`
+    Vector3 facedGoal_{};
+    std::uint64_t placedStamp_ = 0;
     bool warnedMissingGoal_ = false;
 };
 

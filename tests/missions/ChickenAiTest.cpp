@@ -192,6 +192,14 @@ TEST_F(ChickenAiTest, LooksAtAHigherWaypointWithATilt) {
     EXPECT_NEAR(f.y, toGoal.y, 1e-4f);
     EXPECT_NEAR(f.z, toGoal.z, 1e-4f);
     EXPECT_GT(f.y, 0.5f);
+
+    // Turned away by someone else on the way, it faces its goal again with the next step.
+    world.Frames(5);
+    chicken->transform().SetEulerAngles({0, 180, 0});
+    world.Frame();
+    const Vector3 again = chicken->transform().forward();
+    EXPECT_NEAR(again.y, toGoal.y, 1e-4f);
+    EXPECT_NEAR(again.z, toGoal.z, 1e-4f);
 }
 
 TEST_F(ChickenAiTest, ArrivesUnderAParentWhosePlacementRoundsItsSteps) {
@@ -231,9 +239,11 @@ TEST_F(ChickenAiTest, FollowsAWaypointThatMovesOrWhoseParentMoves) {
     w->transform().SetLocalPosition({0, 0, -1});
     world.Frame();
     EXPECT_NEAR(ai->distance, 1.10f, 1e-4f);
+    EXPECT_LT(ai->transform().forward().z, -0.999f);  // it turned round
     pen->transform().SetPosition({0, 0, 2});
     world.Frame();
     EXPECT_NEAR(ai->distance, 0.91f, 1e-4f);
+    EXPECT_GT(ai->transform().forward().z, 0.999f);
     EXPECT_TRUE(world.RunUntil([&] { return ai->oneTime; }, 2));
     EXPECT_EQ(ai->transform().position(), (Vector3{0, 0, 1}));
 }
