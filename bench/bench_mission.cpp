@@ -32,6 +32,7 @@
 #include "app/driver/PlayDriver.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
+#include "content/MissionWildlife.h"
 #include "missions/Getter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -86,7 +87,11 @@ void LoadLevel(Engine& engine, int level) {
     for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;
     SaveLoadManager::SaveGame();
     BuildSceneBuilders builders;
-    builders.missionGameplay = content::BuildMissionScene;
+    // The watcher (level 3) and the farm's chickens, until the scene places them itself.
+    builders.missionGameplay = [](Scene& scene) {
+        content::BuildMissionScene(scene);
+        if (!scene.FindByPath("Levels/Level3/Watcher")) content::AddWildlife(scene, content::FindWildlifeAnchors(scene));
+    };
     engine.scenes().SetBuildList(MakeBuildList(std::move(builders)));
     engine.scenes().LoadSceneNow(BuildIndex(BuildScene::MissionGameplay));
 }
