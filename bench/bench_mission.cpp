@@ -90,7 +90,8 @@ void LoadLevel(Engine& engine, int level) {
     // The watcher (level 3) and the farm's chickens, until the scene places them itself.
     builders.missionGameplay = [](Scene& scene) {
         content::BuildMissionScene(scene);
-        if (!scene.FindByPath("Levels/Level3/Watcher")) content::AddWildlife(scene, content::FindWildlifeAnchors(scene));
+        if (!scene.FindByPath("Levels/Level3/Watcher"))
+            content::AddWildlife(scene, content::FindWildlifeAnchors(scene));
     };
     engine.scenes().SetBuildList(MakeBuildList(std::move(builders)));
     engine.scenes().LoadSceneNow(BuildIndex(BuildScene::MissionGameplay));
@@ -360,6 +361,23 @@ void BM_PlanPath(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlanPath)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+namespace {
+// Reading the mission scene into the driver's grid (once per play), with the walker's grid made
+// (each vehicle's is made on its first path, about as costly again).
+void BM_BuildGrid(benchmark::State& state) {
+    static Session session;
+    auto engine = std::make_unique<Engine>();
+    LoadLevel(*engine, 1);
+    engine->Step(kFrame);
+    playdriver::NavGrid grid;
+    for (auto _ : state) {
+        grid.Build(engine->activeScene());
+        benchmark::DoNotOptimize(grid.Free({0, 0, 0}, playdriver::NavGrid::Agent::Walker));
+    }
+}
+BENCHMARK(BM_BuildGrid)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -50,31 +50,16 @@ void NavGrid::Build(Scene& scene, Filter skip) {
     lowY_ = gb.max().y + kBandLow;
     highY_ = gb.max().y + kBandHigh;
 
-    const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
-    for (auto& grid : static_) grid.assign(cells, 0);
-    for (auto& grid : near_) grid.assign(cells, 0);
+    obstacles_.clear();
     for (const Collider* c : statics) {
         if (c == ground || (skip && skip(*c))) continue;
         const Bounds b = c->bounds();
         if (b.max().y < lowY_ || b.min().y > highY_) continue;
-        for (int a = 0; a < kAgentCount; ++a) {
-            Stamp(static_[a], b, kClearance[a]);
-            if (a != static_cast<int>(Agent::Walker)) Stamp(near_[a], b, kClearance[a] + kNearMargin);
-        }
+        obstacles_.push_back(b);
     }
-    // The rim of the grid is blocked, so that no path leaves it.
-    for (auto& grid : static_) {
-        for (int x = 0; x < width_; ++x) {
-            grid[static_cast<size_t>(x)] = 1;
-            grid[static_cast<size_t>((depth_ - 1) * width_ + x)] = 1;
-        }
-        for (int z = 0; z < depth_; ++z) {
-            grid[static_cast<size_t>(z * width_)] = 1;
-            grid[static_cast<size_t>(z * width_ + width_ - 1)] = 1;
-        }
-    }
-    for (int a = 0; a < kAgentCount; ++a) LabelParts(a);
+    for (auto& ready : ready_) ready = false;
     preferred_.clear();
+    const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
     work_.assign(cells, 0);
     g_.assign(cells, 0);
     parent_.assign(cells, -1);
@@ -82,30 +67,69 @@ void NavGrid::Build(Scene& scene, Filter skip) {
     stamp_ = 0;
 }
 
-void NavGrid::LabelParts(int agent) {
+void NavGrid::Prepare(int agent) const {
+    if (ready_[agent]) return;
+    ready_[agent] = true;
+    const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
+    std::vector<std::uint8_t>& grid = static_[agent];
+    grid.assign(cells, 0);
+    const bool vehicle = agent != static_cast<int>(Agent::Walker);
+    near_[agent].assign(vehicle ? cells : 0, 0);
+    for (const Bounds& b : obstacles_) {
+        Stamp(grid, b, kClearance[agent]);
+        if (vehicle) Stamp(near_[agent], b, kClearance[agent] + kNearMargin);
+    }
+    // The rim of the grid is blocked, so that no path leaves it.
+    for (int x = 0; x < width_; ++x) {
+        grid[static_cast<size_t>(x)] = 1;
+        grid[static_cast<size_t>((depth_ - 1) * width_ + x)] = 1;
+    }
+    for (int z = 0; z < depth_; ++z) {
+        grid[static_cast<size_t>(z * width_)] = 1;
+        grid[static_cast<size_t>(z * width_ + width_ - 1)] = 1;
+    }
+    LabelParts(agent);
+}
+
+void NavGrid::LabelParts(int agent) const {
+    // Two passes over the rows: each free cell takes the label of its free left or lower
+    // neighbour (joining the two when both have one), then every label is replaced by its root.
     const std::vector<std::uint8_t>& grid = static_[agent];
     std::vector<std::int32_t>& part = part_[agent];
     part.assign(grid.size(), 0);
-    std::vector<int> stack;
-    std::int32_t label = 0;
-    for (size_t seed = 0; seed < grid.size(); ++seed) {
-        if (grid[seed] || part[seed]) continue;
-        ++label;
-        part[seed] = label;
-        stack.push_back(static_cast<int>(seed));
-        while (!stack.empty()) {
-            const int c = stack.back();
-            stack.pop_back();
-            const int x = c % width_, z = c / width_;
-            const int next[4] = {x > 0 ? c - 1 : -1, x + 1 < width_ ? c + 1 : -1, z > 0 ? c - width_ : -1,
-                                 z + 1 < depth_ ? c + width_ : -1};
-            for (int n : next) {
-                if (n < 0 || grid[static_cast<size_t>(n)] || part[static_cast<size_t>(n)]) continue;
-                part[static_cast<size_t>(n)] = label;
-                stack.push_back(n);
+    std::vector<std::int32_t> root{0};
+    auto find = [&root](std::int32_t a) {
+        while (root[static_cast<size_t>(a)] != a) {
+            root[static_cast<size_t>(a)] = root[static_cast<size_t>(root[static_cast<size_t>(a)])];
+            a = root[static_cast<size_t>(a)];
+        }
+        return a;
+    };
+    for (int z = 0; z < depth_; ++z) {
+        const size_t row = static_cast<size_t>(z) * static_cast<size_t>(width_);
+        for (int x = 0; x < width_; ++x) {
+            const size_t c = row + static_cast<size_t>(x);
+            if (grid[c]) continue;
+            const std::int32_t left = x > 0 ? part[c - 1] : 0;
+            const std::int32_t below = z > 0 ? part[c - static_cast<size_t>(width_)] : 0;
+            if (!left && !below) {
+                const auto label = static_cast<std::int32_t>(root.size());
+                root.push_back(label);
+                part[c] = label;
+            } else if (left == below) {
+                part[c] = left;
+            } else if (left && below) {
+                const std::int32_t a = find(left), b = find(below);
+                part[c] = std::min(a, b);
+                root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+            } else {
+                part[c] = left ? left : below;
             }
         }
     }
+    // Joins always point from a label to a smaller one, so one pass upwards flattens them all.
+    for (size_t l = 1; l < root.size(); ++l) root[l] = root[static_cast<size_t>(root[l])];
+    for (std::int32_t& p : part) p = root[static_cast<size_t>(p)];
 }
 
 int NavGrid::Cell(Vector3 p) const {
@@ -140,6 +164,8 @@ void NavGrid::SetPreferred(const std::vector<Bounds>& areas) {
 }
 
 bool NavGrid::Free(Vector3 p, Agent agent) const {
+    if (!built()) return false;
+    Prepare(static_cast<int>(agent));
     const int c = Cell(p);
     return c >= 0 && static_[static_cast<int>(agent)][static_cast<size_t>(c)] == 0;
 }
@@ -213,6 +239,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     const float grow = kClearance[static_cast<int>(agent)];
     const bool vehicle = agent != Agent::Walker;
     const bool roads = vehicle && !preferred_.empty();
+    Prepare(static_cast<int>(agent));
     const std::vector<std::uint8_t>& near = near_[static_cast<int>(agent)];
     work_ = static_[static_cast<int>(agent)];
     for (const Bounds& b : extra) Stamp(work_, b, grow);

@@ -71,17 +71,21 @@ private:
     bool LineFree(const std::vector<std::uint8_t>& grid, Vector3 a, Vector3 b, bool keepToRoads) const;
     bool Preferred(int cell) const { return !preferred_.empty() && preferred_[static_cast<size_t>(cell)]; }
     int NearestFree(const std::vector<std::uint8_t>& grid, int cell) const;
-    void LabelParts(int agent);
+    void Prepare(int agent) const;
+    void LabelParts(int agent) const;
 
     float minX_ = 0, minZ_ = 0;
     int width_ = 0, depth_ = 0;
     float lowY_ = 0, highY_ = 0;  // height band of obstacles, from the ground's top
-    std::vector<std::uint8_t> static_[kAgentCount];
-    std::vector<std::uint8_t> preferred_;
-    std::vector<std::uint8_t> near_[kAgentCount];
+    // The static obstacles' boxes, and each agent's grids made from them on its first use.
+    std::vector<Bounds> obstacles_;
+    mutable bool ready_[kAgentCount] = {};
+    mutable std::vector<std::uint8_t> static_[kAgentCount];
+    mutable std::vector<std::uint8_t> near_[kAgentCount];
     // Connected parts of each static grid (0: blocked), so that a goal in another part is not
     // searched for over the whole of the start's part.
-    std::vector<std::int32_t> part_[kAgentCount];
+    mutable std::vector<std::int32_t> part_[kAgentCount];
+    std::vector<std::uint8_t> preferred_;
     // Search scratch, kept between searches.
     std::vector<std::uint8_t> work_;
     std::vector<float> g_;
