@@ -8,8 +8,8 @@
 // crossing of the alleys, the direct way between the level's checkpoints, he is hard to pass; the
 // way round the houses (kStealthRoute) never comes within his reach.
 //
-// The chickens (root objects "Chicken0" to "Chicken9") start inside the farm's fence and wander between the
-// objects tagged "waypoint" (the farm's own points, MissionWorld.cpp).
+// The chickens (root objects "Chicken0" to "Chicken9") start inside the farm's fence and wander
+// between the objects tagged "waypoint" (the farm's own points, MissionWorld.cpp).
 //
 // The world's geometry is marked for the navigation mesh here if the scene has not marked it
 // itself: the ground walkable, buildings, walls, fences, trees and the shop as obstacles.
