@@ -6,6 +6,7 @@
 #include "content/MissionShapes.h"
 #include "content/MissionSound.h"
 #include "content/MissionUi.h"
+#include "content/MissionWildlife.h"
 #include "content/MissionWorld.h"
 #include "content/UiBuilders.h"
 #include "missions/ChangeController.h"
@@ -98,6 +99,9 @@ void BuildMissionScene(Scene& scene) {
     manager->ReviveTxt = ui.reviveText;
     manager->TutorialPanel = ui.tutorialPanel;
     manager->minimap = mapObject;
+
+    // The watcher of level 3 and the farm's chickens.
+    AddWildlife(scene, FindWildlifeAnchors(scene));
 }
 
 }  // namespace br::content
