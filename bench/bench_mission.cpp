@@ -4,7 +4,8 @@
 // BM_MissionPlay: each iteration plays the five levels in turn, each from the scene's load (not
 //   timed) until the driver has passed it, at 60 frames a second: the whole runtime and game code
 //   (level manager, triggers, walking controller, vehicle entry, vehicles, camera helpers, UI and
-//   audio models, the driver's reading of the world and its paths). Counters: sim_per_wall
+//   audio models, the watcher and the farm's chickens, the driver's reading of the world and its
+//   paths). Counters: sim_per_wall
 //   (simulated seconds per wall second), us_per_frame.
 // BM_RawFloor: a Bullet world with the same shapes (every collider that is live in the mission
 //   scene after its load: static boxes, spheres and capsules, trigger volumes as objects without
@@ -32,7 +33,6 @@
 #include "app/driver/PlayDriver.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
-#include "content/MissionWildlife.h"
 #include "missions/Getter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -87,12 +87,7 @@ void LoadLevel(Engine& engine, int level) {
     for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;
     SaveLoadManager::SaveGame();
     BuildSceneBuilders builders;
-    // The watcher (level 3) and the farm's chickens, until the scene places them itself.
-    builders.missionGameplay = [](Scene& scene) {
-        content::BuildMissionScene(scene);
-        if (!scene.FindByPath("Levels/Level3/Watcher"))
-            content::AddWildlife(scene, content::FindWildlifeAnchors(scene));
-    };
+    builders.missionGameplay = content::BuildMissionScene;
     engine.scenes().SetBuildList(MakeBuildList(std::move(builders)));
     engine.scenes().LoadSceneNow(BuildIndex(BuildScene::MissionGameplay));
 }

@@ -1,6 +1,6 @@
 #include "app/driver/MissionView.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <iterator>
 
 #include "content/MissionLayout.h"
@@ -34,7 +34,10 @@ bool MissionView::Refresh() {
     player_ = lm->Player;
     camera_.reset();
     if (GameObject* p = player_.get())
-        if (auto* pc = p->GetComponent<PlayerController>()) camera_ = pc->MainCamera;
+        if (auto* pc = p->GetComponent<PlayerController>()) {
+            camera_ = pc->MainCamera;
+            sensitivity_ = std::max(pc->mouseSensitivity, 0.1f);
+        }
     car_ = truck_ = nullptr;
     carController_ = truckController_ = nullptr;
     if (GameObject* cc = s->FindByPath(path::kChangeController))
@@ -113,18 +116,23 @@ bool MissionView::checkpointBox(Bounds& out, bool& open) const {
     if (!cp) return false;
     auto* box = cp->GetComponent<BoxCollider>();
     if (!box) return false;
-    out = box->bounds();
+    if (boxOf_.get() != cp || boxStamp_ != cp->transform().changeStamp()) {
+        boxOf_ = cp;
+        boxStamp_ = cp->transform().changeStamp();
+        box_ = box->bounds();
+    }
+    out = box_;
     open = box->enabled();
     return true;
 }
 
-std::vector<GameObject*> MissionView::pickablesLeft() const {
-    std::vector<GameObject*> out;
+const std::vector<GameObject*>& MissionView::pickablesLeft() const {
+    pickables_.clear();
     const LevelsData* lvl = level();
-    if (!lvl) return out;
+    if (!lvl) return pickables_;
     for (const Ref<GameObject>& p : lvl->Pickables)
-        if (GameObject* g = p.get(); g && g->activeInHierarchy()) out.push_back(g);
-    return out;
+        if (GameObject* g = p.get(); g && g->activeInHierarchy()) pickables_.push_back(g);
+    return pickables_;
 }
 
 int MissionView::inventoryCount() const {

@@ -3,6 +3,7 @@
 // current level (the active checkpoint, whether it is open, the pickables left), the player, the
 // vehicles and their flags, the shop, and which panels are up. Reading only: nothing here changes
 // the game.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
 
     GameObject* player() const { return player_.get(); }
     GameObject* camera() const { return camera_.get(); }
+    // The walking controller's look input multiplier.
+    float mouseSensitivity() const { return sensitivity_; }
     GameObject* car() const { return car_.get(); }
     GameObject* truck() const { return truck_.get(); }
     VehicleController* carController() const { return carController_.get(); }
@@ -51,8 +54,8 @@ public:
     GameObject* activeCheckpoint() const;
     // Its trigger box in the world and whether it is open (its box collider enabled).
     bool checkpointBox(Bounds& out, bool& open) const;
-    // The level's pickables still in the world.
-    std::vector<GameObject*> pickablesLeft() const;
+    // The level's pickables still in the world (valid until the next call).
+    const std::vector<GameObject*>& pickablesLeft() const;
     int inventoryCount() const;
     int totalPickables() const;
     // The shop's sell volume.
@@ -81,6 +84,12 @@ private:
     Ref<GameObject> player_, camera_, car_, truck_, shopVolume_;
     Ref<VehicleController> carController_, truckController_;
     Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
+    float sensitivity_ = 7.0f;
+    // The last checkpoint's box, kept while its object stays where it is.
+    mutable Ref<GameObject> boxOf_;
+    mutable std::uint64_t boxStamp_ = 0;
+    mutable Bounds box_;
+    mutable std::vector<GameObject*> pickables_;
 };
 
 }  // namespace br::playdriver

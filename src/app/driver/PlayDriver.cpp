@@ -7,7 +7,6 @@
 #include "content/MissionLayout.h"
 #include "missions/FieldOfView.h"
 #include "missions/LevelManager.h"
-#include "missions/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneCatalogue.h"
@@ -398,9 +397,7 @@ void PlayDriver::Steer(Vector3 target, float speed, Controls& c) const {
     const Transform& body = view_.player()->transform();
     const Vector3 d = Flat(target - body.position());
     const float err = Mathf::DeltaAngle(Yaw(body.forward()), Yaw(d));
-    float sensitivity = 7.0f;
-    if (auto* pc = view_.player()->GetComponent<PlayerController>())
-        sensitivity = std::max(pc->mouseSensitivity, 0.1f);
+    const float sensitivity = view_.mouseSensitivity();
     c.lookX = std::clamp(err * kTurnGain, -kMaxTurnPerStep, kMaxTurnPerStep) / sensitivity;
     const float a = std::fabs(err);
     const float along = a < 25 ? 1.0f : a < 70 ? (70 - a) / 45 : 0.0f;
@@ -418,9 +415,7 @@ void PlayDriver::Aim(Vector3 point, Controls& c) const {
     const float want = std::atan2(d.y, Flat(d).magnitude()) * Mathf::Rad2Deg;
     const Vector3 f = cam->transform().forward();
     const float have = std::asin(std::clamp(f.y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
-    float sensitivity = 7.0f;
-    if (auto* pc = view_.player()->GetComponent<PlayerController>())
-        sensitivity = std::max(pc->mouseSensitivity, 0.1f);
+    const float sensitivity = view_.mouseSensitivity();
     // A positive look-up input raises the view.
     c.lookY = std::clamp((want - have) * kTurnGain, -kMaxTurnPerStep, kMaxTurnPerStep) / sensitivity;
 }
@@ -429,7 +424,7 @@ void PlayDriver::LevelView(Controls& c) const {
     GameObject* cam = view_.camera();
     if (!cam) return;
     const float have = std::asin(std::clamp(cam->transform().forward().y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
-    c.lookY = std::clamp(-have * kTurnGain, -kMaxTurnPerStep, kMaxTurnPerStep) / 7.0f;
+    c.lookY = std::clamp(-have * kTurnGain, -kMaxTurnPerStep, kMaxTurnPerStep) / view_.mouseSensitivity();
 }
 
 void PlayDriver::WalkTask(double now, Controls& c) {
