@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
+#include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/VehicleRuntime.h"
@@ -18,8 +18,10 @@ using namespace physics;
 namespace {
 constexpr float kGravity = 9.81f;
 
+// Through the touch-input package: the keyboard, gamepad and scripts of the input model, and the
+// scene's on-screen driving stick and brake.
 float AxisValue(std::string_view name) {
-    const float v = Input::Get().GetAxisRaw(name);
+    const float v = TouchInput::Get().GetAxisRaw(name);
     return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
 }
 
@@ -205,7 +207,7 @@ void VehicleController::OnDisabled() {
 void VehicleController::OnPhysicsStep() {
     throttle_ = AxisValue(throttleAxis);
     steer_ = AxisValue(steeringAxis);
-    handbrake_ = Input::Get().GetButton(handbrakeButton);
+    handbrake_ = TouchInput::Get().GetButton(handbrakeButton);
 }
 
 float VehicleController::currentSpeed() const {
