@@ -3,8 +3,8 @@
 // of its own object (the body's colliders and tags are whatever the scene gives them).
 //
 // While the component is enabled it reads the touch-input package (the input model plus the
-// on-screen controls) in every physics step: the axis `throttleAxis` ("Vertical": forward and, when moving forward, braking; backward and reverse
-// when slow), the axis `steeringAxis` ("Horizontal": positive steers right) and the button
+// on-screen controls) in every physics step: the axis `throttleAxis` ("Vertical": forward and,
+// when moving forward, braking; backward and reverse when slow), the axis `steeringAxis` ("Horizontal": positive steers right) and the button
 // `handbrakeButton` ("Jump"). While it is disabled the vehicle gets no engine force and the
 // handbrake holds it at rest; its suspension still carries it.
 //
