@@ -4,9 +4,9 @@
 //
 // While the component is enabled it reads the touch-input package (the input model plus the
 // on-screen controls) in every physics step: the axis `throttleAxis` ("Vertical": forward and,
-// when moving forward, braking; backward and reverse when slow), the axis `steeringAxis` ("Horizontal": positive steers right) and the button
-// `handbrakeButton` ("Jump"). While it is disabled the vehicle gets no engine force and the
-// handbrake holds it at rest; its suspension still carries it.
+// when moving forward, braking; backward and reverse when slow), the axis `steeringAxis` ("Horizontal":
+// positive steers right) and the button `handbrakeButton` ("Jump"). While it is disabled the vehicle gets no
+// engine force and the handbrake holds it at rest; its suspension still carries it.
 //
 // Needs a Rigidbody (not kinematic) on the same object; without one it logs once and does nothing.
 #include <array>
