@@ -24,7 +24,7 @@ Text* TextObject(Scene& s, Transform* parent, const std::string& name) {
 }
 }  // namespace
 
-void MissionTest::Build(const std::vector<LevelSpec>& levels, int savedLevel) {
+void MissionTest::Build(const std::vector<LevelSetup>& levels, int savedLevel) {
     SaveData::Instance().currentLevel = savedLevel;
     SaveLoadManager::SaveGame();
     checkpoints_.assign(levels.size(), {});
@@ -78,16 +78,16 @@ void MissionTest::Build(const std::vector<LevelSpec>& levels, int savedLevel) {
         manager->minimap = minimap;
 
         for (size_t l = 0; l < levels.size(); ++l) {
-            const LevelSpec& spec = levels[l];
+            const LevelSetup& setup = levels[l];
             LevelsData data;
             GameObject* root = s.CreateObject("Level" + std::to_string(l));
             root->SetActive(false);
             data.Level = root;
-            data.TotalTime = spec.totalTime;
+            data.TotalTime = setup.totalTime;
             GameObject* start = s.CreateObject("Start", &root->transform());
             start->transform().SetLocalPosition({10.0f * static_cast<float>(l), 0, 5});
             data.StartingPosition = &start->transform();
-            for (int i = 0; i < spec.checkpoints; ++i) {
+            for (int i = 0; i < setup.checkpoints; ++i) {
                 GameObject* cp = s.CreateObject("Checkpoint" + std::to_string(i), &root->transform());
                 auto* box = cp->AddComponent<BoxCollider>(Vector3{4, 4, 4});
                 box->isTrigger = true;
@@ -95,11 +95,11 @@ void MissionTest::Build(const std::vector<LevelSpec>& levels, int savedLevel) {
                 cp->SetActive(i == 0);
                 data.Checkpoints.push_back(cp);
                 checkpoints_[l].push_back(cp);
-                data.ObjectivesTxt.push_back(static_cast<size_t>(i) < spec.objectives.size()
-                                                 ? spec.objectives[static_cast<size_t>(i)]
+                data.ObjectivesTxt.push_back(static_cast<size_t>(i) < setup.objectives.size()
+                                                 ? setup.objectives[static_cast<size_t>(i)]
                                                  : "Objective " + std::to_string(i));
             }
-            for (int i = 0; i < spec.pickables; ++i) {
+            for (int i = 0; i < setup.pickables; ++i) {
                 GameObject* p = s.CreateObject("Pickable" + std::to_string(i), &root->transform());
                 p->tag = "Pickable";
                 data.Pickables.push_back(p);

@@ -16,16 +16,16 @@
 
 namespace br::test {
 
-struct LevelSpec {
+struct LevelSetup {
     int checkpoints = 1;
     int pickables = 0;
     int totalTime = 300;
     std::vector<std::string> objectives;  // defaults to "Objective <i>"
 };
 
-inline LevelSpec Lv(int checkpoints = 1, int pickables = 0, int totalTime = 300,
+inline LevelSetup Lv(int checkpoints = 1, int pickables = 0, int totalTime = 300,
                     std::vector<std::string> objectives = {}) {
-    LevelSpec s;
+    LevelSetup s;
     s.checkpoints = checkpoints;
     s.pickables = pickables;
     s.totalTime = totalTime;
@@ -55,7 +55,7 @@ protected:
     GameObject* failedSound = nullptr;
 
     // Builds the scene with these levels; `savedLevel` is written into the save file first.
-    void Build(const std::vector<LevelSpec>& levels, int savedLevel);
+    void Build(const std::vector<LevelSetup>& levels, int savedLevel);
     LevelsData& Level() { return manager->Levels[static_cast<size_t>(manager->CurrentLevel)]; }
     GameObject* Checkpoint(int level, int i) { return checkpoints_[static_cast<size_t>(level)][static_cast<size_t>(i)]; }
     GameObject* Pickable(int level, int i) { return pickables_[static_cast<size_t>(level)][static_cast<size_t>(i)]; }
