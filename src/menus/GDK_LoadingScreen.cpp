@@ -50,8 +50,10 @@ Routine GDK_LoadingScreen::StartLevelLoad() {
         co_return;
     }
     Async->allowSceneActivation = false;
-    std::shared_ptr<AsyncLoad> load = Async;
-    co_await WaitUntil([load] { return load->isDone(); });
+    // The condition captures only `this` (the routine ends with the component): GCC 12 destroys
+    // the captures of a lambda written inside a co_await once too often when the routine is
+    // stopped while it waits (see WaitUntil in Routine.h).
+    co_await WaitUntil([this] { return !Async || Async->isDone(); });
 }
 
 void GDK_LoadingScreen::OnFrame() {

@@ -24,6 +24,9 @@ struct WaitForSecondsUnscaled {
 // Resumes in the next frame's waits phase.
 struct WaitNextFrame {};
 // Resumes in the first waits phase in which the condition holds.
+// GCC 12 destroys the captures of a lambda written inside the co_await expression once too often
+// when the routine is stopped while it waits (a shared_ptr capture then frees what another owner
+// still holds). Capture `this`, plain values or raw pointers there, or keep owners elsewhere.
 struct WaitUntil {
     std::function<bool()> condition;
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
