@@ -5,7 +5,7 @@
 //   BackgroundTask Downloader::Fetch() {
 //       co_await ToMainThread{};                          // main thread, at the end of a frame
 //       auto request = StartRequest();
-//       co_await WaitUntil([request] { return request->done(); });   // tested once per frame
+//       co_await WaitUntil([&request] { return request->done(); });  // tested once per frame
 //       UseResult(*request);
 //       co_await ToWorkerThread{};                        // back to a worker
 //   }
