@@ -29,13 +29,13 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
+#include "support/AllocationCounter.h"
 
 // --- allocation counting -------------------------------------------------------------------------
 
 namespace {
 // Counted apart: operator new (our code and the standard library) and Bullet's own allocator.
 std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
 std::atomic<long> gBulletAllocations{0};
 void* CountedAlloc(size_t size) {
     if (gCounting) ++gBulletAllocations;
@@ -45,30 +45,6 @@ void CountedFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -245,12 +221,12 @@ template <class World>
 void StepWorld(benchmark::State& state, World& w, btCollisionDispatcher& dispatcher) {
     long allocations = 0, bulletAllocations = 0, measured = 0, manifolds = 0;
     for (auto _ : state) {
-        gAllocations = 0;
+        const long long before = br::test::AllocationCount();
         gBulletAllocations = 0;
         gCounting = true;
         w.Step();
         gCounting = false;
-        allocations += gAllocations;
+        allocations += static_cast<long>(br::test::AllocationCount() - before);
         bulletAllocations += gBulletAllocations;
         ++measured;
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i)

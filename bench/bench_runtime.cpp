@@ -17,43 +17,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneCatalogue.h"
+#include "support/AllocationCounter.h"
 
-// --- counting allocations ---------------------------------------------------------------------
-// The replacements pair malloc with free; GCC cannot see that through the replaced operators.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
-    return ::operator new(size, t);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -107,7 +72,7 @@ void BM_FrameWithStepperComponents(benchmark::State& state) {
     World<Stepper> w(n);
     double engineNs = 0, rawNs = 0;
     long long frames = 0;
-    const long long allocsBefore = gAllocations.load();
+    const long long allocsBefore = br::test::AllocationCount();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         w.engine.Step(World<Stepper>::kFrame);
@@ -119,7 +84,7 @@ void BM_FrameWithStepperComponents(benchmark::State& state) {
         ++frames;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    const long long allocs = gAllocations.load() - allocsBefore;
+    const long long allocs = br::test::AllocationCount() - allocsBefore;
     const double steps = 2.0 * n * static_cast<double>(frames);
     state.counters["ns_per_component_step"] = engineNs / steps;
     state.counters["raw_ns_per_component_step"] = rawNs / steps;
@@ -161,14 +126,14 @@ BENCHMARK(BM_FrameWithFrameOnlyComponents)
 void BM_FrameWithPassiveComponents(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World<Passive> w(n);
-    const long long allocsBefore = gAllocations.load();
+    const long long allocsBefore = br::test::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         w.engine.Step(World<Passive>::kFrame);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(frames);
+        static_cast<double>(br::test::AllocationCount() - allocsBefore) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWithPassiveComponents)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
 }  // namespace

@@ -7,13 +7,14 @@
 #include <new>
 
 #include "PhysicsTestKit.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
+std::atomic<long> gLibraryAllocations{0};
 
 void* CountedAlloc(size_t size) {
-    if (gCounting) ++gAllocations;
+    if (gCounting) ++gLibraryAllocations;
     return std::malloc(size);
 }
 void CountedFree(void* p) {
@@ -21,31 +22,6 @@ void CountedFree(void* p) {
 }
 }  // namespace
 
-// Replacing the global allocation functions is the point here; GCC cannot see that the
-// matching operator new below takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 using namespace br;
 using namespace br::test;
@@ -92,8 +68,9 @@ TEST_F(PhysicsTest, StepsCallbacksAndQueriesAllocateNothingOnceRunning) {
     world.Frame();  // the components start
     cycle(400);     // warm up: everything has settled and every buffer has grown
     const int entersBefore = zone->enters;
-    // The counters do count.
-    gAllocations = 0;
+    // The counters do count: ours (operator new) and the library's (its allocator hook).
+    long long before = br::test::AllocationCount();
+    gLibraryAllocations = 0;
     gCounting = true;
     {
         std::vector<int> probe;
@@ -102,13 +79,16 @@ TEST_F(PhysicsTest, StepsCallbacksAndQueriesAllocateNothingOnceRunning) {
     }
     btAlignedFree(btAlignedAlloc(16, 16));
     gCounting = false;
-    ASSERT_EQ(gAllocations.load(), 2);
-    gAllocations = 0;
+    ASSERT_EQ(br::test::AllocationCount() - before, 1);
+    ASSERT_EQ(gLibraryAllocations.load(), 1);
+    before = br::test::AllocationCount();
+    gLibraryAllocations = 0;
     gCounting = true;
     cycle(300);
     gCounting = false;
     btAlignedAllocSetCustom(nullptr, nullptr);
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(br::test::AllocationCount() - before, 0);
+    EXPECT_EQ(gLibraryAllocations.load(), 0);
     EXPECT_GE(zone->enters - entersBefore, 3);  // the shuttle did go in and out
     EXPECT_GT(zone->stays, 0);
 }
