@@ -8,22 +8,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "support/HeadlessWorld.h"
+#include "support/TestHelpers.h"
 
 namespace br::test {
 namespace {
 
-// Draws come from a queue the test fills; an empty queue draws the lowest index.
-struct ScriptedDraws {
-    std::deque<int> next;
-    int calls = 0;
-    Random::ScopedIntSource source{[this](int lo, int) {
-        ++calls;
-        if (next.empty()) return lo;
-        int v = next.front();
-        next.pop_front();
-        return v;
-    }};
-};
 
 class ChickenAiTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/navigation/NavMesh.h"
 #include "platform/physics/navigation/NavMeshAgent.h"
+#include "support/TestHelpers.h"
 
 namespace br::test {
 namespace {
@@ -25,18 +26,6 @@ int InterstitialRequests(const HeadlessWorld& w) {
            w.CountLog("Advertising: an ad is already on screen; interstitial not shown");
 }
 
-// Draws come from a queue the test fills; an empty queue draws the lowest index.
-struct ScriptedDraws {
-    std::deque<int> next;
-    int calls = 0;
-    Random::ScopedIntSource source{[this](int lo, int) {
-        ++calls;
-        if (next.empty()) return lo;
-        int v = next.front();
-        next.pop_front();
-        return v;
-    }};
-};
 
 // A mission scene with a level manager (level 1 is played) and a watcher at the origin facing +z
 // with a 90 degree cone of radius 10, seeing layer 10 and blocked by layer 9. Without `withAgent`

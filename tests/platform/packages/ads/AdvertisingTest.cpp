@@ -11,17 +11,13 @@
 #include "platform/packages/ads/LocalAdvertising.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessWorld.h"
+#include "support/TestHelpers.h"
 
 using namespace br;
 
 namespace {
 
-// A pointer the test needs: a null one fails the test instead of crashing it.
-template <class T>
-T& Need(T* p) {
-    if (!p) throw std::runtime_error("expected object is missing");
-    return *p;
-}
+using br::test::Need;
 
 LocalAdvertising& Ads() {
     return dynamic_cast<LocalAdvertising&>(Advertising::Get());

@@ -4,16 +4,12 @@
 
 #include "platform/packages/camerarigs/CameraRig.h"
 #include "support/HeadlessWorld.h"
+#include "support/TestHelpers.h"
 
 using namespace br;
 
 namespace {
-// A pointer the test needs: a null one fails the test instead of crashing it.
-template <class T>
-T& Need(T* p) {
-    if (!p) throw std::runtime_error("expected object is missing");
-    return *p;
-}
+using br::test::Need;
 
 // The cutscene's layout: rig 0 active at first, rig 1 waiting inactive, a camera with a brain.
 void BuildRigs(Scene& s) {
