@@ -1,7 +1,6 @@
 // The farm animal's walk, stops and draws, frame by frame.
 #include <gtest/gtest.h>
 
-#include <deque>
 
 #include "missions/ChickenAi.h"
 #include "platform/anim/Animator.h"

@@ -1,7 +1,6 @@
 // The watcher: its view cone, line of sight, patrol pauses and draws, and the catch.
 #include <gtest/gtest.h>
 
-#include <deque>
 
 #include "MissionFixture.h"
 #include "missions/FieldOfView.h"
