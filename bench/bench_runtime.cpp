@@ -19,7 +19,6 @@
 #include "platform/core/SceneCatalogue.h"
 #include "support/AllocationCounter.h"
 
-
 namespace {
 using Clock = std::chrono::steady_clock;
 

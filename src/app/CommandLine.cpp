@@ -30,14 +30,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                    "~/.local/share/backroads)");
     cli.add_option("--scene", options.scene,
                    "Start with this scene of the build, by name or index (default 0)");
-    cli.add_flag("--autoplay", options.autoplay,
-                 "Play the road of one play by itself: consent, play, mission 0, cutscene, the mission, "
-                 "back to the mission selection; ends once mission 1 is unlocked (headless or in the window)");
+    cli.add_flag(
+        "--autoplay", options.autoplay,
+        "Play the road of one play by itself: consent, play, mission 0, cutscene, the mission, "
+        "back to the mission selection; ends once mission 1 is unlocked (headless or in the window)");
     bool windowed = false;
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window in full screen (F11 toggles)");
     cli.add_flag("--windowed", windowed, "Open a window (the default where there is a display)");
-    cli.add_option("--width", options.width, "Window width in pixels (default 1280)")->check(CLI::Range(320, 7680));
-    cli.add_option("--height", options.height, "Window height in pixels (default 720)")->check(CLI::Range(240, 4320));
+    cli.add_option("--width", options.width, "Window width in pixels (default 1280)")
+        ->check(CLI::Range(320, 7680));
+    cli.add_option("--height", options.height, "Window height in pixels (default 720)")
+        ->check(CLI::Range(240, 4320));
     cli.add_option("--screenshot", options.screenshotPath,
                    "With --seconds S: write a PNG of the frame after S seconds and end (needs a window "
                    "or SDL's offscreen video driver)");

@@ -28,7 +28,7 @@ extern "C" void OnSignal(int sig) {
 
 // Ends the loop after the current frame on SIGINT and SIGTERM; restores the old handlers after.
 class SignalGuard {
-  public:
+public:
     SignalGuard() {
         gSignal = 0;
         struct sigaction sa {};
@@ -44,7 +44,7 @@ class SignalGuard {
     SignalGuard(const SignalGuard&) = delete;
     SignalGuard& operator=(const SignalGuard&) = delete;
 
-  private:
+private:
     struct sigaction oldInt_ {
     }, oldTerm_{};
 };
@@ -207,7 +207,8 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             std::cout << autoplay->Summary(wall) << std::endl;
             if (*code == 0 && !autoplay->succeeded() && options.screenshotPath.empty()) {
-                Log::Error("autoplay: the road did not reach mission 1 (last scene: " + autoplay->stage() + ")");
+                Log::Error("autoplay: the road did not reach mission 1 (last scene: " + autoplay->stage() +
+                           ")");
                 return kExitCannotRun;
             }
         }

@@ -36,7 +36,7 @@ struct Options {
     std::optional<float> seconds;  // frames = round(seconds x fps)
     std::string scriptPath;
     std::string dataDir;
-    std::string scene;  // build name or index to start with (default: index 0)
+    std::string scene;      // build name or index to start with (default: index 0)
     bool autoplay = false;  // play the road from the splash to mission 1 unlocked, then end
     // Window.
     bool fullscreen = false;

@@ -21,7 +21,7 @@ namespace br {
 class Image;
 
 class GDK_LoadingScreen : public Component {
-  public:
+public:
     // Pause before the background load starts (game time).
     float DelayTime = 0.5f;
     // The progress bar (its fill amount).
@@ -52,7 +52,7 @@ class GDK_LoadingScreen : public Component {
     // The bar's fill (also kept when the scene has no bar, so the hand-over still comes).
     float fill() const;
 
-  private:
+private:
     void SetFill(float value);
     float fill_ = 0;
 };

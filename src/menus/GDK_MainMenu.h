@@ -18,7 +18,7 @@ namespace br {
 enum class ShareResult;
 
 class GDK_MainMenu : public Component {
-  public:
+public:
     // Duration of the fade-and-load; replaced at start by the settings asset's.
     float FadeDuration = 0.5f;
     // A run has been started from this menu: further play and survival requests are ignored.
@@ -69,7 +69,7 @@ class GDK_MainMenu : public Component {
     void InitializeScene();
     void InitializeSound();
 
-  private:
+private:
     void StartRun(GameMode mode);
 };
 

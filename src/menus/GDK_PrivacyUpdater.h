@@ -7,7 +7,7 @@
 namespace br {
 
 class GDK_PrivacyUpdater : public Component {
-  public:
+public:
     // Opens the privacy-policy page of the settings asset.
     void OpenPrivacyUrl();
     // Stores consent given, then hides the consent screen.

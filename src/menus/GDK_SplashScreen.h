@@ -9,7 +9,7 @@
 namespace br {
 
 class GDK_SplashScreen : public Component {
-  public:
+public:
     // How long the splash stays before the scene change starts (game time).
     float waitDuration = 2.0f;
     // Duration of the fade-and-load; read from the settings asset at start.
@@ -27,7 +27,7 @@ class GDK_SplashScreen : public Component {
 
 // A second component of the splash scene, without behaviour (a place for the splash's pictures).
 class GDK_SplashDisplay1 : public Component {
-  public:
+public:
     void OnStart() override {}
     void OnFrame() override {}
 };

@@ -10,7 +10,7 @@
 namespace br {
 
 class CameraFollow : public Component {
-  public:
+public:
     Ref<Transform> Target;
     // Smoothing rate per second.
     float SmoothDamp = 10.0f;

@@ -19,7 +19,7 @@
 namespace br {
 
 class CarAi : public Component {
-  public:
+public:
     CarAi();
 
     // The route, in driving order.
@@ -54,7 +54,7 @@ class CarAi : public Component {
     // The cutscene has asked to leave (the fade-and-load is queued once, by whichever comes first).
     bool leaving() const { return leaving_; }
 
-  private:
+private:
     bool leaving_ = false;
 };
 

@@ -15,8 +15,10 @@ void ChangeController::OnPhysicsStep() {
     if (!TouchInput::Get().GetKey("E")) return;
     Getter* g = Getter::instance();
     if (!g) return;
-    if (g->inCar) ExitCar();
-    else EnterCar();
+    if (g->inCar)
+        ExitCar();
+    else
+        EnterCar();
 }
 
 void ChangeController::GetInto(GameObject& vehicle, Component* controller) {

@@ -5,12 +5,16 @@ namespace {
 Ref<Getter> gInstance;
 }
 
-Getter* Getter::instance() { return gInstance.get(); }
+Getter* Getter::instance() {
+    return gInstance.get();
+}
 
 void Getter::OnCreate() {
     if (!gInstance) gInstance = this;
 }
 
-void Getter::ResetForTests() { gInstance.reset(); }
+void Getter::ResetForTests() {
+    gInstance.reset();
+}
 
 }  // namespace br

@@ -195,7 +195,9 @@ void LevelManager::levelFailed() {
     Invoke("showAds", 1.0f);
 }
 
-void LevelManager::showAds() { Advertising::Get().ShowInterstitial(); }
+void LevelManager::showAds() {
+    Advertising::Get().ShowInterstitial();
+}
 
 void LevelManager::Revive() {
     check = true;
@@ -208,7 +210,8 @@ void LevelManager::Revive() {
 }
 
 void LevelManager::CompleteMethod(bool completed, const std::string& advertiser) {
-    std::string line = "Closed rewarded from: " + advertiser + " -> Completed " + (completed ? "True" : "False");
+    std::string line =
+        "Closed rewarded from: " + advertiser + " -> Completed " + (completed ? "True" : "False");
     Log::Info(line);
     Advertising::Get().ScreenLog(line);
     if (!completed) return;
@@ -257,8 +260,14 @@ void LevelManager::GameResume() {
     if (g) SetActive(g->LevelPausePanel, false);
 }
 
-void LevelManager::Restart() { FadeAndLoad(5, 0.5f); }
-void LevelManager::toMainMenu() { FadeAndLoad(1, 0.5f); }
-void LevelManager::toLevelSelection() { FadeAndLoad(2, 0.5f); }
+void LevelManager::Restart() {
+    FadeAndLoad(5, 0.5f);
+}
+void LevelManager::toMainMenu() {
+    FadeAndLoad(1, 0.5f);
+}
+void LevelManager::toLevelSelection() {
+    FadeAndLoad(2, 0.5f);
+}
 
 }  // namespace br

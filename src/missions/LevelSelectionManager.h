@@ -19,7 +19,7 @@ struct Level {
 };
 
 class LevelSelectionManager : public Component {
-  public:
+public:
     // The level buttons; position i belongs to mission level i.
     std::vector<Level> levl;
 

@@ -7,7 +7,7 @@
 namespace br {
 
 class LookAtCamera : public Component {
-  public:
+public:
     void OnStart() override;
     void OnFrame() override;
 };

@@ -54,7 +54,7 @@ struct FpsInput {
 };
 
 class PlayerController : public Component {
-  public:
+public:
     static constexpr int kCastBufferSize = 8;
 
     Ref<Transform> arms;
@@ -90,7 +90,7 @@ class PlayerController : public Component {
     const SmoothVelocity& velocityX() const { return _velocityX; }
     const SmoothVelocity& velocityZ() const { return _velocityZ; }
 
-  private:
+private:
     void AssignCharactersCamera();
     void ValidateRotationRestriction();
     void RotateCameraAndCharacter();

@@ -17,7 +17,7 @@ float DampAngleToward(float current, float target, float& velocity, float smooth
 
 // A smoothed angle in degrees.
 class SmoothRotation {
-  public:
+public:
     explicit SmoothRotation(float startAngle = 0) : _current(startAngle) {}
 
     // Moves toward `target` over the current step; returns the new angle.
@@ -29,14 +29,14 @@ class SmoothRotation {
     void SetCurrent(float angle) { _current = angle; }
     float currentVelocity() const { return _currentVelocity; }
 
-  private:
+private:
     float _current;
     float _currentVelocity = 0;
 };
 
 // A smoothed speed along one axis; starts at 0.
 class SmoothVelocity {
-  public:
+public:
     // Moves toward `target` over the current step; returns the new value.
     float Update(float target, float smoothTime);
     float Update(float target, float smoothTime, float deltaTime);
@@ -46,7 +46,7 @@ class SmoothVelocity {
     void SetCurrent(float value) { _current = value; }
     float currentVelocity() const { return _currentVelocity; }
 
-  private:
+private:
     float _current = 0;
     float _currentVelocity = 0;
 };

@@ -32,7 +32,7 @@ const char* ToString(AndroidBrandNames brand);
 const char* ToString(IOSBrandNames brand);
 
 class GDK_Settings {
-  public:
+public:
     // One promotion entry; also the shape of the downloaded promotion list.
     struct AdsDataMeta {
         std::string gameName;

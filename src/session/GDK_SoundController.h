@@ -13,7 +13,7 @@
 namespace br {
 
 class GDK_SoundController : public Component {
-  public:
+public:
     Ref<AudioSource> bgAudioSource;   // music
     Ref<AudioSource> sfxAudioSource;  // effects, one at a time
     AudioClip GamePlayClip;

@@ -8,7 +8,7 @@
 namespace br {
 
 class GameManager {
-  public:
+public:
     // The save record has been created and the save file loaded in this process.
     bool GameInitialized = false;
     // True until the main menu has been set up for the first time in this process.

@@ -8,7 +8,7 @@
 namespace br {
 
 class SaveData {
-  public:
+public:
     // Appended to the JSON before hashing; never written to the file nor read from it. Its value
     // is the build's save integrity key (SaveIntegrityKey.h).
     std::string Password;

@@ -20,7 +20,7 @@
 namespace br {
 
 class SaveLoadManager {
-  public:
+public:
     static constexpr const char* kFileName = "SaveFile.json";
 
     // Full path of the save file in the persistent data folder.

@@ -23,8 +23,8 @@ class AutoplayRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         static std::mt19937_64 rng{std::random_device{}()};
-        dir_ = fs::temp_directory_path() / ("backroads-autoplay-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(rng()));
+        dir_ = fs::temp_directory_path() /
+               ("backroads-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(rng()));
         Log::SetStderrEnabled(std::getenv("BACKROADS_TEST_LOG") != nullptr);
         Log::ClearCapture();
         Log::StartCapture();

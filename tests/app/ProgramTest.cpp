@@ -93,14 +93,13 @@ TEST_P(CommandLineRefused, WithUsageExitAndAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineRefused,
-    ::testing::Values(BadArgs{"UnknownFlag", {"--flying"}}, BadArgs{"ScreenshotWithoutSeconds", {"--screenshot", "x.png"}},
-                      BadArgs{"WindowedAndFullscreen", {"--windowed", "--fullscreen"}}, BadArgs{"Positional", {"extra"}},
-                      BadArgs{"FpsZero", {"--fps", "0"}}, BadArgs{"FpsWord", {"--fps", "fast"}},
-                      BadArgs{"FpsHuge", {"--fps", "100000"}},
-                      BadArgs{"SecondsNegative", {"--seconds", "-1"}},
-                      BadArgs{"SecondsNan", {"--seconds", "nan"}}, BadArgs{"FpsNan", {"--fps", "nan"}},
-                      BadArgs{"ScriptWithoutPath", {"--script"}},
-                      BadArgs{"DataDirEmpty", {"--data-dir", ""}}),
+    ::testing::Values(
+        BadArgs{"UnknownFlag", {"--flying"}}, BadArgs{"ScreenshotWithoutSeconds", {"--screenshot", "x.png"}},
+        BadArgs{"WindowedAndFullscreen", {"--windowed", "--fullscreen"}}, BadArgs{"Positional", {"extra"}},
+        BadArgs{"FpsZero", {"--fps", "0"}}, BadArgs{"FpsWord", {"--fps", "fast"}},
+        BadArgs{"FpsHuge", {"--fps", "100000"}}, BadArgs{"SecondsNegative", {"--seconds", "-1"}},
+        BadArgs{"SecondsNan", {"--seconds", "nan"}}, BadArgs{"FpsNan", {"--fps", "nan"}},
+        BadArgs{"ScriptWithoutPath", {"--script"}}, BadArgs{"DataDirEmpty", {"--data-dir", ""}}),
     [](const ::testing::TestParamInfo<BadArgs>& tc) { return std::string(tc.param.name); });
 
 // --- runs -----------------------------------------------------------------------------------
@@ -134,7 +133,7 @@ std::vector<SceneDefinition> TestBuild(int* clicks = nullptr) {
 }
 
 class ProgramRun : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Driver::frames = 0;
         Driver::quitAt = -1;

@@ -35,7 +35,7 @@ ResetRegistration sessionReset(&ResetSessionForTests);
 
 // A data folder shared by the launches of one test.
 class DataFolder {
-  public:
+public:
     DataFolder() {
         static std::mt19937_64 rng{std::random_device{}()};
         path_ = std::filesystem::temp_directory_path() /
@@ -48,12 +48,12 @@ class DataFolder {
     }
     std::string path() const { return path_.string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 class RoadTest : public ::testing::Test {
-  protected:
+protected:
     DataFolder data;
     std::unique_ptr<HeadlessWorld> world;
     int missionLoads = 0;

@@ -17,7 +17,7 @@ namespace {
 
 // Our fader, counting what it is asked for.
 class CountingFader final : public ScreenFader {
-  public:
+public:
     int covers = 0, uncovers = 0, loads = 0;
     void FadeAndLoad(const std::string& sceneName, float d) override {
         ++loads;
@@ -39,7 +39,7 @@ class CountingFader final : public ScreenFader {
     bool busy() const override { return inner_.busy(); }
     void OnFrameEnd(float dt) override { inner_.OnFrameEnd(dt); }
 
-  private:
+private:
     LocalScreenFader inner_;
 };
 
@@ -50,7 +50,7 @@ struct LoadingOptions {
 };
 
 class LoadingScreenTest : public MenuTest {
-  protected:
+protected:
     Ref<GDK_LoadingScreen> loading;
     Ref<Image> bar;
     CountingFader* fader = nullptr;

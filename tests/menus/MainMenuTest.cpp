@@ -56,7 +56,7 @@ bool Shown(const Ref<GameObject>& screen) {
 }
 
 class MainMenuTest : public MenuTest {
-  protected:
+protected:
     TestMenu scene;
     Ref<GDK_MainMenu>& menu = scene.menu;
     Ref<GDK_PrivacyUpdater>& privacy = scene.privacy;

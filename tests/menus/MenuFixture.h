@@ -32,7 +32,7 @@ using SceneBuilders = std::vector<std::pair<int, SceneBuilder>>;
 std::vector<SceneDefinition> TestBuild(SceneBuilders builders);
 
 class MenuTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world;
 
     MenuTest();
@@ -47,14 +47,14 @@ class MenuTest : public ::testing::Test {
     std::string savePath() const;
     std::optional<std::string> ReadSaveFile() const;
 
-  private:
+private:
     std::array<int, kBuildSceneCount> loads_{};
 };
 
 // A data folder that outlives one HeadlessWorld, so that a second launch finds the first one's
 // files. Use() points the running world at it.
 class KeptDataFolder {
-  public:
+public:
     KeptDataFolder();
     ~KeptDataFolder();
     KeptDataFolder(const KeptDataFolder&) = delete;
@@ -62,7 +62,7 @@ class KeptDataFolder {
     void Use() const;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -17,7 +17,7 @@ namespace br::test {
 namespace {
 
 class SplashTest : public MenuTest {
-  protected:
+protected:
     Ref<GDK_SplashScreen> splash;
     Ref<GDK_SoundController> sound;
 

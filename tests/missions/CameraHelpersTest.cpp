@@ -18,7 +18,7 @@ void ExpectNear(Vector3 a, Vector3 b, float tolerance) {
 }
 
 class CameraFollowTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world{50.0f};  // one physics step of 0.02 s per frame
     Ref<GameObject> target;
     Ref<CameraFollow> follower;
@@ -99,7 +99,7 @@ TEST_F(CameraFollowTest, FollowsOnlyWhilePlayRuns) {
 }
 
 class LookAtCameraTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world;
     Ref<GameObject> label, camera;
 

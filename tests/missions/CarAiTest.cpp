@@ -15,7 +15,7 @@ namespace br::test {
 namespace {
 
 class CarAiTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world;
     Ref<CarAi> car;
     std::vector<Ref<GameObject>> waypoints;

@@ -1,7 +1,6 @@
 // The farm animal's walk, stops and draws, frame by frame.
 #include <gtest/gtest.h>
 
-
 #include "missions/ChickenAi.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
@@ -11,7 +10,6 @@
 
 namespace br::test {
 namespace {
-
 
 class ChickenAiTest : public ::testing::Test {
 protected:

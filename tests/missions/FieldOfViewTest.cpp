@@ -1,7 +1,6 @@
 // The watcher: its view cone, line of sight, patrol pauses and draws, and the catch.
 #include <gtest/gtest.h>
 
-
 #include "MissionFixture.h"
 #include "missions/FieldOfView.h"
 #include "platform/anim/Animator.h"
@@ -24,7 +23,6 @@ int InterstitialRequests(const HeadlessWorld& w) {
            w.CountLog("Advertising: interstitial shown (Personalised ad)") +
            w.CountLog("Advertising: an ad is already on screen; interstitial not shown");
 }
-
 
 // A mission scene with a level manager (level 1 is played) and a watcher at the origin facing +z
 // with a 90 degree cone of radius 10, seeing layer 10 and blocked by layer 9. Without `withAgent`

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Time.h"
 #include "platform/packages/ads/Advertising.h"
 #include "platform/packages/ads/LocalAdvertising.h"
+#include "platform/physics/Collider.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
 

@@ -31,7 +31,7 @@ std::optional<int> SavedCurrentLevel() {
 }
 
 class LevelSelectionTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world;
     Ref<LevelSelectionManager> manager;
     std::vector<Ref<Button>> buttons;

@@ -24,7 +24,7 @@ struct LevelSetup {
 };
 
 inline LevelSetup Lv(int checkpoints = 1, int pickables = 0, int totalTime = 300,
-                    std::vector<std::string> objectives = {}) {
+                     std::vector<std::string> objectives = {}) {
     LevelSetup s;
     s.checkpoints = checkpoints;
     s.pickables = pickables;
@@ -57,8 +57,12 @@ protected:
     // Builds the scene with these levels; `savedLevel` is written into the save file first.
     void Build(const std::vector<LevelSetup>& levels, int savedLevel);
     LevelsData& Level() { return manager->Levels[static_cast<size_t>(manager->CurrentLevel)]; }
-    GameObject* Checkpoint(int level, int i) { return checkpoints_[static_cast<size_t>(level)][static_cast<size_t>(i)]; }
-    GameObject* Pickable(int level, int i) { return pickables_[static_cast<size_t>(level)][static_cast<size_t>(i)]; }
+    GameObject* Checkpoint(int level, int i) {
+        return checkpoints_[static_cast<size_t>(level)][static_cast<size_t>(i)];
+    }
+    GameObject* Pickable(int level, int i) {
+        return pickables_[static_cast<size_t>(level)][static_cast<size_t>(i)];
+    }
     bool FirstCheckpointOpen();
     // Steps exactly one physics step (one frame at 50 fps).
     void Step(int n = 1) { world.Frames(n); }

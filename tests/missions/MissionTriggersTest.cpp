@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
-#include "platform/physics/Collider.h"
 #include "missions/MissionTriggers.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/Collider.h"
@@ -47,10 +46,10 @@ TEST_F(MissionTriggersTest, CheckpointCompletesForAnythingButAnEmptyTruck) {
         bool completes;
     };
     const Case cases[] = {
-        {"Player", false, true},   // the car
-        {"Untagged", false, true}, // the player on foot, or anything else
-        {"Truck", false, false},   // an empty truck pushed in
-        {"Truck", true, true},     // the truck while the player drives it
+        {"Player", false, true},    // the car
+        {"Untagged", false, true},  // the player on foot, or anything else
+        {"Truck", false, false},    // an empty truck pushed in
+        {"Truck", true, true},      // the truck while the player drives it
     };
     for (const Case& c : cases) {
         Build({Lv(), Lv(2, 0, 300, {})}, 1);

@@ -33,7 +33,7 @@ float Horizontal(Vector3 v) {
 }
 
 class PlayerControllerTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world{50.0f};  // one physics step per frame
     Getter* getter = nullptr;
     GameObject* body = nullptr;

@@ -148,7 +148,7 @@ TEST(Smoothing, OverwritingTheValueKeepsTheRate) {
 
 // Smooths inside the physics step with the step's own length.
 class SmoothingProbe : public Component {
-  public:
+public:
     SmoothVelocity implicitStep;
     SmoothVelocity explicitStep;
     int steps = 0;

@@ -12,7 +12,7 @@ namespace br {
 namespace {
 
 class SceneCatalogueTest : public test::SessionTest {
-  protected:
+protected:
     void SetUp() override {
         auto mark = [this](const char* what) {
             return [this, what](Scene& s) {

@@ -12,7 +12,7 @@
 namespace br::test {
 
 class SessionTest : public ::testing::Test {
-  protected:
+protected:
     HeadlessWorld world;
 
     std::string savePath() const;

@@ -17,7 +17,7 @@ constexpr const char* kAmazonPage = "amzn://apps/android?p=com.kestrelfoldstudio
 
 // Settings tests run on a resources folder of their own, so that each case writes its own asset.
 class SettingsTest : public test::SessionTest {
-  protected:
+protected:
     void SetUp() override {
         root = world.dataDir() / "resources";
         std::filesystem::create_directories(root / "TavrineDevKit");

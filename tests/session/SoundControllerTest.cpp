@@ -31,7 +31,7 @@ GDK_SoundController* AddController(Scene& s, const std::string& name) {
 }
 
 class SoundControllerTest : public test::SessionTest {
-  protected:
+protected:
     void SetUp() override {
         world.LoadWith([&](Scene& s) { controller = AddController(s, "Sound"); }, "Menu");
         ASSERT_EQ(GDK_SoundController::Instance(), controller);

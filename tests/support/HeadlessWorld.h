@@ -26,7 +26,7 @@ struct ResetRegistration {
 void RunProcessResets();
 
 class HeadlessWorld {
-  public:
+public:
     explicit HeadlessWorld(float fps = 60.0f);
     ~HeadlessWorld();
 
@@ -72,7 +72,7 @@ class HeadlessWorld {
     bool LogContains(const std::string& fragment) const { return Log::ContainsCaptured(fragment); }
     void ClearLog() { Log::ClearCapture(); }
 
-  private:
+private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Engine> engine_;
     float frameTime_;

@@ -12,7 +12,7 @@
 namespace br {
 
 class Animator : public Component {
-  public:
+public:
     enum class ParameterType { Float, Bool };
     struct Parameter {
         std::string name;
@@ -37,7 +37,7 @@ class Animator : public Component {
     const std::vector<Parameter>& parameters() const { return parameters_; }
     std::uint64_t changeCount() const { return changes_; }
 
-  private:
+private:
     const Parameter* Find(std::string_view name) const;
     Parameter* Settable(std::string_view name, ParameterType type);
 

@@ -22,7 +22,7 @@ using AudioClip = std::shared_ptr<const AudioClipData>;
 AudioClip MakeSilentClip(std::string name, float seconds);
 
 class AudioSource : public Component {
-  public:
+public:
     AudioClip clip;
     float volume = 1;
     bool loop = false;
@@ -51,7 +51,7 @@ class AudioSource : public Component {
     // Advances the position by `dt` seconds (the audio system calls this).
     void Advance(float dt);
 
-  private:
+private:
     enum class State { Stopped, Playing, Paused };
     State state_ = State::Stopped;
     float position_ = 0;
@@ -60,18 +60,18 @@ class AudioSource : public Component {
 
 // Global listener switch: while paused no source advances (or is heard).
 class AudioListener {
-  public:
+public:
     static bool pause();
     static void SetPause(bool on);
 };
 
 class AudioSystem : public EngineSystem {
-  public:
+public:
     void OnFrameEnd(float unscaledDt) override;
     const std::vector<AudioSource*>& sources() const { return sources_; }
     bool listenerPaused = false;
 
-  private:
+private:
     friend class AudioSource;
     std::vector<AudioSource*> sources_;
 };

@@ -14,7 +14,7 @@ constexpr double kTau = 6.283185307179586;
 
 // Deterministic white noise in [-1, 1].
 class Noise {
-  public:
+public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
     float Next() {
         state_ ^= state_ << 13;
@@ -23,7 +23,7 @@ class Noise {
         return static_cast<float>(state_) / 2147483648.0f - 1.0f;
     }
 
-  private:
+private:
     std::uint32_t state_;
 };
 
@@ -33,12 +33,12 @@ double NoteHz(int midi) {
 
 // A buffer that notes are written into; in a looping buffer, tails run on from the start.
 class Track {
-  public:
+public:
     Track(double seconds, bool loops) : samples_(static_cast<size_t>(seconds * kRate), 0.0f), loops_(loops) {}
 
     // Walks the buffer from a start time; a looping buffer wraps around, another one ends.
     class Cursor {
-      public:
+    public:
         Cursor(std::vector<float>& s, long long index, bool loops) : s_(s), i_(index), loops_(loops) {
             const long long n = static_cast<long long>(s_.size());
             if (loops_ && n > 0) i_ = ((i_ % n) + n) % n;
@@ -49,7 +49,7 @@ class Track {
             if (++i_ == static_cast<long long>(s_.size()) && loops_) i_ = 0;
         }
 
-      private:
+    private:
         std::vector<float>& s_;
         long long i_;
         bool loops_;
@@ -150,7 +150,7 @@ class Track {
         return clip;
     }
 
-  private:
+private:
     std::vector<float> samples_;
     bool loops_;
 };

@@ -11,7 +11,7 @@
 namespace br {
 
 class ClipSynth {
-  public:
+public:
     static AudioClip MenuMusic();      // calm looping tune for the menus (20 s)
     static AudioClip GamePlayMusic();  // driving looping tune with drums (15 s)
     static AudioClip SplashChime();    // three bells

@@ -31,7 +31,7 @@ class Input;
 
 // A library-backed part of the runtime that takes part in the frame.
 class EngineSystem {
-  public:
+public:
     virtual ~EngineSystem() = default;
     // One fixed step of `dt` seconds of simulation, after the components' physics steps.
     virtual void Simulate(float /*dt*/) {}
@@ -44,7 +44,7 @@ class EngineSystem {
 };
 
 class Engine {
-  public:
+public:
     Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -128,7 +128,7 @@ class Engine {
     // Objects and components destroyed so far whose memory is not yet freed (tests).
     size_t graveyardSize() const { return graveyard_.size() + componentGraveyard_.size(); }
 
-  private:
+private:
     void RunStarts();
     template <class StepFn>
     void RunList(int list, StepFn step);

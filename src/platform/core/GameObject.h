@@ -14,7 +14,7 @@ namespace br {
 class Scene;
 
 class GameObject : public Object {
-  public:
+public:
     GameObject(Scene& scene, std::string objectName);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -84,7 +84,7 @@ class GameObject : public Object {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  private:
+private:
     friend class Transform;
     friend class Scene;
     friend class Engine;

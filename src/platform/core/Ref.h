@@ -10,7 +10,7 @@ namespace br {
 
 // Base of everything a Ref can point to: game objects, transforms and components.
 class Object {
-  public:
+public:
     Object() : life_(std::make_shared<char>(0)) {}
     // A copy is a new object with a life of its own.
     Object(const Object&) : life_(std::make_shared<char>(0)) {}
@@ -19,11 +19,11 @@ class Object {
 
     bool alive() const { return life_ != nullptr; }
 
-  protected:
+protected:
     // Called by the owner at destruction: every Ref to this object reads as missing from now on.
     void EndLife() { life_.reset(); }
 
-  private:
+private:
     friend class Engine;
     template <class T>
     friend class Ref;
@@ -32,7 +32,7 @@ class Object {
 
 template <class T>
 class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target) {
@@ -55,7 +55,7 @@ class Ref {
         life_.reset();
     }
 
-  private:
+private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> life_;
 };

@@ -33,7 +33,7 @@ struct WaitUntil {
 };
 
 class Routine {
-  public:
+public:
     enum class WaitKind { None, GameTime, UnscaledTime, NextFrame, Condition, Child };
 
     struct promise_type {
@@ -82,7 +82,7 @@ class Routine {
     // the routine has finished. Used by the engine's scheduler.
     static bool Advance(Handle h);
 
-  private:
+private:
     void Destroy();
     Handle h_;
 };

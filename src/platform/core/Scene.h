@@ -13,7 +13,7 @@ namespace br {
 class Engine;
 
 class Scene {
-  public:
+public:
     Scene(Engine& engine, std::string sceneName, int buildIndex);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -38,7 +38,7 @@ class Scene {
     // True while the scene's builder runs: creation steps wait until it is done.
     bool building() const { return building_; }
 
-  private:
+private:
     friend class Engine;
     friend class SceneManager;
     friend class GameObject;

@@ -24,13 +24,13 @@ struct SceneDefinition {
 // activate replaces the active scene at the end of a frame, but never at the end of the frame in
 // which it first reached 0.9, so that a caller always sees the loaded-and-waiting state once.
 class AsyncLoad {
-  public:
+public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     int buildIndex() const { return index_; }
 
-  private:
+private:
     friend class SceneManager;
     int index_ = -1;
     float progress_ = 0;
@@ -40,7 +40,7 @@ class AsyncLoad {
 };
 
 class SceneManager {
-  public:
+public:
     explicit SceneManager(Engine& engine) : engine_(engine) {}
 
     void SetBuildList(std::vector<SceneDefinition> scenes) { build_ = std::move(scenes); }
@@ -79,7 +79,7 @@ class SceneManager {
     // True while a scene is being replaced (its builder and creation steps run).
     bool activating() const { return activating_; }
 
-  private:
+private:
     void Activate(int buildIndex);
     bool CheckIndex(int buildIndex, const char* what) const;
 

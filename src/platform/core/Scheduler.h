@@ -21,7 +21,7 @@ class Component;
 struct TimeState;
 
 class Scheduler {
-  public:
+public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -49,7 +49,7 @@ class Scheduler {
 
     static constexpr int kMaxCatchUpCalls = 100;
 
-  private:
+private:
     struct RoutineEntry {
         std::uint64_t id;
         const Component* ownerKey;

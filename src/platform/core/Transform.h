@@ -13,7 +13,7 @@ namespace br {
 class GameObject;
 
 class Transform : public Object {
-  public:
+public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -74,7 +74,7 @@ class Transform : public Object {
     // physics skip objects that did not move.
     std::uint64_t changeStamp() const { return changeStamp_; }
 
-  private:
+private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;

@@ -15,14 +15,14 @@ struct TimeState;
 class Input;
 
 class InputSource {
-  public:
+public:
     virtual ~InputSource() = default;
     // Called at the start of every frame, before any step.
     virtual void Feed(Input& input, const TimeState& time) = 0;
 };
 
 class Input {
-  public:
+public:
     static Input& Get();
 
     // Keys by name: letters "A".."Z", digits "0".."9", "Space", "Escape", "Return", "LeftShift",
@@ -54,7 +54,7 @@ class Input {
     // out. Allocates only the first time a name is seen.
     void BeginFrame(const TimeState& time);
 
-  private:
+private:
     struct Control {
         bool held = false;
         bool last = false;  // held when the frame before began

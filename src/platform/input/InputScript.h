@@ -39,7 +39,7 @@ struct InputScriptCommand {
 };
 
 class InputScript {
-  public:
+public:
     // Parses a script. On a malformed line: nothing, and `error` says "<source>:<line>: what".
     static std::optional<InputScript> Parse(std::string_view text, const std::string& sourceName,
                                             std::string* error);
@@ -55,14 +55,14 @@ class InputScript {
     // Whether a name is a key of the input model (Input.h).
     static bool IsKeyName(std::string_view key);
 
-  private:
+private:
     std::string source_;
     std::vector<InputScriptCommand> commands_;
 };
 
 // Plays a script into the input model at the start of every frame.
 class InputScriptPlayer : public InputSource {
-  public:
+public:
     explicit InputScriptPlayer(InputScript script);
 
     void Feed(Input& input, const TimeState& time) override;
@@ -71,7 +71,7 @@ class InputScriptPlayer : public InputSource {
     // Clicks that reached no button (missing, inactive or not interactable); each is logged.
     int missedClicks() const { return missedClicks_; }
 
-  private:
+private:
     struct Hold {
         std::string name;
         double until;

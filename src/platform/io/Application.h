@@ -12,7 +12,7 @@ namespace br {
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
 
 class Application {
-  public:
+public:
     // The folder for the player's files: the override when set, else $XDG_DATA_HOME/backroads,
     // else ~/.local/share/backroads. Created on first use.
     static std::string persistentDataPath();
@@ -43,7 +43,7 @@ class Application {
 // Read-only game resources under the resources folder ($BACKROADS_RESOURCES, else the folder
 // next to the program, else the source tree's).
 class Resources {
-  public:
+public:
     static std::string root();
     static void SetRoot(std::optional<std::string> folder);
     // Text of the resource at `path` (without extension; ".json" and ".txt" are tried). Paths

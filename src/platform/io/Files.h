@@ -17,7 +17,7 @@ struct FileResult {
 };
 
 class Files {
-  public:
+public:
     static bool Exists(const std::string& path);
     // Contents, or nothing when the file is missing, unreadable or larger than `maxBytes`.
     static std::optional<std::string> ReadAll(const std::string& path, std::size_t maxBytes = 64u << 20,

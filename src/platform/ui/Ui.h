@@ -37,7 +37,7 @@ struct Sprite {
 
 // Placement of a UI element inside its parent rectangle: anchors (0..1) and offsets in pixels.
 class RectTransform : public Component {
-  public:
+public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -53,7 +53,7 @@ class RectTransform : public Component {
 };
 
 class Text : public Component {
-  public:
+public:
     std::string text;
     Color color = Color::white();
     float fontSize = 24;
@@ -61,7 +61,7 @@ class Text : public Component {
 };
 
 class Image : public Component {
-  public:
+public:
     Sprite sprite;
     Color color = Color::white();
     float fillAmount = 1;  // 0..1, for bars
@@ -71,7 +71,7 @@ class Image : public Component {
 // Groups the alpha and the interactable state of everything under its object. With
 // `blocksRaycasts` off, pointers pass through the group's controls (they take no clicks).
 class CanvasGroup : public Component {
-  public:
+public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -79,12 +79,12 @@ class CanvasGroup : public Component {
 
 // Root of a UI tree; higher sort orders are drawn on top.
 class Canvas : public Component {
-  public:
+public:
     int sortingOrder = 0;
 };
 
 class Button : public Component {
-  public:
+public:
     using Listener = std::function<void()>;
     bool interactable = true;
 
@@ -98,13 +98,13 @@ class Button : public Component {
     // A player's click: reaches the listeners only while clickable. Returns whether it did.
     bool Click();
 
-  private:
+private:
     std::vector<Listener> listeners_;
 };
 
 // Simple on/off toggle (settings screens).
 class Toggle : public Component {
-  public:
+public:
     bool isOn = false;
     bool interactable = true;
     std::function<void(bool)> onValueChanged;

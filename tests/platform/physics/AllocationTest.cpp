@@ -22,7 +22,6 @@ void CountedFree(void* p) {
 }
 }  // namespace
 
-
 using namespace br;
 using namespace br::test;
 

@@ -11,7 +11,7 @@
 namespace br {
 
 class AdConsentStore {
-  public:
+public:
     static constexpr const char* kFileName = "AdConsent.json";
     static constexpr std::size_t kMaxBytes = 4096;
 

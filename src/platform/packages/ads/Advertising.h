@@ -42,7 +42,7 @@ const char* ToString(AdConsent consent);
 const char* ToString(RewardedResult result);
 
 class Advertising {
-  public:
+public:
     virtual ~Advertising() = default;
 
     static Advertising& Get();

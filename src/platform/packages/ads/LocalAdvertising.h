@@ -38,14 +38,14 @@ enum class AdKind { Banner, Interstitial, RewardedVideo };
 
 // Marks an ad panel and says what it shows (read by the front end and by tests).
 class AdPanel : public Component {
-  public:
+public:
     AdKind kind = AdKind::Interstitial;
     bool personalised = false;
     float secondsLeft = 0;  // full-screen panels: unscaled seconds until it closes by itself
 };
 
 class LocalAdvertising final : public Advertising {
-  public:
+public:
     // Sorting orders of the ad canvases: above the game's canvases, below native dialogs.
     static constexpr int kBannerSortingOrder = 30000;
     static constexpr int kFullScreenSortingOrder = 30010;
@@ -82,7 +82,7 @@ class LocalAdvertising final : public Advertising {
     std::vector<std::string> screenLogLines() const;
     const LocalAdSettings& settings() const { return settings_; }
 
-  private:
+private:
     struct Delivery {
         std::function<void()> call;
         Ref<Object> owner;

@@ -10,7 +10,7 @@
 namespace br {
 
 class Analytics {
-  public:
+public:
     virtual ~Analytics() = default;
 
     // The service of the current engine, made on first use.
@@ -25,11 +25,11 @@ class Analytics {
 
 // Our implementation: no network, no events; initialising writes one log line.
 class LogAnalytics final : public Analytics {
-  public:
+public:
     void Initialize() override;
     bool initialized() const override { return initialized_; }
 
-  private:
+private:
     bool initialized_ = false;
 };
 

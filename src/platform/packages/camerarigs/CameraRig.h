@@ -23,7 +23,7 @@
 namespace br {
 
 class CameraRig : public Component {
-  public:
+public:
     int priority = 10;
     float fieldOfView = 60;  // vertical, degrees
     Ref<Transform> follow;   // optional
@@ -42,7 +42,7 @@ class CameraRig : public Component {
     void OnEnabled() override;
     void OnLateFrame() override { Refresh(); }
 
-  private:
+private:
     std::uint64_t stamp_ = 0;
 };
 
@@ -56,7 +56,7 @@ struct CameraView {
 };
 
 class CameraRigs {
-  public:
+public:
     // The rig that drives the view now, or null.
     static CameraRig* Live();
     static CameraView View();
@@ -72,7 +72,7 @@ class CameraRigs {
 
 // Places its object at the live rig's pose at every late step (and records the field of view).
 class CameraRigBrain : public Component {
-  public:
+public:
     float fieldOfView = 60;  // the view's field of view, as last applied
     std::string liveRig;     // name of the rig last applied; empty when none was live
 

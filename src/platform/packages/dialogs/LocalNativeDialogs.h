@@ -25,7 +25,7 @@ namespace br {
 class GameObject;
 
 class LocalNativeDialogs final : public NativeDialogs {
-  public:
+public:
     static constexpr int kSortingOrder = 32000;
     static constexpr const char* kReviewTitle = "Rate this game";
     static constexpr const char* kReviewRate = "Rate now";
@@ -59,7 +59,7 @@ class LocalNativeDialogs final : public NativeDialogs {
     // The store page that "Rate now" opens; empty when no identifier is configured for the platform.
     std::string ReviewUrl() const;
 
-  private:
+private:
     enum class Kind { Alert, Review, Share };
     struct Dialog {
         Kind kind = Kind::Alert;

@@ -41,7 +41,7 @@ struct AlertRequest {
 };
 
 class NativeDialogs {
-  public:
+public:
     virtual ~NativeDialogs() = default;
 
     static NativeDialogs& Get();

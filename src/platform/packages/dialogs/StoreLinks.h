@@ -15,7 +15,7 @@ struct StoreIdentifiers {
 };
 
 class StoreLinks {
-  public:
+public:
     // The configured identifiers (AppStoreSettings).
     static StoreIdentifiers Configured();
 

@@ -15,7 +15,7 @@
 namespace br {
 
 class LocalScreenFader final : public ScreenFader {
-  public:
+public:
     // Frames a load step waits for its scene before it gives up (a load that another request
     // cancelled, say) and lets the chain go on.
     static constexpr int kMaxLoadWaitFrames = 600;
@@ -32,7 +32,7 @@ class LocalScreenFader final : public ScreenFader {
 
     void OnFrameEnd(float unscaledDt) override;
 
-  private:
+private:
     struct Step {
         enum class Kind { Fade, LoadByName, LoadByIndex } kind = Kind::Fade;
         float target = 0;    // Fade: alpha at the end

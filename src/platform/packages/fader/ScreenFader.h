@@ -23,7 +23,7 @@
 namespace br {
 
 class ScreenFader {
-  public:
+public:
     virtual ~ScreenFader() = default;
 
     static ScreenFader& Get();

@@ -16,7 +16,7 @@ namespace br {
 class GameObject;
 
 class Minimap : public Component {
-  public:
+public:
     // World units from the centre to the map's edge.
     float viewRadius = 60;
     // Turn the map with the followed object's heading (true) or keep north up (false).
@@ -37,7 +37,7 @@ class Minimap : public Component {
 
     void OnLateFrame() override;
 
-  private:
+private:
     void Follow();
     Ref<GameObject> target_;
 };

@@ -39,7 +39,7 @@ struct ToMainThread {};
 struct ToWorkerThread {};
 
 class BackgroundTask {
-  public:
+public:
     // Where the task asked to go on when it last suspended.
     enum class Next { None, Main, Worker };
     enum class Wait { None, NextFrame, Condition };
@@ -81,7 +81,7 @@ class BackgroundTask {
             return {};
         }
 
-      private:
+    private:
         void Park(Wait w) {
             wait = w;
             waitedOnWorker = !onMain;
@@ -110,7 +110,7 @@ class BackgroundTask {
     // Hands the coroutine over to the runner.
     Handle release() { return std::exchange(h_, {}); }
 
-  private:
+private:
     Handle h_;
 };
 

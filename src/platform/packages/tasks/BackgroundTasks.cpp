@@ -59,7 +59,7 @@ struct Entry {
 // main-thread step, only a worker for a worker step; a task is in exactly one queue at a time, and
 // every hand-over passes through the mutex, so the task's own data needs no lock.
 class TaskRunner : public EngineSystem {
-  public:
+public:
     ~TaskRunner() override {
         {
             std::lock_guard lock(mutex_);
@@ -133,7 +133,7 @@ class TaskRunner : public EngineSystem {
         }
     }
 
-  private:
+private:
     static bool Abandoned(const Entry& e) {
         return e.state->cancelRequested.load() || (e.hasOwner && e.owner.missing());
     }

@@ -26,7 +26,7 @@ struct TaskState;
 
 // Weak view of one started task.
 class TaskHandle {
-  public:
+public:
     TaskHandle() = default;
     explicit TaskHandle(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
 
@@ -39,12 +39,12 @@ class TaskHandle {
     // Ends the task at its next main-thread moment (its current worker step, if any, runs to its end).
     void Cancel();
 
-  private:
+private:
     std::shared_ptr<detail::TaskState> state_;
 };
 
 class BackgroundTasks {
-  public:
+public:
     // Starts a task; with an owner (a component or object) it ends when the owner is gone.
     static TaskHandle Start(BackgroundTask task, Object* owner = nullptr);
     // Blocks until no task step is queued or running on a worker, or the timeout has passed; returns

@@ -10,7 +10,7 @@
 namespace br {
 
 class LocalTouchInput final : public TouchInput {
-  public:
+public:
     bool GetKey(std::string_view key) const override;
     float GetAxisRaw(std::string_view axis) const override;
     bool GetButton(std::string_view button) const override;
@@ -29,7 +29,7 @@ class LocalTouchInput final : public TouchInput {
     // Taps still being read (tests).
     std::size_t pendingTapCount() const { return keyTaps_.size() + buttonTaps_.size(); }
 
-  private:
+private:
     struct Tap {
         std::int64_t frame;      // frame count at the press: read from the next frame on
         double unscaledAt;       // unscaled time at the press

@@ -19,7 +19,7 @@
 namespace br {
 
 class OnScreenKey : public Component {
-  public:
+public:
     std::string key;     // key name as the input model spells it; empty: none
     std::string button;  // button name; empty: none
     float holdTime = 0;  // seconds a tap reads as held (0: one frame and one physics step)
@@ -38,14 +38,14 @@ class OnScreenKey : public Component {
     void OnStart() override;
     void OnDisabled() override;
 
-  private:
+private:
     void Bind();
     bool bound_ = false;
     bool heldDown_ = false;
 };
 
 class OnScreenStick : public Component {
-  public:
+public:
     std::string horizontalAxis = "Horizontal";  // empty: not fed
     std::string verticalAxis = "Vertical";
     // Values are limited to the unit circle (a stick); a look pad sets clampToUnit false.
@@ -57,7 +57,7 @@ class OnScreenStick : public Component {
 
     void OnDisabled() override;
 
-  private:
+private:
     Vector2 value_{};
 };
 

@@ -25,7 +25,7 @@
 namespace br {
 
 class TouchInput {
-  public:
+public:
     virtual ~TouchInput() = default;
 
     static TouchInput& Get();

@@ -23,7 +23,7 @@ std::vector<SceneVisit> gVisits;
 
 // Records when its scene's objects are created and how covered the screen was then.
 class Arrival : public Component {
-  public:
+public:
     void OnCreate() override {
         gVisits.push_back(
             {gameObject().scene()->name(), ScreenFader::Get().coverAlpha(), Time::frameCount()});
@@ -31,7 +31,7 @@ class Arrival : public Component {
 };
 
 class ScreenFaderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         gVisits.clear();
         std::vector<SceneDefinition> list;
