@@ -85,7 +85,7 @@ void LoadLevel(Engine& engine, int level) {
     SaveData& save = SaveData::Instance();
     save.currentLevel = level;
     for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;
-    SaveLoadManager::SaveGame();
+    benchmark::DoNotOptimize(SaveLoadManager::SaveGame());
     BuildSceneBuilders builders;
     builders.missionGameplay = content::BuildMissionScene;
     engine.scenes().SetBuildList(MakeBuildList(std::move(builders)));

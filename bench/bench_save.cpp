@@ -59,7 +59,7 @@ void RawWrite(const std::string& path, const std::string& bytes, bool syncFolder
 
 std::string DefaultFileBytes() {
     br::SaveData::SetInstance(br::SaveData());
-    br::SaveLoadManager::SaveGame();
+    benchmark::DoNotOptimize(br::SaveLoadManager::SaveGame());
     return br::ToSaveFileJson(br::SaveData::Instance());
 }
 
@@ -67,7 +67,7 @@ void BM_SaveLoad(benchmark::State& state) {
     Folder();
     br::SaveData::SetInstance(br::SaveData());
     for (auto _ : state) {
-        br::SaveLoadManager::SaveGame();
+        benchmark::DoNotOptimize(br::SaveLoadManager::SaveGame());
         br::SaveLoadManager::LoadGame();
     }
 }
@@ -88,7 +88,7 @@ void BM_SaveLoadOverRawWrite(benchmark::State& state) {
     Clock::duration ours{}, raw{}, rawSynced{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        br::SaveLoadManager::SaveGame();
+        benchmark::DoNotOptimize(br::SaveLoadManager::SaveGame());
         br::SaveLoadManager::LoadGame();
         auto t1 = Clock::now();
         RawWrite(rawPath, bytes);
@@ -116,14 +116,14 @@ BENCHMARK(BM_SaveLoadOverRawWrite)->Unit(benchmark::kMicrosecond);
 void BM_SaveOnly(benchmark::State& state) {
     Folder();
     br::SaveData::SetInstance(br::SaveData());
-    for (auto _ : state) br::SaveLoadManager::SaveGame();
+    for (auto _ : state) benchmark::DoNotOptimize(br::SaveLoadManager::SaveGame());
 }
 BENCHMARK(BM_SaveOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadOnly(benchmark::State& state) {
     Folder();
     br::SaveData::SetInstance(br::SaveData());
-    br::SaveLoadManager::SaveGame();
+    benchmark::DoNotOptimize(br::SaveLoadManager::SaveGame());
     for (auto _ : state) br::SaveLoadManager::LoadGame();
 }
 BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMicrosecond);

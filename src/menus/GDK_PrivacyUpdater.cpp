@@ -14,12 +14,12 @@ void GDK_PrivacyUpdater::OpenPrivacyUrl() {
 // A decision that could not be written still holds for this run (the package logs why); the next
 // launch then asks again.
 void GDK_PrivacyUpdater::UpdateConsent() {
-    Advertising::Get().SetConsent(true);
+    (void)Advertising::Get().SetConsent(true);
     gameObject().SetActive(false);
 }
 
 void GDK_PrivacyUpdater::RefuseConsent() {
-    Advertising::Get().SetConsent(false);
+    (void)Advertising::Get().SetConsent(false);
     gameObject().SetActive(false);
 }
 

@@ -184,7 +184,7 @@ void LevelManager::levelPassed() {
     auto& unlocked = SaveData::Instance().Levels;
     size_t next = static_cast<size_t>(CurrentLevel) + 1;
     if (CurrentLevel >= 0 && next < unlocked.size()) unlocked[next] = true;
-    SaveLoadManager::SaveGame();
+    SaveLoadManager::SaveGameAndGoOn();
     Invoke("showAds", 1.0f);
 }
 

@@ -24,7 +24,7 @@ void LevelSelectionManager::selectLevel(std::int32_t i) {
     // The load waits behind the cover, so the save below is written before the next scene starts.
     FadeAndLoad(i == 0 ? 3 : 4, kFadeDuration);
     SaveData::Instance().currentLevel = i;
-    SaveLoadManager::SaveGame();
+    SaveLoadManager::SaveGameAndGoOn();
 }
 
 void LevelSelectionManager::back() {

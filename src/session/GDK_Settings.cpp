@@ -1,18 +1,14 @@
 #include "session/GDK_Settings.h"
 
-#include <cmath>
-#include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/Json.h"
 #include "platform/packages/dialogs/AppStoreSettings.h"
 
 namespace br {
 namespace {
-using Json = nlohmann::json;
-
 std::unique_ptr<GDK_Settings> instance;
 
 constexpr int kMaxDepth = 8;
@@ -20,88 +16,36 @@ constexpr int kMaxDepth = 8;
 const char* const kAndroidBrandNames[] = {"KestrelFoldStudio", "NotDecidedYet", "None"};
 const char* const kIOSBrandNames[] = {"Harrowfen", "Corrimont", "Leddingby", "Swaleholt", "None"};
 
-bool Fail(std::string* error, std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-}
-
 // An enumeration member given by name or by value.
 template <class E, std::size_t N>
-bool ReadBrand(const Json& j, const char* key, const char* const (&names)[N], E& out, std::string* error) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (it->is_string()) {
+void ReadBrand(JsonFields& f, const JsonValue& j, const char* key, const char* const (&names)[N], E& out) {
+    JsonValue v = j[key];
+    if (!f || v.IsMissing()) return;
+    if (std::optional<std::string> name = v.AsString()) {
         for (std::size_t i = 0; i < N; ++i) {
-            if (it->get_ref<const std::string&>() == names[i]) {
+            if (*name == names[i]) {
                 out = static_cast<E>(i);
-                return true;
+                return;
             }
         }
-        return Fail(error, std::string("\"") + key + "\" names no publisher account");
+        f.Fail(key, "names no publisher account");
+        return;
     }
-    if (it->is_number_integer() && it->get<std::int64_t>() >= 0 &&
-        it->get<std::int64_t>() < static_cast<std::int64_t>(N)) {
-        out = static_cast<E>(it->get<std::int64_t>());
-        return true;
+    std::optional<std::int64_t> index = v.AsInt64();
+    if (index && *index >= 0 && *index < static_cast<std::int64_t>(N)) {
+        out = static_cast<E>(*index);
+        return;
     }
-    return Fail(error, std::string("\"") + key + "\" is not a publisher account");
+    f.Fail(key, "is not a publisher account");
 }
 
-bool ReadInt(const Json& j, const char* key, std::int32_t& out, std::string* error) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number_integer()) return Fail(error, std::string("\"") + key + "\" is not a whole number");
-    auto v = it->get<std::int64_t>();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return Fail(error, std::string("\"") + key + "\" is out of range");
-    out = static_cast<std::int32_t>(v);
-    return true;
-}
-
-bool ReadFloat(const Json& j, const char* key, float& out, std::string* error) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number()) return Fail(error, std::string("\"") + key + "\" is not a number");
-    double v = it->get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-        return Fail(error, std::string("\"") + key + "\" is out of range");
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool ReadBool(const Json& j, const char* key, bool& out, std::string* error) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_boolean()) return Fail(error, std::string("\"") + key + "\" is not true or false");
-    out = it->get<bool>();
-    return true;
-}
-
-bool ReadText(const Json& j, const char* key, std::string& out, std::string* error) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_string()) return Fail(error, std::string("\"") + key + "\" is not a string");
-    out = it->get<std::string>();
-    return true;
-}
-
-bool ReadAdsData(const Json& j, GDK_Settings::AdsDataMeta& out, std::string* error) {
-    auto it = j.find("AdsData");
-    if (it == j.end()) return true;
-    if (!it->is_object()) return Fail(error, "\"AdsData\" is not an object");
-    if (!ReadText(*it, "gameName", out.gameName, error) || !ReadText(*it, "storeLink", out.storeLink, error))
-        return false;
-    if (auto urls = it->find("imageUrls"); urls != it->end()) {
-        if (!urls->is_array()) return Fail(error, "\"AdsData.imageUrls\" is not an array");
-        std::vector<std::string> list;
-        for (const Json& u : *urls) {
-            if (!u.is_string())
-                return Fail(error, "\"AdsData.imageUrls\" holds a value that is not a string");
-            list.push_back(u.get<std::string>());
-        }
-        out.imageUrls = std::move(list);
-    }
-    return true;
+// The reason when "AdsData" is there but wrong, else empty.
+std::string ReadAdsData(const JsonValue& ads, GDK_Settings::AdsDataMeta& out) {
+    if (ads.IsMissing()) return {};
+    if (!ads.IsObject()) return "\"AdsData\" is not an object";
+    JsonFields f(ads, "AdsData.");
+    f.Text("gameName", out.gameName).Text("storeLink", out.storeLink).TextArray("imageUrls", out.imageUrls);
+    return f.error();
 }
 
 bool ContainsAmazon(const std::string& model) {
@@ -122,47 +66,36 @@ const char* ToString(IOSBrandNames brand) {
 }
 
 std::optional<GDK_Settings> GDK_Settings::FromJson(std::string_view text, std::string* error) {
-    bool tooDeep = false;
-    Json j;
-    try {
-        j = Json::parse(text.begin(), text.end(), [&](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth) tooDeep = true;
-            return !tooDeep;
-        });
-    } catch (const Json::exception& e) {
-        Fail(error, std::string("not valid JSON (") + e.what() + ")");
+    auto fail = [&](std::string why) -> std::optional<GDK_Settings> {
+        if (error) *error = std::move(why);
         return std::nullopt;
-    }
-    if (tooDeep) {
-        Fail(error, "nested too deep");
-        return std::nullopt;
-    }
-    if (!j.is_object()) {
-        Fail(error, "not a JSON object");
-        return std::nullopt;
-    }
-    auto type = j.find("type");
-    if (type == j.end() || !type->is_string() || type->get_ref<const std::string&>() != "GDK_Settings") {
-        Fail(error, "its \"type\" is not \"GDK_Settings\"");
-        return std::nullopt;
-    }
+    };
+    JsonParseResult doc = ParseJson(text, {.maxBytes = 4u << 20, .maxDepth = kMaxDepth});
+    if (!doc) return fail(doc.error);
+    const JsonValue& j = doc.value;
+    if (!j.IsObject()) return fail("not a JSON object");
+    if (j["type"].AsString() != "GDK_Settings") return fail("its \"type\" is not \"GDK_Settings\"");
     GDK_Settings s;
-    bool ok =
-        ReadBrand(j, "AndroidBrand", kAndroidBrandNames, s.AndroidBrand, error) &&
-        ReadBrand(j, "IOSBrand", kIOSBrandNames, s.IOSBrand, error) &&
-        ReadFloat(j, "fadeDuration", s.fadeDuration, error) &&
-        ReadInt(j, "maxPlayers", s.maxPlayers, error) &&
-        ReadInt(j, "PlayableLevels", s.PlayableLevels, error) &&
-        ReadBool(j, "enablePlayerLocking", s.enablePlayerLocking, error) &&
-        ReadBool(j, "enableLevelLocking", s.enableLevelLocking, error) &&
-        ReadBool(j, "EnableBanner", s.EnableBanner, error) &&
-        ReadText(j, "GoogleRateusURL", s.GoogleRateusURL, error) &&
-        ReadText(j, "AmazonRateusURL", s.AmazonRateusURL, error) &&
-        ReadText(j, "IOSRateusURL", s.IOSRateusURL, error) &&
-        ReadText(j, "PrivacyURL", s.PrivacyURL, error) && ReadText(j, "FacebookURL", s.FacebookURL, error) &&
-        ReadText(j, "MoreGamesURL", s.MoreGamesURL, error) && ReadBool(j, "isReady", s.isReady, error) &&
-        ReadAdsData(j, s.AdsData, error) && ReadText(j, "PromotionHost", s.PromotionHost, error);
-    if (!ok) return std::nullopt;
+    JsonFields f(j);
+    ReadBrand(f, j, "AndroidBrand", kAndroidBrandNames, s.AndroidBrand);
+    ReadBrand(f, j, "IOSBrand", kIOSBrandNames, s.IOSBrand);
+    f.Float("fadeDuration", s.fadeDuration)
+        .Int32("maxPlayers", s.maxPlayers)
+        .Int32("PlayableLevels", s.PlayableLevels)
+        .Bool("enablePlayerLocking", s.enablePlayerLocking)
+        .Bool("enableLevelLocking", s.enableLevelLocking)
+        .Bool("EnableBanner", s.EnableBanner)
+        .Text("GoogleRateusURL", s.GoogleRateusURL)
+        .Text("AmazonRateusURL", s.AmazonRateusURL)
+        .Text("IOSRateusURL", s.IOSRateusURL)
+        .Text("PrivacyURL", s.PrivacyURL)
+        .Text("FacebookURL", s.FacebookURL)
+        .Text("MoreGamesURL", s.MoreGamesURL)
+        .Bool("isReady", s.isReady);
+    if (!f) return fail(f.error());
+    if (std::string why = ReadAdsData(j["AdsData"], s.AdsData); !why.empty()) return fail(why);
+    f.Text("PromotionHost", s.PromotionHost);
+    if (!f) return fail(f.error());
     return s;
 }
 

@@ -8,7 +8,7 @@ void SaveDataEditor::LoadGameData() {
     SaveLoadManager::LoadGame();
 }
 void SaveDataEditor::SaveGameData() {
-    SaveLoadManager::SaveGame();
+    SaveLoadManager::SaveGameAndGoOn();
 }
 void SaveDataEditor::DeleteGameData() {
     SaveLoadManager::ResetSavedGame();

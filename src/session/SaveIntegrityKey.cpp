@@ -1,10 +1,10 @@
 #include "session/SaveIntegrityKey.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/Json.h"
 
 namespace br {
 namespace {
@@ -17,30 +17,24 @@ std::string ReadKey() {
         Log::Error("Save integrity key: " + where + " is missing; save files are hashed without a key");
         return {};
     }
-    bool tooDeep = false;
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(*text, [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > 4) tooDeep = true;
-            return !tooDeep;
-        });
-    } catch (const nlohmann::json::exception&) {
+    JsonParseResult doc = ParseJson(*text, {.maxBytes = 4u << 20, .maxDepth = 4});
+    if (doc.failure == JsonFailure::Malformed) {
         Log::Error("Save integrity key: " + where +
                    " is not valid JSON; save files are hashed without a key");
         return {};
     }
-    if (tooDeep || !j.is_object()) {
+    if (!doc || !doc.value.IsObject()) {
         Log::Error("Save integrity key: " + where +
                    " must be a JSON object; save files are hashed without a key");
         return {};
     }
-    auto it = j.find("integrityKey");
-    if (it == j.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+    std::optional<std::string> key = doc.value["integrityKey"].AsString();
+    if (!key || key->empty()) {
         Log::Error("Save integrity key: \"integrityKey\" in " + where +
                    " must be a non-empty text; save files are hashed without a key");
         return {};
     }
-    return it->get<std::string>();
+    return *key;
 }
 }  // namespace
 

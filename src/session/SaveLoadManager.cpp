@@ -1,15 +1,12 @@
 #include "session/SaveLoadManager.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <memory>
 
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/Digest.h"
 #include "platform/io/Files.h"
 #include "session/SaveData.h"
 #include "session/SaveFileCodec.h"
@@ -62,20 +59,16 @@ std::string SaveLoadManager::JsonConvertor() {
 
 std::string SaveLoadManager::GetHashedData(const std::string& gamedatacontents) {
     const std::string text = gamedatacontents + SaveData::Instance().Password;
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), text.data(), text.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1) {
+    const std::optional<Sha256Digest> digest = Sha256(text);
+    if (!digest) {
         Log::Error("Save file hash: the SHA-256 digest could not be computed");
         return {};
     }
     std::string out;
-    out.reserve(2 * length);
+    out.reserve(2 * digest->size());
     char hex[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(digest[i]));
+    for (std::uint8_t byte : *digest) {
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(byte));
         out += hex;
     }
     return out;
@@ -105,7 +98,7 @@ void SaveLoadManager::LoadGame() {
         RemoveLeftoverTemporaries(path);
         if (!Files::Exists(path)) {
             Log::Info("<color=Green>New Save Game File Created</color>" + path);
-            SaveGame();
+            SaveGameAndGoOn();
             return;
         }
         if (!Verify(path)) {
@@ -113,7 +106,7 @@ void SaveLoadManager::LoadGame() {
             Log::Info("<color=Yellow>Creating New File</color>");
             SaveData::SetInstance(SaveData());
             ResetSavedGame();
-            SaveGame();
+            SaveGameAndGoOn();
         }
         Log::Info("Loading Game :<color=Green> Successful</color>");
     } catch (const std::exception& e) {
@@ -129,7 +122,7 @@ void SaveLoadManager::ResetSavedGame() {
         SaveData::SetInstance(SaveData());
         Log::Info("<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" +
                   path);
-        SaveGame();
+        SaveGameAndGoOn();
     } catch (const std::exception& e) {
         Log::Error(std::string("Save file could not be reset: ") + e.what());
     }

@@ -31,7 +31,9 @@ public:
     static std::string GetHashedData(const std::string& gamedatacontents);
 
     // Stores the live record with a fresh hash. True when the file was written.
-    static bool SaveGame();
+    [[nodiscard]] static bool SaveGame();
+    // SaveGame for callers that go on either way: a failure is already logged by SaveGame.
+    static void SaveGameAndGoOn() { (void)SaveGame(); }
     // Reads and verifies the file into the live record, or creates it.
     static void LoadGame();
     // If a file exists: replaces it and the live record by defaults.

@@ -206,7 +206,7 @@ struct PlayRecord {
 PlayRecord PlayLevelOne() {
     HeadlessWorld world{60};
     SaveData::Instance().currentLevel = 1;
-    SaveLoadManager::SaveGame();
+    EXPECT_TRUE(SaveLoadManager::SaveGame());
     BuildSceneBuilders builders;
     builders.missionGameplay = content::BuildMissionScene;
     world.SetBuildList(MakeBuildList(std::move(builders)));

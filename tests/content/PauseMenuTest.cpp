@@ -22,7 +22,7 @@ TEST(PausedMission, ChoosingTheMainMenuStillChangesScene) {
     HeadlessWorld world;
     world.SetBuildList(content::BuildList());
     SaveData::Instance().currentLevel = 1;  // no tutorial panel in the way
-    SaveLoadManager::SaveGame();
+    EXPECT_TRUE(SaveLoadManager::SaveGame());
     world.Load(BuildIndex(BuildScene::MissionGameplay));
     world.Seconds(1.0f);
     ASSERT_TRUE(world.Click("Canvas/PlayerCanvas/Pause"));

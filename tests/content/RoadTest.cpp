@@ -5,7 +5,6 @@
 // folder, a refused consent, the reset of progress, the exit screen, and what each scene shows.
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
@@ -25,6 +24,7 @@
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
 #include "session/SaveData.h"
+#include "session/SaveFileCodec.h"
 #include "session/SaveLoadManager.h"
 #include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
@@ -85,10 +85,10 @@ protected:
         Button* b = g ? g->GetComponent<Button>() : nullptr;
         return b && b->IsClickable();
     }
-    std::optional<nlohmann::json> SaveFile() {
+    std::optional<SaveFileMembers> SaveFile() {
         std::optional<std::string> text = Files::ReadAll(data.path() + "/SaveFile.json");
         if (!text) return std::nullopt;
-        return nlohmann::json::parse(*text);
+        return ParseSaveFile(*text);
     }
     AudioSource* music() {
         GDK_SoundController* s = GDK_SoundController::Instance();
@@ -146,7 +146,7 @@ TEST_F(RoadTest, FromTheSplashToTheLoadOfTheMissionScene) {
         EXPECT_TRUE(Advertising::Get().bannerShown());
 
         PlayMissionZero(skip);
-        EXPECT_EQ((*SaveFile())["currentLevel"], 0);
+        EXPECT_EQ(SaveFile().value().currentLevel, 0);
         // The loading screen starts the background load of build index 5 and hands over.
         ASSERT_TRUE(world->RunUntil([&] { return missionLoads > 0; }, 8)) << scene();
         EXPECT_EQ(scene(), "GamePlay");
@@ -201,7 +201,7 @@ TEST_F(RoadTest, ResetFromTheMainMenuReturnsTheFileToDefaultProgress) {
     SaveData::Instance().UserCoins = 900;
     SaveData::Instance().Levels = {true, true, true, true, false};
     SaveData::Instance().currentLevel = 3;
-    SaveLoadManager::SaveGame();
+    EXPECT_TRUE(SaveLoadManager::SaveGame());
 
     // A later launch finds the progress, and the reset clears it.
     Launch();
@@ -209,11 +209,11 @@ TEST_F(RoadTest, ResetFromTheMainMenuReturnsTheFileToDefaultProgress) {
     EXPECT_EQ(SaveData::Instance().UserCoins, 900);
     ASSERT_TRUE(world->Click("Canvas/MainMenu/Settings"));
     ASSERT_TRUE(world->Click("Canvas/Settings/Reset"));
-    std::optional<nlohmann::json> file = SaveFile();
+    std::optional<SaveFileMembers> file = SaveFile();
     ASSERT_TRUE(file.has_value());
-    EXPECT_EQ((*file)["UserCoins"], 0);
-    EXPECT_EQ((*file)["Levels"], nlohmann::json({true, false, false, false, false}));
-    EXPECT_EQ((*file)["currentLevel"], 0);
+    EXPECT_EQ(file->UserCoins, 0);
+    EXPECT_EQ(file->Levels, std::vector<bool>({true, false, false, false, false}));
+    EXPECT_EQ(file->currentLevel, 0);
 
     // The mission level selection agrees: only the first mission can be chosen.
     ASSERT_TRUE(world->Click("Canvas/Settings/Close"));
@@ -231,7 +231,7 @@ TEST_F(RoadTest, UnlockedMissionsGoStraightToTheLoadingScreen) {
     ToMainMenu();
     world->Click("Canvas/Consent/Accept");
     SaveData::Instance().Levels = {true, true, false, false, false};
-    SaveLoadManager::SaveGame();
+    EXPECT_TRUE(SaveLoadManager::SaveGame());
     ASSERT_TRUE(world->Click("Canvas/MainMenu/Play"));
     ASSERT_TRUE(RunUntilScene("LevelSelection", 3));
     world->Frame();
@@ -239,7 +239,7 @@ TEST_F(RoadTest, UnlockedMissionsGoStraightToTheLoadingScreen) {
     EXPECT_FALSE(Pressable("Canvas/Missions/Mission2"));
     ASSERT_TRUE(world->Click("Canvas/Missions/Mission1"));
     ASSERT_TRUE(RunUntilScene("LoadingScreen", 3)) << scene();
-    EXPECT_EQ((*SaveFile())["currentLevel"], 1);
+    EXPECT_EQ(SaveFile().value().currentLevel, 1);
 }
 
 TEST_F(RoadTest, EscapeOpensTheExitScreenAndYesQuits) {

@@ -54,7 +54,7 @@ protected:
         world.SetBuildList(MakeBuildList(std::move(builders)));
         SaveData::Instance().currentLevel = level;
         for (int i = 0; i <= level; ++i) SaveData::Instance().Levels[static_cast<size_t>(i)] = true;
-        SaveLoadManager::SaveGame();
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
         world.Load(BuildIndex(BuildScene::MissionGameplay));
         player = world.engine().FindByPath(path::kPlayer);
         world.Frame();

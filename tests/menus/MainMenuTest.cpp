@@ -1,7 +1,6 @@
 // The main menu: set-up, the consent screen (accepted or refused, kept across visits and launches,
 // reopened from the settings), the one-request latch of play and survival, the scene choice, reset,
 // the back key, the outside links, rating and sharing.
-#include <nlohmann/json.hpp>
 
 #include "MenuFixture.h"
 #include "menus/GDK_MainMenu.h"
@@ -16,6 +15,7 @@
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
 #include "session/SaveData.h"
+#include "session/SaveFileCodec.h"
 #include "session/SaveLoadManager.h"
 
 namespace br::test {
@@ -225,19 +225,20 @@ TEST_F(MainMenuTest, ResetReturnsFileAndRecordToDefaultProgress) {
             SaveData::Instance().UserCoins = 250;
             SaveData::Instance().Levels = {true, true, true, false, false};
             SaveData::Instance().currentLevel = 2;
-            SaveLoadManager::SaveGame();
+            EXPECT_TRUE(SaveLoadManager::SaveGame());
         } else {
             std::filesystem::remove(savePath());
         }
         m.ResetGame();
         std::optional<std::string> file = ReadSaveFile();
         ASSERT_TRUE(file.has_value());
-        nlohmann::json j = nlohmann::json::parse(*file);
-        EXPECT_EQ(j["UserCoins"], 0);
-        EXPECT_EQ(j["LevelUnlocked"], 1);
-        EXPECT_EQ(j["Levels"], nlohmann::json({true, false, false, false, false}));
-        EXPECT_EQ(j["currentLevel"], 0);
-        EXPECT_FALSE(j["hashedSaveData"].get<std::string>().empty());
+        std::optional<SaveFileMembers> j = ParseSaveFile(*file);
+        ASSERT_TRUE(j.has_value());
+        EXPECT_EQ(j->UserCoins, 0);
+        EXPECT_EQ(j->LevelUnlocked, 1);
+        EXPECT_EQ(j->Levels, std::vector<bool>({true, false, false, false, false}));
+        EXPECT_EQ(j->currentLevel, 0);
+        EXPECT_FALSE(j->hashedSaveData.value_or("").empty());
         EXPECT_EQ(SaveData::Instance().UserCoins, 0);
         EXPECT_EQ(SaveData::Instance().Levels, std::vector<bool>({true, false, false, false, false}));
         // The file verifies: loading it again reports no change.

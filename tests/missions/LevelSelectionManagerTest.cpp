@@ -1,7 +1,6 @@
 // The mission level selection: buttons pressable by the save record's unlock flags, the choice
 // stored and saved before the next scene starts, the cutscene for the first level only, the back
 // button.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
+#include "session/SaveFileCodec.h"
 #include "session/SaveLoadManager.h"
 #include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
@@ -27,7 +27,9 @@ ResetRegistration sessionReset(&ResetSessionForTests);
 std::optional<int> SavedCurrentLevel() {
     std::optional<std::string> text = Files::ReadAll(SaveLoadManager::GetFilePath());
     if (!text) return std::nullopt;
-    return nlohmann::json::parse(*text).at("currentLevel").get<int>();
+    std::optional<SaveFileMembers> members = ParseSaveFile(*text);
+    if (!members || !members->currentLevel) return std::nullopt;
+    return *members->currentLevel;
 }
 
 class LevelSelectionTest : public ::testing::Test {
@@ -77,7 +79,7 @@ protected:
     // Enters the selection with this save record on disk.
     void Enter(const std::vector<bool>& levels) {
         SaveData::Instance().Levels = levels;
-        SaveLoadManager::SaveGame();
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
         SaveData::SetInstance(SaveData());  // the selection reads the file itself
         world.Load(2);
         world.Frame();

@@ -26,7 +26,7 @@ Text* TextObject(Scene& s, Transform* parent, const std::string& name) {
 
 void MissionTest::Build(const std::vector<LevelSetup>& levels, int savedLevel) {
     SaveData::Instance().currentLevel = savedLevel;
-    SaveLoadManager::SaveGame();
+    EXPECT_TRUE(SaveLoadManager::SaveGame());
     checkpoints_.assign(levels.size(), {});
     pickables_.assign(levels.size(), {});
     world.LoadWith([&](Scene& s) {

@@ -150,7 +150,7 @@ TEST_F(SaveFileTest, TheIntegrityKeyNeverReachesTheFileOrTheLog) {
     EXPECT_EQ(SaveData::Instance().Password, key);
     SaveLoadManager::LoadGame();
     SetProgress(5);
-    SaveLoadManager::SaveGame();
+    EXPECT_TRUE(SaveLoadManager::SaveGame());
     WriteSaveFile("{ broken");
     SaveLoadManager::LoadGame();
     EXPECT_EQ(ReadSaveFile()->find(key), std::string::npos);

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
+#include "platform/io/Json.h"
 #include "session/SaveLoadManager.h"
 #include "session/SessionReset.h"
 
@@ -68,8 +68,9 @@ std::string ToSaveHashText(const std::string& lowerHexDigest) {
 }
 
 std::string ConfiguredIntegrityKey() {
-    std::ifstream in(Resources::root() + "/config/save.json");
-    return nlohmann::json::parse(in).at("integrityKey").get<std::string>();
+    std::optional<std::string> text = Files::ReadAll(Resources::root() + "/config/save.json");
+    if (!text) return {};
+    return ParseJson(*text, {}).value["integrityKey"].AsString().value_or("");
 }
 
 }  // namespace br::test

@@ -10,7 +10,7 @@ namespace br {
 
 enum class FileFault { None, OpenFails, WriteFails, DiskFull, SyncFails, RenameFails };
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
     bool ok = false;
     std::string error;  // what went wrong, for the log
     explicit operator bool() const { return ok; }
@@ -20,8 +20,9 @@ class Files {
 public:
     static bool Exists(const std::string& path);
     // Contents, or nothing when the file is missing, unreadable or larger than `maxBytes`.
-    static std::optional<std::string> ReadAll(const std::string& path, std::size_t maxBytes = 64u << 20,
-                                              std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::string> ReadAll(const std::string& path,
+                                                            std::size_t maxBytes = 64u << 20,
+                                                            std::string* error = nullptr);
     static FileResult WriteAtomic(const std::string& path, const std::string& contents);
     static FileResult Delete(const std::string& path);
     // Creates the folder and its parents when missing.

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/Json.h"
 
 namespace br {
 namespace {
@@ -28,28 +27,28 @@ AdConsent AdConsentStore::Load(const std::string& path) {
         Unusable(path, error.empty() ? "unreadable" : error);
         return AdConsent::NotAsked;
     }
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(*text);
-        if (!doc.is_object() || !doc.contains("consent") || !doc["consent"].is_string()) {
-            Unusable(path, "no \"consent\" text");
-            return AdConsent::NotAsked;
-        }
-        const std::string value = doc["consent"].get<std::string>();
-        if (value == "granted") return AdConsent::Granted;
-        if (value == "refused") return AdConsent::Refused;
-        Unusable(path, "unknown decision \"" + value + "\"");
-    } catch (const nlohmann::json::exception& e) {
-        Unusable(path, std::string("not JSON: ") + e.what());
+    JsonParseResult doc = ParseJson(*text, {.maxBytes = kMaxBytes, .maxDepth = 8});
+    if (!doc) {
+        Unusable(path, doc.error);
+        return AdConsent::NotAsked;
     }
+    std::optional<std::string> value = doc.value["consent"].AsString();
+    if (!value) {
+        Unusable(path, "no \"consent\" text");
+        return AdConsent::NotAsked;
+    }
+    if (*value == "granted") return AdConsent::Granted;
+    if (*value == "refused") return AdConsent::Refused;
+    Unusable(path, "unknown decision \"" + *value + "\"");
     return AdConsent::NotAsked;
 }
 
 FileResult AdConsentStore::Save(const std::string& path, AdConsent consent) {
     if (consent == AdConsent::NotAsked)
         return Files::Exists(path) ? Files::Delete(path) : FileResult{true, {}};
-    nlohmann::json doc;
-    doc["consent"] = consent == AdConsent::Granted ? "granted" : "refused";
-    return Files::WriteAtomic(path, doc.dump(2) + "\n");
+    JsonObjectWriter doc;
+    doc.Text("consent", consent == AdConsent::Granted ? "granted" : "refused");
+    return Files::WriteAtomic(path, doc.Dump(2) + "\n");
 }
 
 }  // namespace br

@@ -51,7 +51,7 @@ public:
     // --- consent -----------------------------------------------------------------------------------
     virtual AdConsent consent() = 0;
     bool consentDecisionStored() { return consent() != AdConsent::NotAsked; }
-    virtual bool SetConsent(bool granted) = 0;
+    [[nodiscard]] virtual bool SetConsent(bool granted) = 0;
 
     // --- banner ------------------------------------------------------------------------------------
     virtual void ShowBanner(BannerPosition position, BannerType type) = 0;

@@ -1,10 +1,10 @@
 #include "platform/packages/dialogs/AppStoreSettings.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/Json.h"
 
 namespace br {
 namespace {
@@ -19,20 +19,21 @@ bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string Field(const nlohmann::json& j, const char* key, bool (*valid)(std::string_view)) {
-    auto it = j.find(key);
-    if (it == j.end()) {
+std::string Field(const JsonValue& j, const char* key, bool (*valid)(std::string_view)) {
+    JsonValue v = j[key];
+    if (v.IsMissing()) {
         Log::Warning(std::string("AppStoreSettings: \"") + key + "\" is missing from resources/" +
                      AppStoreSettings::kResourcePath + ".json; store links get an empty identifier");
         return {};
     }
-    if (!it->is_string() || !valid(it->get_ref<const std::string&>())) {
+    std::optional<std::string> text = v.AsString();
+    if (!text || !valid(*text)) {
         Log::Warning(std::string("AppStoreSettings: \"") + key + "\" in resources/" +
                      AppStoreSettings::kResourcePath +
                      ".json is not a valid store identifier; store links get an empty identifier");
         return {};
     }
-    return it->get<std::string>();
+    return *text;
 }
 }  // namespace
 
@@ -64,24 +65,18 @@ bool AppStoreSettings::IsValidIosAppId(std::string_view id) {
 
 AppStoreSettings AppStoreSettings::Parse(std::string_view text) {
     AppStoreSettings out;
-    bool tooDeep = false;
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text.begin(), text.end(),
-                                  [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                                      if (depth > kMaxDepth) tooDeep = true;
-                                      return !tooDeep;
-                                  });
-    } catch (const nlohmann::json::exception& e) {
-        Log::Warning(std::string("AppStoreSettings: resources/") + kResourcePath +
-                     ".json is not valid JSON (" + e.what() + "); store links get empty identifiers");
+    JsonParseResult doc = ParseJson(text, {.maxBytes = 4u << 20, .maxDepth = kMaxDepth});
+    if (doc.failure == JsonFailure::Malformed) {
+        Log::Warning(std::string("AppStoreSettings: resources/") + kResourcePath + ".json is " + doc.error +
+                     "; store links get empty identifiers");
         return out;
     }
-    if (tooDeep || !j.is_object()) {
+    if (!doc || !doc.value.IsObject()) {
         Log::Warning(std::string("AppStoreSettings: resources/") + kResourcePath +
                      ".json must hold one flat JSON object; store links get empty identifiers");
         return out;
     }
+    const JsonValue& j = doc.value;
     out.androidPackageName = Field(j, "androidPackageName", &IsValidAndroidPackageName);
     out.iosAppId = Field(j, "iosAppId", &IsValidIosAppId);
     return out;
