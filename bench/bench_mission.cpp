@@ -87,7 +87,7 @@ void LoadLevel(Engine& engine, int level) {
     for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;
     benchmark::DoNotOptimize(SaveLoadManager::SaveGame());
     BuildSceneBuilders builders;
-    builders.missionGameplay = content::BuildMissionScene;
+    builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
     engine.scenes().SetBuildList(MakeBuildList(std::move(builders)));
     engine.scenes().LoadSceneNow(BuildIndex(BuildScene::MissionGameplay));
 }

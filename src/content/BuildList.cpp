@@ -12,12 +12,9 @@ namespace br::content {
 
 std::vector<SceneDefinition> BuildList() {
     BuildSceneBuilders builders;
-    builders.splash = BuildSplashScene;
-    builders.mainMenu = BuildMainMenuScene;
-    builders.missionLevelSelection = BuildLevelSelectionScene;
-    builders.openingCutscene = BuildCutsceneScene;
-    builders.loadingScreen = BuildLoadingScene;
-    builders.missionGameplay = BuildMissionScene;
+#define BR_BUILD_SCENE_BUILDER(member, name, builder) builders[BuildScene::member] = builder;
+    BR_BUILD_SCENES(BR_BUILD_SCENE_BUILDER)
+#undef BR_BUILD_SCENE_BUILDER
     return MakeBuildList(std::move(builders));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/packages/fader/ScreenFader.h"
 #include "platform/ui/Ui.h"
+#include "session/BuildScenes.h"
 #include "session/GDK_Settings.h"
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
@@ -43,10 +44,12 @@ void GDK_LoadingScreen::InitializeScene() {
 
 Routine GDK_LoadingScreen::StartLevelLoad() {
     co_await WaitForSeconds(DelayTime);
-    Async = Engine::Get().scenes().LoadSceneAsync(kGameplayBuildIndex);
+    // Always the gameplay scene, whatever the session names.
+    const int gameplay = BuildIndex(BuildScene::MissionGameplay);
+    Async = Engine::Get().scenes().LoadSceneAsync(gameplay);
     if (!Async) {
-        Log::Error("GDK_LoadingScreen: the gameplay scene (build index " +
-                   std::to_string(kGameplayBuildIndex) + ") is not in the build; the loading screen stays");
+        Log::Error("GDK_LoadingScreen: the gameplay scene (build index " + std::to_string(gameplay) +
+                   ") is not in the build; the loading screen stays");
         co_return;
     }
     Async->allowSceneActivation = false;

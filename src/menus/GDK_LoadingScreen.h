@@ -37,9 +37,6 @@ public:
     // Not read.
     Scenes CurrentScene = Scenes::LoadingScreen;
 
-    // The build index that is always loaded.
-    static constexpr int kGameplayBuildIndex = 5;
-
     void OnCreate() override {}
     void OnStart() override;
     void OnFrame() override;

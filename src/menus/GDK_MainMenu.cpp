@@ -5,6 +5,7 @@
 #include "platform/packages/ads/Advertising.h"
 #include "platform/packages/dialogs/NativeDialogs.h"
 #include "platform/packages/touch/TouchInput.h"
+#include "session/BuildScenes.h"
 #include "session/GDK_Settings.h"
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
@@ -93,7 +94,7 @@ void GDK_MainMenu::LoadNextScene() {
         return;
     }
     // Both modes go to the mission level selection.
-    FadeAndLoad(2, FadeDuration);
+    FadeAndLoad(BuildIndex(BuildScene::MissionLevelSelection), FadeDuration);
 }
 
 void GDK_MainMenu::OpenSettingsScreen() {

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/packages/fader/ScreenFader.h"
+#include "session/BuildScenes.h"
 #include "session/SceneTransitions.h"
 
 namespace br {
@@ -57,7 +58,7 @@ void CarAi::LoadLevel() {
     // scene twice (it would start over behind another fade).
     if (leaving_) return;
     leaving_ = true;
-    FadeAndLoad(kLoadingSceneIndex, kFadeDuration);
+    FadeAndLoad(BuildIndex(BuildScene::LoadingScreen), kFadeDuration);
 }
 
 void CarAi::SkipCutscene() {

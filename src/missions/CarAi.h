@@ -40,7 +40,6 @@ public:
     static constexpr float kLeaveDistance = 2.0f;
     static constexpr int kEndWaypoint = 4;
     static constexpr float kFadeDuration = 1.0f;
-    static constexpr int kLoadingSceneIndex = 4;
 
     void OnFrame() override;
 

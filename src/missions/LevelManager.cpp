@@ -11,6 +11,7 @@
 #include "platform/packages/ads/Advertising.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Ui.h"
+#include "session/BuildScenes.h"
 #include "session/GDK_SoundController.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
@@ -261,13 +262,13 @@ void LevelManager::GameResume() {
 }
 
 void LevelManager::Restart() {
-    FadeAndLoad(5, 0.5f);
+    FadeAndLoad(BuildIndex(BuildScene::MissionGameplay), 0.5f);
 }
 void LevelManager::toMainMenu() {
-    FadeAndLoad(1, 0.5f);
+    FadeAndLoad(BuildIndex(BuildScene::MainMenu), 0.5f);
 }
 void LevelManager::toLevelSelection() {
-    FadeAndLoad(2, 0.5f);
+    FadeAndLoad(BuildIndex(BuildScene::MissionLevelSelection), 0.5f);
 }
 
 }  // namespace br

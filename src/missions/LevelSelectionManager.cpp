@@ -2,6 +2,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/ui/Ui.h"
+#include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
 #include "session/SceneTransitions.h"
@@ -22,13 +23,13 @@ void LevelSelectionManager::OnStart() {
 
 void LevelSelectionManager::selectLevel(std::int32_t i) {
     // The load waits behind the cover, so the save below is written before the next scene starts.
-    FadeAndLoad(i == 0 ? 3 : 4, kFadeDuration);
+    FadeAndLoad(BuildIndex(i == 0 ? BuildScene::OpeningCutscene : BuildScene::LoadingScreen), kFadeDuration);
     SaveData::Instance().currentLevel = i;
     SaveLoadManager::SaveGameAndGoOn();
 }
 
 void LevelSelectionManager::back() {
-    FadeAndLoad(1, kFadeDuration);
+    FadeAndLoad(BuildIndex(BuildScene::MainMenu), kFadeDuration);
 }
 
 }  // namespace br

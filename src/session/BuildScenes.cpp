@@ -6,8 +6,17 @@
 
 namespace br {
 namespace {
-constexpr const char* kNames[kBuildSceneCount] = {"SplashScreen",    "MainMenu",      "LevelSelection",
-                                                  "OpeningCutscene", "LoadingScreen", "GamePlay"};
+constexpr const char* kNames[kBuildSceneCount] = {
+#define BR_BUILD_SCENE_NAME(member, name, builder) name,
+    BR_BUILD_SCENES(BR_BUILD_SCENE_NAME)
+#undef BR_BUILD_SCENE_NAME
+};
+
+// Mission code loads these by index: a new scene goes after them, never between.
+static_assert(BuildIndex(BuildScene::Splash) == 0 && BuildIndex(BuildScene::MainMenu) == 1 &&
+              BuildIndex(BuildScene::MissionLevelSelection) == 2 &&
+              BuildIndex(BuildScene::OpeningCutscene) == 3 && BuildIndex(BuildScene::LoadingScreen) == 4 &&
+              BuildIndex(BuildScene::MissionGameplay) == 5);
 }  // namespace
 
 const char* BuildSceneName(int buildIndex) {
@@ -15,16 +24,10 @@ const char* BuildSceneName(int buildIndex) {
 }
 
 std::vector<SceneDefinition> MakeBuildList(BuildSceneBuilders builders) {
-    SceneBuilder inOrder[kBuildSceneCount] = {std::move(builders.splash),
-                                              std::move(builders.mainMenu),
-                                              std::move(builders.missionLevelSelection),
-                                              std::move(builders.openingCutscene),
-                                              std::move(builders.loadingScreen),
-                                              std::move(builders.missionGameplay)};
     std::vector<SceneDefinition> list;
     list.reserve(kBuildSceneCount);
     for (int i = 0; i < kBuildSceneCount; ++i) {
-        SceneBuilder build = std::move(inOrder[i]);
+        SceneBuilder build = std::move(builders.at_[static_cast<size_t>(i)]);
         if (!build) {
             std::string name = kNames[i];
             build = [name](Scene&) {

@@ -1,51 +1,60 @@
 #pragma once
-// The build's six scenes in their fixed order. Mission code reaches them by build index, kit code
-// by the name of a `Scenes` member, so the scenes that kit code loads by name carry those names:
+// The scenes of the build, written once in BR_BUILD_SCENES: a row's position is its build index,
+// and the scene enum, the names and the builder order all come from that table. Mission code
+// reaches scenes by build index (BuildIndex(BuildScene::X)), kit code by the name of a `Scenes`
+// member, so the scenes that kit code loads by name carry those names. A `Scenes` name without a
+// row ("PlayerSelection" until that scene exists) is refused and logged when loaded.
 //
-//   index  scene                        name
-//   0      splash (opened at start)     "SplashScreen"
-//   1      main menu                    "MainMenu"
-//   2      mission level selection      "LevelSelection"
-//   3      opening cutscene             "OpeningCutscene"
-//   4      loading screen               "LoadingScreen"
-//   5      mission gameplay             "GamePlay"
-//
-// "PlayerSelection" names no scene of this build: a load by that name is refused and logged.
-// The scenes' contents come from their builders, registered with MakeBuildList.
+// Adding a scene: append a row (indexes 0 to 5 are fixed, loads by index rely on them) and write
+// its builder in content. The builder column names a content function; only content expands it.
+#include <array>
 #include <functional>
 #include <vector>
 
 #include "platform/core/SceneCatalogue.h"
+
+// X(member of BuildScene, scene name, builder function in br::content)
+#define BR_BUILD_SCENES(X)                                               \
+    X(Splash, "SplashScreen", BuildSplashScene)                          \
+    X(MainMenu, "MainMenu", BuildMainMenuScene)                          \
+    X(MissionLevelSelection, "LevelSelection", BuildLevelSelectionScene) \
+    X(OpeningCutscene, "OpeningCutscene", BuildCutsceneScene)            \
+    X(LoadingScreen, "LoadingScreen", BuildLoadingScene)                 \
+    X(MissionGameplay, "GamePlay", BuildMissionScene)
 
 namespace br {
 
 class Scene;
 
 enum class BuildScene : int {
-    Splash = 0,
-    MainMenu = 1,
-    MissionLevelSelection = 2,
-    OpeningCutscene = 3,
-    LoadingScreen = 4,
-    MissionGameplay = 5,
+#define BR_BUILD_SCENE_MEMBER(member, name, builder) member,
+    BR_BUILD_SCENES(BR_BUILD_SCENE_MEMBER)
+#undef BR_BUILD_SCENE_MEMBER
 };
-inline constexpr int kBuildSceneCount = 6;
+
+#define BR_BUILD_SCENE_ONE(member, name, builder) +1
+inline constexpr int kBuildSceneCount = 0 BR_BUILD_SCENES(BR_BUILD_SCENE_ONE);
+#undef BR_BUILD_SCENE_ONE
 
 inline constexpr int BuildIndex(BuildScene s) {
     return static_cast<int>(s);
 }
-// The name of the scene at a build index; null outside 0..5.
+// The name of the scene at a build index; null outside the build.
 const char* BuildSceneName(int buildIndex);
+inline const char* BuildSceneName(BuildScene s) {
+    return BuildSceneName(BuildIndex(s));
+}
 
 using SceneBuilder = std::function<void(Scene&)>;
 
-struct BuildSceneBuilders {
-    SceneBuilder splash;
-    SceneBuilder mainMenu;
-    SceneBuilder missionLevelSelection;
-    SceneBuilder openingCutscene;
-    SceneBuilder loadingScreen;
-    SceneBuilder missionGameplay;
+// One builder per scene of the build, set by scene.
+class BuildSceneBuilders {
+public:
+    SceneBuilder& operator[](BuildScene s) { return at_[static_cast<size_t>(BuildIndex(s))]; }
+
+private:
+    friend std::vector<SceneDefinition> MakeBuildList(BuildSceneBuilders builders);
+    std::array<SceneBuilder, kBuildSceneCount> at_;
 };
 
 // The build list for SceneManager::SetBuildList, in build order. A scene without a builder loads

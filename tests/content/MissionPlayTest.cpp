@@ -70,9 +70,9 @@ protected:
     }
     void LoadMission(bool wildlife = false) {
         BuildSceneBuilders builders;
-        builders.missionGameplay = content::BuildMissionScene;
+        builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
         if (wildlife)
-            builders.missionGameplay = [](Scene& scene) {
+            builders[BuildScene::MissionGameplay] = [](Scene& scene) {
                 content::BuildMissionScene(scene);
                 if (!scene.FindByPath("Levels/Level3/Watcher"))
                     content::AddWildlife(scene, content::FindWildlifeAnchors(scene));
@@ -208,7 +208,7 @@ PlayRecord PlayLevelOne() {
     SaveData::Instance().currentLevel = 1;
     EXPECT_TRUE(SaveLoadManager::SaveGame());
     BuildSceneBuilders builders;
-    builders.missionGameplay = content::BuildMissionScene;
+    builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
     world.SetBuildList(MakeBuildList(std::move(builders)));
     world.Load(BuildIndex(BuildScene::MissionGameplay));
     auto driver = playdriver::AttachPlayDriver(world.engine());

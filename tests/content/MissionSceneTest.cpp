@@ -50,7 +50,7 @@ protected:
         SaveData::Instance().currentLevel = level;
         ASSERT_TRUE(SaveLoadManager::SaveGame());
         BuildSceneBuilders builders;
-        builders.missionGameplay = content::BuildMissionScene;
+        builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
         world.SetBuildList(MakeBuildList(std::move(builders)));
         world.Load(BuildIndex(BuildScene::MissionGameplay));
         world.Frame();

@@ -50,7 +50,7 @@ protected:
 
     void StartLevel(int level) {
         BuildSceneBuilders builders;
-        builders.missionGameplay = BuildSceneWithWildlife;
+        builders[BuildScene::MissionGameplay] = BuildSceneWithWildlife;
         world.SetBuildList(MakeBuildList(std::move(builders)));
         SaveData::Instance().currentLevel = level;
         for (int i = 0; i <= level; ++i) SaveData::Instance().Levels[static_cast<size_t>(i)] = true;

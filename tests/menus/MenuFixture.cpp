@@ -39,17 +39,9 @@ MenuTest::MenuTest() {
 }
 
 std::vector<SceneDefinition> TestBuild(SceneBuilders builders) {
-    std::array<SceneBuilder, kBuildSceneCount> at;
-    for (auto& [index, build] : builders) at[static_cast<size_t>(index)] = std::move(build);
-    for (SceneBuilder& b : at)
-        if (!b) b = [](Scene&) {};
     BuildSceneBuilders b;
-    b.splash = std::move(at[0]);
-    b.mainMenu = std::move(at[1]);
-    b.missionLevelSelection = std::move(at[2]);
-    b.openingCutscene = std::move(at[3]);
-    b.loadingScreen = std::move(at[4]);
-    b.missionGameplay = std::move(at[5]);
+    for (int i = 0; i < kBuildSceneCount; ++i) b[static_cast<BuildScene>(i)] = [](Scene&) {};
+    for (auto& [index, build] : builders) b[static_cast<BuildScene>(index)] = std::move(build);
     return MakeBuildList(std::move(b));
 }
 

@@ -25,7 +25,7 @@ protected:
     // A cutscene (build index 3) with the car at `start` and waypoints at these positions.
     void Build(Vector3 start, std::vector<Vector3> route, Quaternion facing = {}) {
         BuildSceneBuilders b;
-        b.openingCutscene = [this, start, route, facing](Scene& s) {
+        b[BuildScene::OpeningCutscene] = [this, start, route, facing](Scene& s) {
             GameObject* obj = s.CreateObject("Car");
             obj->transform().SetPositionAndRotation(start, facing);
             car = obj->AddComponent<CarAi>();
@@ -44,7 +44,7 @@ protected:
             car->VirtualCamera = {rig0, rig1};
             car->cube = cube;
         };
-        b.loadingScreen = [this](Scene&) { ++loadingLoads; };
+        b[BuildScene::LoadingScreen] = [this](Scene&) { ++loadingLoads; };
         world.SetBuildList(MakeBuildList(std::move(b)));
         world.Load(3);
     }

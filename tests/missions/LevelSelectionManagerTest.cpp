@@ -51,8 +51,8 @@ protected:
             };
         };
         BuildSceneBuilders b;
-        b.mainMenu = arrive(1);
-        b.missionLevelSelection = [this, count, initiallyPressable](Scene& s) {
+        b[BuildScene::MainMenu] = arrive(1);
+        b[BuildScene::MissionLevelSelection] = [this, count, initiallyPressable](Scene& s) {
             manager = s.CreateObject("LevelSelection")->AddComponent<LevelSelectionManager>();
             GameObject* panel = s.CreateObject("Missions");
             buttons.clear();
@@ -67,8 +67,8 @@ protected:
                 buttons.push_back(button);
             }
         };
-        b.openingCutscene = arrive(3);
-        b.loadingScreen = arrive(4);
+        b[BuildScene::OpeningCutscene] = arrive(3);
+        b[BuildScene::LoadingScreen] = arrive(4);
         world.SetBuildList(MakeBuildList(std::move(b)));
     }
     std::vector<bool> Pressable() const {

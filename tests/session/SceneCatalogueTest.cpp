@@ -21,12 +21,12 @@ protected:
             };
         };
         BuildSceneBuilders b;
-        b.splash = mark("splash");
-        b.mainMenu = mark("menu");
-        b.missionLevelSelection = mark("missions");
-        b.openingCutscene = mark("cutscene");
-        b.loadingScreen = mark("loading");
-        b.missionGameplay = mark("gameplay");
+        b[BuildScene::Splash] = mark("splash");
+        b[BuildScene::MainMenu] = mark("menu");
+        b[BuildScene::MissionLevelSelection] = mark("missions");
+        b[BuildScene::OpeningCutscene] = mark("cutscene");
+        b[BuildScene::LoadingScreen] = mark("loading");
+        b[BuildScene::MissionGameplay] = mark("gameplay");
         world.SetBuildList(MakeBuildList(std::move(b)));
         world.Load(0);
     }
