@@ -5,6 +5,7 @@ find_package(nlohmann_json 3.11 CONFIG REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 
 # Bullet's CMake config is broken in Debian 12; its pkg-config module is fine.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -14,7 +14,7 @@
 #include "platform/frontend/UiRenderer.h"
 #include "platform/frontend/WindowInput.h"
 #include "platform/frontend/WorldRenderer.h"
-#include "platform/render/PngWriter.h"
+#include "platform/image/PngWriter.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UiLayout.h"
 

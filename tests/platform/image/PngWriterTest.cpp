@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 
-#include "platform/render/PngWriter.h"
+#include "platform/image/Picture.h"
+#include "platform/image/PngWriter.h"
 #include "support/HeadlessWorld.h"
 
 using namespace br;
@@ -17,15 +17,11 @@ TEST(PngWriter, EncodedPicturesDecodeToTheSamePixels) {
     ASSERT_GE(png->size(), 8u);
     EXPECT_EQ(png->substr(1, 3), "PNG");
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png->data(), png->size()));
-    image.format = PNG_FORMAT_RGBA;
-    EXPECT_EQ(image.width, 7u);
-    EXPECT_EQ(image.height, 3u);
-    std::vector<unsigned char> back(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
-    EXPECT_EQ(back, rgba);
+    std::optional<Picture> back = DecodePng(*png, {}, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 7);
+    EXPECT_EQ(back->height, 3);
+    EXPECT_EQ(back->rgba, rgba);
 }
 
 TEST(PngWriter, MismatchedSizesAreRefusedAndFilesAreWritten) {

@@ -1,0 +1,74 @@
+#include "platform/image/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include "support/SamplePictures.h"
+
+using namespace br;
+using namespace br::test;
+
+TEST(Picture, PngAndJpegAreToldApartByContentAndDecodeToRgba) {
+    const std::string png = SamplePng(5, 3, {10, 20, 30, 128});
+    ASSERT_EQ(SniffPicture(png), PictureFormat::Png);
+    std::optional<Picture> p = DecodePicture(png);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 5);
+    EXPECT_EQ(p->height, 3);
+    ASSERT_EQ(p->rgba.size(), 5u * 3u * 4u);
+    EXPECT_EQ(std::vector<unsigned char>(p->rgba.begin(), p->rgba.begin() + 4),
+              (std::vector<unsigned char>{10, 20, 30, 128}));
+
+    const std::string jpeg = SampleJpeg();
+    ASSERT_EQ(SniffPicture(jpeg), PictureFormat::Jpeg);
+    std::optional<Picture> j = DecodePicture(jpeg);
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->width, 16);
+    EXPECT_EQ(j->height, 8);
+    ASSERT_EQ(j->rgba.size(), 16u * 8u * 4u);
+    EXPECT_NEAR(j->rgba[0], 200, 6);
+    EXPECT_NEAR(j->rgba[1], 40, 6);
+    EXPECT_NEAR(j->rgba[2], 40, 6);
+    EXPECT_EQ(j->rgba[3], 255);
+}
+
+TEST(Picture, EverythingButAWholePictureWithinTheLimitsIsRefused) {
+    const std::string png = SamplePng(8, 8);
+    const std::string jpeg = SampleJpeg();
+    std::string corruptPng = png;
+    corruptPng[png.size() - 20] ^= 0x5a;  // inside the picture data: its checksum no longer holds
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "neither a PNG nor a JPEG"},
+        {"text", "<html>not found</html>", "neither a PNG nor a JPEG"},
+        {"GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "neither a PNG nor a JPEG"},
+        {"PNG signature only", png.substr(0, 8), "not a readable PNG"},
+        {"PNG cut in its data", png.substr(0, png.size() / 2), "not a readable PNG"},
+        {"PNG without its end", png.substr(0, png.size() - 12), "not a readable PNG"},
+        {"PNG with a bad checksum", corruptPng, "not a readable PNG"},
+        {"PNG of 30000 x 30000", PngDeclaring(30000, 30000), "outside the limits"},
+        {"PNG of 2049 x 1", PngDeclaring(2049, 1), "outside the limits"},
+        {"PNG of 0 x 5", PngDeclaring(0, 5), "not a readable PNG"},
+        {"JPEG cut short", jpeg.substr(0, jpeg.size() - 40), "not a readable JPEG"},
+        {"JPEG header only", jpeg.substr(0, 20), "not a readable JPEG"},
+        {"JPEG of 30000 x 30000", JpegDeclaring(30000, 30000), "outside the limits"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(DecodePicture(c.bytes, {}, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(Picture, LimitsBoundWidthHeightAndPixelsApart) {
+    const PictureLimits limits{.maxWidth = 64, .maxHeight = 64, .maxPixels = 1000};
+    EXPECT_TRUE(DecodePicture(SamplePng(64, 10), limits));
+    EXPECT_FALSE(DecodePicture(SamplePng(65, 1), limits));
+    EXPECT_FALSE(DecodePicture(SamplePng(1, 65), limits));
+    std::string error;
+    EXPECT_FALSE(DecodePicture(SamplePng(40, 40), limits, &error)) << "1600 pixels";
+    EXPECT_NE(error.find("40 x 40"), std::string::npos) << error;
+}
