@@ -98,7 +98,7 @@ void BM_MissionPlay(benchmark::State& state) {
     long framesTotal = 0, plansTotal = 0, cellsTotal = 0;
     for (auto _ : state) {
         double sim = 0, wall = 0;
-        for (int level = 0; level < content::mission::kLevelCount; ++level) {
+        for (int level = 0; level < kMissionCount; ++level) {
             auto engine = std::make_unique<Engine>();
             LoadLevel(*engine, level);
             auto driver = playdriver::AttachPlayDriver(*engine);

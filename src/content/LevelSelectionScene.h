@@ -1,16 +1,24 @@
 #pragma once
-// Build index 2: the mission level selection, one button per mission.
+// Build index 2: the mission level selection, one button per mission (kMissionCount).
 //
-// Click paths: Canvas/Missions/Mission0 .. Mission4 (mission index 0 first; pressable when
+// Click paths: Canvas/Missions/Mission0, Mission1, ... (mission index 0 first; pressable when
 // unlocked), Canvas/Missions/Back.
+#include "platform/core/Math.h"
+
 namespace br {
 class Scene;
 }
 
 namespace br::content {
 
-// Buttons of the selection: one per mission flag of a default save record.
-inline constexpr int kMissionButtonCount = 5;
+// The selection panel laid out for a number of missions: rows of at most kMissionColumns buttons
+// (a row of five fits a 4:3 screen), each row centred, the panel as wide as its longest row and as
+// tall as its rows, the title above them and the back button below.
+inline constexpr int kMissionColumns = 5;
+inline constexpr Vector2 kMissionButtonSize{160, 120};
+Vector2 MissionPanelSize(int missions);
+// Centre of mission button `index`, in pixels from the panel's centre (y up).
+Vector2 MissionButtonOffset(int index, int missions);
 
 void BuildLevelSelectionScene(Scene& scene);
 

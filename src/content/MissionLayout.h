@@ -38,7 +38,7 @@ inline constexpr const char* kVehicleCamera = "VehicleCamera";
 inline constexpr const char* kShop = "Shop";
 inline constexpr const char* kShopVolume = "Shop/SellVolume";
 inline constexpr const char* kMinimap = "Minimap";
-inline constexpr const char* kLevels = "Levels";  // children "Level0" .. "Level4"
+inline constexpr const char* kLevels = "Levels";  // children "Level0", "Level1", ... (one per mission)
 inline constexpr const char* kFarm = "World/Farm";
 inline constexpr const char* kRoads = "World/Roads";  // shapes of the road surfaces (no colliders)
 inline constexpr const char* kLevelPassedSound = "LevelPassedSound";
@@ -87,8 +87,5 @@ inline constexpr const char* kPauseRestart = "Canvas/LevelPausePanel/Restart";  
 inline constexpr const char* kPauseMainMenu = "Canvas/LevelPausePanel/MainMenu";              // button
 inline constexpr const char* kPauseLevelSelection = "Canvas/LevelPausePanel/LevelSelection";  // button
 }  // namespace path
-
-// Number of mission levels the scene holds.
-inline constexpr int kLevelCount = 5;
 
 }  // namespace br::content::mission

@@ -1,11 +1,13 @@
 #include "content/MissionLevels.h"
 
+#include <iterator>
 #include <string>
 
 #include "content/MissionLayout.h"
 #include "content/MissionShapes.h"
 #include "missions/MissionTriggers.h"
 #include "platform/physics/Collider.h"
+#include "session/SaveData.h"
 
 namespace br::content::mission {
 namespace {
@@ -144,17 +146,18 @@ LevelsData Harvest(Scene& scene, Transform& parent) {
     return b.Done();
 }
 
+// The missions in mission order: a new one is appended here and counted in kMissionCount.
+constexpr LevelsData (*kMissions[])(Scene&, Transform&) = {DrivingLessons, Delivery, ShopRun, BackAlleys,
+                                                           Harvest};
+static_assert(std::size(kMissions) == kMissionCount, "one builder per mission of the save record");
+
 }  // namespace
 
 MissionLevels BuildMissionLevels(Scene& scene) {
     MissionLevels out;
     out.root = MakeNode(scene, "Levels", nullptr, {});
     Transform& t = out.root->transform();
-    out.levels.push_back(DrivingLessons(scene, t));
-    out.levels.push_back(Delivery(scene, t));
-    out.levels.push_back(ShopRun(scene, t));
-    out.levels.push_back(BackAlleys(scene, t));
-    out.levels.push_back(Harvest(scene, t));
+    for (auto build : kMissions) out.levels.push_back(build(scene, t));
     return out;
 }
 

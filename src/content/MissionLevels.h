@@ -1,7 +1,8 @@
 #pragma once
-// The five mission levels of the mission scene: each a content root under "Levels" (inactive until
-// the level manager activates the one being played) holding its checkpoints (the first active, the
-// rest inactive until reached), its pickables (tag "Pickable"), its mission areas and its start.
+// The mission levels of the mission scene, kMissionCount of them (session/SaveData.h): each a
+// content root under "Levels" (inactive until the level manager activates the one being played)
+// holding its checkpoints (the first active, the rest inactive until reached), its pickables (tag
+// "Pickable"), its mission areas and its start.
 //
 //   0  Driving lessons   walk to the car, drive it to the north road, walk into the plaza (car-free)
 //   1  Delivery          walk to the truck, drive it into the warehouse's loading bay; the bay's

@@ -6,6 +6,14 @@
 
 namespace br {
 
+static_assert(kMissionCount >= 1, "the first mission is always playable");
+
+std::vector<bool> FirstMissionUnlocked() {
+    std::vector<bool> flags(kMissionCount, false);
+    flags.front() = true;
+    return flags;
+}
+
 SaveData::SaveData() : Password(SaveIntegrityKey()) {}
 
 SaveData::SaveData(std::int32_t coins, std::int32_t levels, std::vector<bool> players,

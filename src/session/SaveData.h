@@ -7,6 +7,13 @@
 
 namespace br {
 
+// The missions of the mission scene: the scene builds this many levels, the selection shows this
+// many buttons and a default record holds one unlock flag for each.
+inline constexpr int kMissionCount = 5;
+
+// Mission 0 unlocked, every other mission locked.
+std::vector<bool> FirstMissionUnlocked();
+
 class SaveData {
 public:
     // Appended to the JSON before hashing; never written to the file nor read from it. Its value
@@ -18,7 +25,7 @@ public:
     // Unlock flag of each player, by player index.
     std::vector<bool> isPlayerUnlocked{true, true, true};
     // Unlock flag of each mission, by mission index (mission 0 first).
-    std::vector<bool> Levels{true, false, false, false, false};
+    std::vector<bool> Levels = FirstMissionUnlocked();
     // Index of the mission chosen last.
     std::int32_t currentLevel = 0;
     // Integrity hash of the record as last saved or read.

@@ -47,6 +47,13 @@ bool Verify(const std::string& path) {
     return SaveLoadManager::GetHashedData(SaveLoadManager::JsonConvertor()) == live.hashedSaveData;
 }
 
+// A file from a build with fewer missions holds fewer flags: the missions it does not know start
+// locked, so passing the last one it knows unlocks the next. Only after the hash check, which
+// covers the flags as stored; the file itself changes at the next save.
+void AddMissingMissionFlags(SaveData& record) {
+    if (record.Levels.size() < static_cast<size_t>(kMissionCount)) record.Levels.resize(kMissionCount, false);
+}
+
 }  // namespace
 
 std::string SaveLoadManager::GetFilePath() {
@@ -107,6 +114,8 @@ void SaveLoadManager::LoadGame() {
             SaveData::SetInstance(SaveData());
             ResetSavedGame();
             SaveGameAndGoOn();
+        } else {
+            AddMissingMissionFlags(SaveData::Instance());
         }
         Log::Info("Loading Game :<color=Green> Successful</color>");
     } catch (const std::exception& e) {

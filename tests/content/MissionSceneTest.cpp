@@ -178,8 +178,8 @@ TEST_F(MissionScene, ButtonsReachTheManagersOperations) {
 TEST_F(MissionScene, TheLevelsAreLaidOutAsTheirPlayNeeds) {
     Load(4);
     LevelManager& m = manager();
-    ASSERT_EQ(m.Levels.size(), static_cast<size_t>(kLevelCount));
-    for (int i = 0; i < kLevelCount; ++i) {
+    ASSERT_EQ(m.Levels.size(), static_cast<size_t>(kMissionCount));
+    for (int i = 0; i < kMissionCount; ++i) {
         SCOPED_TRACE("level " + std::to_string(i));
         const LevelsData& lvl = m.Levels[static_cast<size_t>(i)];
         ASSERT_TRUE(lvl.Level);

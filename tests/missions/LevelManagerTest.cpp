@@ -116,6 +116,19 @@ TEST_F(LevelManagerTest, PassingTheLastLevelUnlocksNothingButStillSaves) {
     EXPECT_TRUE(manager->IsInvoking("showAds"));
 }
 
+TEST_F(LevelManagerTest, APlayerOfABuildWithOneMissionFewerUnlocksTheNewOneByPassingTheirLast) {
+    SaveData::Instance().Levels.assign(kMissionCount - 1, true);  // saved by Build below
+    std::vector<LevelSetup> levels(kMissionCount, Lv());
+    Build(levels, kMissionCount - 2);
+    Step();
+    world.engine().Destroy(Checkpoint(kMissionCount - 2, 0));
+    Step(2);
+    ASSERT_TRUE(manager->LevelPassed);
+    SaveData::ClearInstance();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance().Levels, std::vector<bool>(kMissionCount, true));
+}
+
 TEST_F(LevelManagerTest, MissionAreaHoldsTheCheckpointClosedUntilThePickablesAreGone) {
     Build({Lv(), Lv(1, 2, 300, {})}, 1);
     Step();

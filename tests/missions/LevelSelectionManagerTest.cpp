@@ -97,8 +97,9 @@ TEST_F(LevelSelectionTest, ButtonsFollowTheUnlockFlagsOfTheSaveFile) {
         {"fresh record", 5, {true, false, false, false, false}, {true, false, false, false, false}},
         {"two unlocked", 5, {true, true, false, false, false}, {true, true, false, false, false}},
         {"all unlocked", 5, {true, true, true, true, true}, {true, true, true, true, true}},
-        // More buttons than flags: the extra ones stay as the scene set them (even ones: pressable).
-        {"more buttons than flags", 7, {true, false, false}, {true, false, false, false, true, false, true}},
+        // A short file gets the missions it lacks locked; buttons past the missions stay as the
+        // scene set them (even ones: pressable).
+        {"more buttons than flags", 7, {true, false, false}, {true, false, false, false, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

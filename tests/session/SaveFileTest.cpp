@@ -191,6 +191,31 @@ TEST_F(SaveFileTest, AbsentMembersKeepTheLiveValues) {
     EXPECT_EQ(SaveData::Instance().currentLevel, 3);
 }
 
+TEST_F(SaveFileTest, AFileOfABuildWithFewerMissionsVerifiesAndGetsTheNewOnesLocked) {
+    // The file as a build with one mission fewer wrote it, every mission of that build unlocked.
+    SetProgress(12);
+    SaveData::Instance().Levels.assign(kMissionCount - 1, true);
+    ASSERT_TRUE(SaveLoadManager::SaveGame());
+    const std::string stored = *ReadSaveFile();
+    SaveData::SetInstance(SaveData());
+    world.ClearLog();
+
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(world.CountLog("<color=Red>Changes Detected</color>"), 0);
+    std::vector<bool> expected(kMissionCount, true);
+    expected.back() = false;
+    EXPECT_EQ(SaveData::Instance().Levels, expected);
+    EXPECT_EQ(SaveData::Instance().UserCoins, 12);
+    EXPECT_EQ(*ReadSaveFile(), stored);  // the file changes only with the next save
+
+    ASSERT_TRUE(SaveLoadManager::SaveGame());
+    SaveData::SetInstance(SaveData());
+    world.ClearLog();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(world.CountLog("<color=Red>Changes Detected</color>"), 0);
+    EXPECT_EQ(SaveData::Instance().Levels, expected);
+}
+
 // What the "Changes Detected" path must leave: defaults in memory and on disk, a fresh hash, the
 // log lines in order, and a file that then loads cleanly.
 void ExpectResetToDefaults(test::HeadlessWorld& world, const std::string& path) {
