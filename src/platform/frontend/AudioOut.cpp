@@ -1,4 +1,4 @@
-#include "platform/frontend/AudioOut.h"
+#include "platform/frontend/internal/AudioOut.h"
 
 #include "platform/audio/Audio.h"
 

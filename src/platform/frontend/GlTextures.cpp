@@ -1,4 +1,4 @@
-#include "platform/frontend/GlTextures.h"
+#include "platform/frontend/internal/GlTextures.h"
 
 #include "platform/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/frontend/UiRenderer.h"
+#include "platform/frontend/internal/UiRenderer.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>

@@ -1,4 +1,4 @@
-#include "platform/frontend/WindowInput.h"
+#include "platform/frontend/internal/WindowInput.h"
 
 #include <algorithm>
 #include <cmath>

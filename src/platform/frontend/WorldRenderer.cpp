@@ -1,4 +1,4 @@
-#include "platform/frontend/WorldRenderer.h"
+#include "platform/frontend/internal/WorldRenderer.h"
 
 #include <algorithm>
 #include <cmath>

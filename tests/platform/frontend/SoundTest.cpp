@@ -5,7 +5,7 @@
 
 #include "platform/audio/ClipSynth.h"
 #include "platform/frontend/AudioMixer.h"
-#include "platform/frontend/AudioOut.h"
+#include "platform/frontend/internal/AudioOut.h"
 #include "support/HeadlessWorld.h"
 
 using namespace br;

@@ -1,7 +1,7 @@
 // Keyboard and mouse events of the window, as the input model and the touch-input package see them.
 #include <gtest/gtest.h>
 
-#include "platform/frontend/WindowInput.h"
+#include "platform/frontend/internal/WindowInput.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "support/HeadlessWorld.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend/GlTextures.h"
-#include "platform/frontend/WorldRenderer.h"
+#include "platform/frontend/internal/GlTextures.h"
+#include "platform/frontend/internal/WorldRenderer.h"
 #include "platform/render/UiLayout.h"
 
 struct ImFont;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/frontend/GlTextures.h"
+#include "platform/frontend/internal/GlTextures.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderMath.h"

@@ -7,8 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/physics/navigation/NavigationImpl.h"
 #include "platform/physics/navigation/NavigationSystem.h"
+#include "platform/physics/navigation/internal/NavigationImpl.h"
 
 namespace br {
 

@@ -12,7 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/internal/ColliderGeometry.h"
 #include "platform/physics/navigation/NavMeshAgent.h"
-#include "platform/physics/navigation/NavigationImpl.h"
+#include "platform/physics/navigation/internal/NavigationImpl.h"
 
 namespace br {
 
