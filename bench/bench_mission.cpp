@@ -33,7 +33,6 @@
 #include "app/driver/PlayDriver.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
-#include "missions/Getter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -45,7 +44,6 @@
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 
 namespace {
 
@@ -79,9 +77,8 @@ struct Session {
     std::filesystem::path dir;
 };
 
+// `engine` is a fresh one, and so starts with fresh session state.
 void LoadLevel(Engine& engine, int level) {
-    ResetSessionForTests();
-    Getter::ResetForTests();
     SaveData& save = SaveData::Instance();
     save.currentLevel = level;
     for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;

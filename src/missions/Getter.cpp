@@ -1,20 +1,15 @@
 #include "missions/Getter.h"
 
+#include "platform/core/PerEngine.h"
+
 namespace br {
-namespace {
-Ref<Getter> gInstance;
-}
 
 Getter* Getter::instance() {
-    return gInstance.get();
+    return RegisteredComponent<Getter>::Get();
 }
 
 void Getter::OnCreate() {
-    if (!gInstance) gInstance = this;
-}
-
-void Getter::ResetForTests() {
-    gInstance.reset();
+    RegisteredComponent<Getter>::Claim(this);
 }
 
 }  // namespace br

@@ -26,9 +26,6 @@ public:
     static Getter* instance();
 
     void OnCreate() override;
-
-    // Tests: forget the registered holder.
-    static void ResetForTests();
 };
 
 }  // namespace br

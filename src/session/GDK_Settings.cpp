@@ -1,16 +1,13 @@
 #include "session/GDK_Settings.h"
 
-#include <memory>
-
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/io/Application.h"
 #include "platform/io/Json.h"
 #include "platform/packages/dialogs/AppStoreSettings.h"
 
 namespace br {
 namespace {
-std::unique_ptr<GDK_Settings> instance;
-
 constexpr int kMaxDepth = 8;
 
 const char* const kAndroidBrandNames[] = {"KestrelFoldStudio", "NotDecidedYet", "None"};
@@ -100,26 +97,19 @@ std::optional<GDK_Settings> GDK_Settings::FromJson(std::string_view text, std::s
 }
 
 GDK_Settings& GDK_Settings::Instance() {
-    if (!instance) {
+    return PerEngine<GDK_Settings>([] {
         const std::string where = std::string("resources/") + ResourcePath + ".json";
-        if (auto text = Resources::LoadText(ResourcePath)) {
-            std::string why;
-            if (auto loaded = FromJson(*text, &why)) {
-                instance = std::make_unique<GDK_Settings>(std::move(*loaded));
-            } else {
-                Log::Warning("GDK_Settings: " + where + " is not a settings asset (" + why +
-                             "); using empty settings");
-            }
-        } else {
+        auto text = Resources::LoadText(ResourcePath);
+        if (!text) {
             Log::Warning("GDK_Settings: " + where + " is missing; using empty settings");
+            return GDK_Settings();
         }
-        if (!instance) instance = std::make_unique<GDK_Settings>();
-    }
-    return *instance;
-}
-
-void GDK_Settings::ResetForTests() {
-    instance.reset();
+        std::string why;
+        if (auto loaded = FromJson(*text, &why)) return std::move(*loaded);
+        Log::Warning("GDK_Settings: " + where + " is not a settings asset (" + why +
+                     "); using empty settings");
+        return GDK_Settings();
+    });
 }
 
 void GDK_Settings::InitializeMaster() {

@@ -1,7 +1,7 @@
 #pragma once
 // The kit's configuration asset, loaded on first use from the resource
-// "TavrineDevKit/TavrineMaster" (resources/TavrineDevKit/TavrineMaster.json) and kept for the
-// process. Main thread only.
+// "TavrineDevKit/TavrineMaster" (resources/TavrineDevKit/TavrineMaster.json) and kept as long as
+// the engine, so for the whole run. Main thread only.
 //
 // The resource is one JSON object whose "type" is "GDK_Settings"; every other member is optional
 // and named like the field it fills (brands by member name, or by their numeric value):
@@ -120,9 +120,6 @@ public:
 
     // Reads an asset from the resource's text; nothing (with the reason) when it is not one.
     static std::optional<GDK_Settings> FromJson(std::string_view text, std::string* error = nullptr);
-
-    // Tests: the next Instance() loads the resource again.
-    static void ResetForTests();
 };
 
 }  // namespace br

@@ -2,23 +2,19 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PerEngine.h"
 
 namespace br {
 namespace {
-Ref<GDK_SoundController> instance;
+using Registered = RegisteredComponent<GDK_SoundController>;
 }  // namespace
 
 GDK_SoundController* GDK_SoundController::Instance() {
-    return instance.get();
-}
-
-void GDK_SoundController::ResetForTests() {
-    instance.reset();
+    return Registered::Get();
 }
 
 void GDK_SoundController::OnCreate() {
-    if (instance.missing()) {
-        instance = this;
+    if (Registered::Claim(this)) {
         Engine::Get().DontDestroyOnLoad(&gameObject());
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the game's background music and its short effects by kind. A component on a scene object
-// that survives scene loads: the first controller created in the process becomes Instance(), and a
-// later copy destroys its whole object at once, so every scene may carry one without doubling the
-// sound. Main thread only; callers check GameManager::IsSFXControllerAvailable() first.
+// that survives scene loads: the first controller created in the engine (the run) becomes
+// Instance(), and a later copy destroys its whole object at once, so every scene may carry one
+// without doubling the sound. Main thread only; callers check
+// GameManager::IsSFXControllerAvailable() first.
 //
 // Music never switches tracks while a track is playing (a paused track counts as not playing).
 #include "platform/audio/Audio.h"
@@ -42,9 +43,6 @@ public:
     // Plays the effect of this kind from the start on the effect source, cutting off the one still
     // playing. The music kinds choose no clip: the effect source replays its current clip.
     void PlaySingleSFX(SoundType audioType);
-
-    // Tests: forgets the singleton.
-    static void ResetForTests();
 };
 
 }  // namespace br

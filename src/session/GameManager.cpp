@@ -1,24 +1,15 @@
 #include "session/GameManager.h"
 
-#include <memory>
-
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "session/GDK_SoundController.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
 
 namespace br {
-namespace {
-std::unique_ptr<GameManager> instance;
-}  // namespace
 
 GameManager& GameManager::Instance() {
-    if (!instance) instance = std::make_unique<GameManager>();
-    return *instance;
-}
-
-void GameManager::ResetForTests() {
-    instance.reset();
+    return PerEngine<GameManager>();
 }
 
 void GameManager::InitializeGame() {

@@ -1,6 +1,6 @@
 #pragma once
-// The session state shared by every scene: a plain object created on first use and kept for the
-// whole process (scene loads do not touch it). Main thread only.
+// The session state shared by every scene: a plain object created on first use and kept as long
+// as the engine, so for the whole run (scene loads do not touch it). Main thread only.
 #include <cstdint>
 
 #include "session/SessionTypes.h"
@@ -26,10 +26,10 @@ public:
     Scenes SessionStartScene = Scenes::GamePlay;
     GameMode CurrentGameMode = GameMode::LevelMode;
 
-    // The one session state; created with the values above on the first call.
+    // The one session state of this engine; created with the values above on the first call.
     static GameManager& Instance();
 
-    // Once per process: installs a default save record and loads the save file. Later calls do
+    // Once per run: installs a default save record and loads the save file. Later calls do
     // nothing.
     void InitializeGame();
     // Does nothing (the kit level controller calls it after InitializeGame).
@@ -44,9 +44,6 @@ public:
     void ResumeTimer() { CurrentGameState = GameState::GameResumed; }
     // The sound controller exists and its object has not been destroyed.
     bool IsSFXControllerAvailable() const;
-
-    // Tests: the next Instance() call creates a fresh object.
-    static void ResetForTests();
 };
 
 }  // namespace br

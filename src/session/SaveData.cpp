@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/PerEngine.h"
 #include "session/SaveIntegrityKey.h"
 
 namespace br {
@@ -33,8 +34,7 @@ SaveData SaveData::ClassObject() const {
 }
 
 SaveData& SaveData::Instance() {
-    static SaveData live;
-    return live;
+    return PerEngine<SaveData>();
 }
 
 void SaveData::SetInstance(SaveData record) {

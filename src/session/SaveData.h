@@ -1,6 +1,7 @@
 #pragma once
-// The player's lasting progress. The process holds exactly one live record, SaveData::Instance();
-// parts that change progress change it directly and then ask SaveLoadManager to save it.
+// The player's lasting progress. The engine (the run) holds exactly one live record,
+// SaveData::Instance(); parts that change progress change it directly and then ask
+// SaveLoadManager to save it.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,14 +1,16 @@
 #include "session/SaveIntegrityKey.h"
 
-#include <memory>
-
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/io/Application.h"
 #include "platform/io/Json.h"
 
 namespace br {
 namespace {
-std::unique_ptr<std::string> gKey;
+// The key of this engine: read once, so every save and every check of one run use the same text.
+struct LoadedKey {
+    std::string text;
+};
 
 std::string ReadKey() {
     const std::string where = std::string("resources/") + kSaveIntegrityKeyResource + ".json";
@@ -39,12 +41,7 @@ std::string ReadKey() {
 }  // namespace
 
 const std::string& SaveIntegrityKey() {
-    if (!gKey) gKey = std::make_unique<std::string>(ReadKey());
-    return *gKey;
-}
-
-void ResetSaveIntegrityKeyForTests() {
-    gKey.reset();
+    return PerEngine<LoadedKey>([] { return LoadedKey{ReadKey()}; }).text;
 }
 
 }  // namespace br

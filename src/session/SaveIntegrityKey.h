@@ -2,8 +2,8 @@
 // The text appended to the save record's JSON before it is hashed. It is a setting of the build,
 // not a constant in the code: the resource "config/save" holds it as
 //   { "integrityKey": "<text>" }
-// It is read once per process, so every save and every check of one run use the same text. It is
-// never written to the save file or the log.
+// It is read once per run (engine), so every save and every check of one run use the same text.
+// It is never written to the save file or the log.
 //
 // A missing resource or a missing, empty or non-text value is logged as an error (naming the
 // resource to fix) and hashing goes on with an empty key: saves still verify within this build,
@@ -15,8 +15,5 @@ namespace br {
 inline constexpr const char* kSaveIntegrityKeyResource = "config/save";
 
 const std::string& SaveIntegrityKey();
-
-// Tests: the next call reads the resource again.
-void ResetSaveIntegrityKeyForTests();
 
 }  // namespace br

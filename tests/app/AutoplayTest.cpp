@@ -8,12 +8,11 @@
 
 #include "app/Program.h"
 #include "content/BuildList.h"
-#include "missions/Getter.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 
 namespace br {
 namespace {
@@ -37,10 +36,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    // A new launch of the program: fresh process-wide state, the same data folder.
+    // A new launch of the program: the same data folder. The run makes its own engine, and so its
+    // own session state.
     void Fresh() {
-        ResetSessionForTests();
-        Getter::ResetForTests();
         Application::ResetOverrides();
         Log::ClearCapture();
     }
@@ -62,14 +60,17 @@ TEST_F(AutoplayRoad, PlaysFromTheSplashToMissionOneUnlockedAndASecondLaunchSkips
     EXPECT_EQ(Log::CountCaptured("autoplay: now in OpeningCutscene"), 1);
     EXPECT_EQ(Log::CountCaptured("autoplay: now in GamePlay"), 1);
 
-    // The file as the road left it.
-    Fresh();
-    Application::SetPersistentDataPath(dir_.string());
-    SaveLoadManager::LoadGame();
-    EXPECT_FALSE(Log::ContainsCaptured("Changes Detected"));
-    const SaveData& saved = SaveData::Instance();
-    EXPECT_EQ(saved.Levels, (std::vector<bool>{true, true, false, false, false}));
-    EXPECT_EQ(saved.currentLevel, 0);
+    {
+        // The file as the road left it, read in a run of its own.
+        Fresh();
+        Engine engine;
+        Application::SetPersistentDataPath(dir_.string());
+        SaveLoadManager::LoadGame();
+        EXPECT_FALSE(Log::ContainsCaptured("Changes Detected"));
+        const SaveData& saved = SaveData::Instance();
+        EXPECT_EQ(saved.Levels, (std::vector<bool>{true, true, false, false, false}));
+        EXPECT_EQ(saved.currentLevel, 0);
+    }
 
     ASSERT_EQ(Launch(), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Consent/Accept"), 0);

@@ -25,7 +25,6 @@
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
@@ -34,9 +33,6 @@ namespace {
 using namespace br::test;
 using namespace br::content::mission;
 using playdriver::PlayOutcome;
-
-ResetRegistration sessionReset(&ResetSessionForTests);
-ResetRegistration getterReset(&Getter::ResetForTests);
 
 GameObject* Find(const char* p) {
     return Engine::Get().FindByPath(p);

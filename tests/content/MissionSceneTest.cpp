@@ -22,7 +22,6 @@
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
@@ -30,9 +29,6 @@ namespace {
 
 using namespace br::test;
 using namespace br::content::mission;
-
-ResetRegistration sessionReset(&ResetSessionForTests);
-ResetRegistration getterReset(&Getter::ResetForTests);
 
 GameObject* Find(const std::string& p) {
     return Engine::Get().FindByPath(p);

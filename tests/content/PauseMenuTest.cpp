@@ -2,21 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "content/BuildList.h"
-#include "missions/Getter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
 namespace {
 using namespace br::test;
-
-ResetRegistration sessionReset(&ResetSessionForTests);
-ResetRegistration getterReset(&Getter::ResetForTests);
 
 TEST(PausedMission, ChoosingTheMainMenuStillChangesScene) {
     HeadlessWorld world;

@@ -26,12 +26,10 @@
 #include "session/SaveData.h"
 #include "session/SaveFileCodec.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
 
 namespace br::test {
 namespace {
-ResetRegistration sessionReset(&ResetSessionForTests);
 
 // A data folder shared by the launches of one test.
 class DataFolder {

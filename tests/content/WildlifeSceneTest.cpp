@@ -6,7 +6,6 @@
 #include "content/MissionWildlife.h"
 #include "missions/ChickenAi.h"
 #include "missions/FieldOfView.h"
-#include "missions/Getter.h"
 #include "missions/LevelManager.h"
 #include "missions/PlayerController.h"
 #include "platform/anim/Animator.h"
@@ -18,7 +17,6 @@
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
@@ -27,9 +25,6 @@ namespace {
 using namespace br::test;
 using namespace br::content;
 using namespace br::content::mission;
-
-ResetRegistration sessionReset(&ResetSessionForTests);
-ResetRegistration getterReset(&Getter::ResetForTests);
 
 int InterstitialRequests(const HeadlessWorld& w) {
     return w.CountLog("Advertising: interstitial shown (Non-personalised ad)") +

@@ -173,7 +173,9 @@ TEST_F(LoadingScreenTest, TheMenuTrackPlayingAtTheHandOverWinsOverTheGameplayTra
     world.engine().scenes().asyncLoadSeconds = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GDK_SoundController::ResetForTests();
+        // The previous case's controller survives loads: end it, so this case's own one registers.
+        if (GDK_SoundController* previous = GDK_SoundController::Instance())
+            world.engine().DestroyNow(&previous->gameObject());
         Install();
         // A scene before the loading screen that leaves the music as the case needs.
         world.LoadWith([](Scene& s) { AddTestSoundController(s); });

@@ -203,7 +203,7 @@ TEST_F(MainMenuTest, TheSceneChoiceFollowsTheLoadingScreenSwitchAndTheMode) {
                    Case{true, false, 4, Scenes::GamePlay}, Case{true, true, 4, Scenes::LevelSelection}}) {
         SCOPED_TRACE(testing::Message()
                      << "loading screen " << c.loadingScreen << ", survival " << c.survival);
-        GameManager::ResetForTests();
+        GameManager::Instance() = GameManager();  // each case starts from a fresh session
         Install({true, c.loadingScreen});
         GDK_MainMenu& m = Visit();
         if (c.survival)

@@ -10,13 +10,8 @@
 #include "platform/io/Files.h"
 #include "session/GDK_SoundController.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 
 namespace br::test {
-namespace {
-ResetRegistration sessionReset(&ResetSessionForTests);
-}  // namespace
-
 GDK_SoundController* AddTestSoundController(Scene& scene) {
     GameObject* obj = scene.CreateObject("SoundController");
     auto* music = obj->AddComponent<AudioSource>();

@@ -16,12 +16,10 @@
 #include "session/SaveData.h"
 #include "session/SaveFileCodec.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 #include "support/HeadlessWorld.h"
 
 namespace br::test {
 namespace {
-ResetRegistration sessionReset(&ResetSessionForTests);
 
 // The save file's currentLevel as it is on disk, or nothing.
 std::optional<int> SavedCurrentLevel() {

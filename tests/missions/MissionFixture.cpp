@@ -6,12 +6,9 @@
 #include "session/GDK_SoundController.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 
 namespace br::test {
 namespace {
-ResetRegistration sessionReset(&ResetSessionForTests);
-ResetRegistration getterReset(&Getter::ResetForTests);
 
 GameObject* Panel(Scene& s, Transform* parent, const std::string& name, bool active) {
     GameObject* g = s.CreateObject(name, parent);

@@ -20,8 +20,6 @@
 namespace br::test {
 namespace {
 
-ResetRegistration playerGetterReset(&Getter::ResetForTests);
-
 constexpr float kMass = 7.0f;  // a jump of 35 then starts at 5 units per second
 
 float Pitch(const Transform& t) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/core/Time.h"
 #include "platform/io/Application.h"
 #include "support/HeadlessWorld.h"
@@ -11,8 +12,9 @@
 using namespace br;
 
 namespace {
-int gResets = 0;
-test::ResetRegistration gCountResets([] { ++gResets; });
+struct Counter {
+    int value = 0;
+};
 }  // namespace
 
 TEST(HeadlessWorld, EveryWorldStartsFromFreshStateAndAnEmptyDataFolder) {
@@ -22,15 +24,15 @@ TEST(HeadlessWorld, EveryWorldStartsFromFreshStateAndAnEmptyDataFolder) {
         first = world.dataDir();
         EXPECT_TRUE(std::filesystem::is_empty(first));
         EXPECT_EQ(Application::persistentDataPath(), first.string());
+        PerEngine<Counter>().value = 5;
         Application::SetDeviceModel("changed");
         Time::SetTimeScale(0);
         Log::Error("from the first world");
         std::ofstream(first / "leftover") << "x";
     }
     EXPECT_FALSE(std::filesystem::exists(first));
-    const int resetsBefore = gResets;
     test::HeadlessWorld world;
-    EXPECT_EQ(gResets, resetsBefore + 1);  // the game's process resets ran
+    EXPECT_EQ(PerEngine<Counter>().value, 0);  // state kept in the engine went with it
     EXPECT_NE(world.dataDir(), first);
     EXPECT_NE(Application::deviceModel(), "changed");
     EXPECT_EQ(Time::timeScale(), 1.0f);

@@ -1,11 +1,16 @@
-// The session state: first values, the once-per-process save load, objectives, the repeated-loss
-// warning and the sound controller check.
+// The session state: first values, the once-per-run save load, objectives, the repeated-loss
+// warning, the sound controller check, and a fresh run per engine.
 #include "SessionFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#include "platform/packages/dialogs/AppStoreSettings.h"
+#include "session/GDK_Settings.h"
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
 #include "session/SaveData.h"
+#include "session/SaveIntegrityKey.h"
 #include "session/SaveLoadManager.h"
 
 namespace br {
@@ -91,6 +96,41 @@ TEST_F(GameManagerTest, SoundControllerIsAvailableOnlyWhileItsObjectExists) {
     EXPECT_TRUE(gm.IsSFXControllerAvailable());
     world.engine().DestroyNow(obj);
     EXPECT_FALSE(gm.IsSFXControllerAvailable());
+}
+
+// Everything the game reaches as one of a kind lives in the engine: a new world is a new run, even
+// after the last one changed each object and read its settings from other files.
+TEST(SessionState, ANewWorldStartsAFreshRun) {
+    {
+        test::HeadlessWorld world;
+        const std::string root = (world.dataDir() / "resources").string();
+        ASSERT_TRUE(Files::EnsureFolder(root + "/config"));
+        ASSERT_TRUE(Files::EnsureFolder(root + "/TavrineDevKit"));
+        ASSERT_TRUE(Files::WriteAtomic(root + "/config/save.json", R"({"integrityKey": "another key"})"));
+        ASSERT_TRUE(
+            Files::WriteAtomic(root + "/config/app.json", R"({"androidPackageName": "com.example.other"})"));
+        ASSERT_TRUE(Files::WriteAtomic(root + "/TavrineDevKit/TavrineMaster.json",
+                                       R"({"type": "GDK_Settings", "maxPlayers": 9})"));
+        Resources::SetRoot(root);
+        GameManager::Instance().InitializeGame();
+        GameManager::Instance().FirstLaunch = false;
+        GameManager::Instance().CurrentLevel = 4;
+        SaveData::Instance().UserCoins = 99;
+        ASSERT_EQ(SaveIntegrityKey(), "another key");
+        ASSERT_EQ(AppStoreSettings::Get().androidPackageName, "com.example.other");
+        ASSERT_EQ(GDK_Settings::GetMaxPlayers(), 9);
+    }
+    test::HeadlessWorld world;
+    const GameManager& gm = GameManager::Instance();
+    EXPECT_FALSE(gm.GameInitialized);
+    EXPECT_TRUE(gm.FirstLaunch);
+    EXPECT_EQ(gm.CurrentLevel, 1);
+    EXPECT_EQ(SaveData::Instance().UserCoins, 0);
+    EXPECT_EQ(SaveIntegrityKey(), test::ConfiguredIntegrityKey());
+    EXPECT_EQ(SaveData::Instance().Password, test::ConfiguredIntegrityKey());
+    EXPECT_EQ(AppStoreSettings::Get().androidPackageName, "com.kestrelfoldstudio.backroads");
+    EXPECT_NE(GDK_Settings::GetMaxPlayers(), 9);
+    EXPECT_GT(GDK_Settings::GetMaxPlayers(), 0);
 }
 
 }  // namespace

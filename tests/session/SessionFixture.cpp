@@ -9,13 +9,8 @@
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
 #include "session/SaveLoadManager.h"
-#include "session/SessionReset.h"
 
 namespace br::test {
-namespace {
-ResetRegistration sessionReset(&ResetSessionForTests);
-}  // namespace
-
 std::string SessionTest::savePath() const {
     return (world.dataDir() / "SaveFile.json").string();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh process state for session tests: a headless world (empty temporary data folder, captured
-// log, fresh engine) and every session singleton reset, plus helpers for the save file.
+// A fresh run for session tests: a headless world (empty temporary data folder, captured log, fresh
+// engine and so fresh session objects), plus helpers for the save file.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -165,43 +165,50 @@ TEST_F(SettingsTest, SwaleholtKeepsTheStoredIosLinkWhileAndroidLinksAreBuilt) {
     EXPECT_EQ(s.PrivacyURL, GDK_Settings::kPrivacyPolicyURL);
 }
 
-TEST_F(SettingsTest, LinksPerPublisherAccount) {
-    struct Case {
-        const char* android;
-        const char* ios;
-        const char* social;
-        const char* more;
-        const char* iosLink;
-    };
-    const Case cases[] = {
-        {"KestrelFoldStudio", "Harrowfen", "KestrelFoldStudio", GDK_Settings::kHarrowfenDeveloperURL,
-         kApplePage},
-        {"NotDecidedYet", "Corrimont", "Something2", GDK_Settings::kCorrimontDeveloperURL, kApplePage},
-        {"NotDecidedYet", "Leddingby", "Something2", GDK_Settings::kCorrimontDeveloperURL, kApplePage},
-        {"KestrelFoldStudio", "None", "KestrelFoldStudio", GDK_Settings::kHarrowfenDeveloperURL,
-         "stored-ios"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.android) + "/" + c.ios);
-        GDK_Settings::ResetForTests();
-        WriteAsset(std::string(", \"AndroidBrand\": \"") + c.android + "\", \"IOSBrand\": \"" + c.ios + "\"" +
-                   StoredLinks());
-        GDK_Settings::InitializeMaster();
-        const GDK_Settings first = GDK_Settings::Instance();
-        GDK_Settings::InitializeMaster();  // twice gives the same links
-        const GDK_Settings& s = GDK_Settings::Instance();
-        EXPECT_EQ(s.GoogleRateusURL, kGooglePage);
-        EXPECT_EQ(s.AmazonRateusURL, kAmazonPage);
-        EXPECT_EQ(s.IOSRateusURL, c.iosLink);
-        EXPECT_EQ(s.PrivacyURL, GDK_Settings::kPrivacyPolicyURL);
-        EXPECT_EQ(s.FacebookURL, c.social);
-        EXPECT_EQ(s.MoreGamesURL, c.more);
-        for (auto field :
-             {&GDK_Settings::GoogleRateusURL, &GDK_Settings::AmazonRateusURL, &GDK_Settings::IOSRateusURL,
-              &GDK_Settings::PrivacyURL, &GDK_Settings::FacebookURL, &GDK_Settings::MoreGamesURL})
-            EXPECT_EQ(s.*field, first.*field);
-    }
+struct PublisherCase {
+    const char* android;
+    const char* ios;
+    const char* social;
+    const char* more;
+    const char* iosLink;
+};
+
+// One case per test: each world loads its own asset.
+class LinksPerPublisherAccount : public SettingsTest, public ::testing::WithParamInterface<PublisherCase> {};
+
+TEST_P(LinksPerPublisherAccount, AreBuiltFromTheBrandsAndTheSameTwice) {
+    const PublisherCase& c = GetParam();
+    WriteAsset(std::string(", \"AndroidBrand\": \"") + c.android + "\", \"IOSBrand\": \"" + c.ios + "\"" +
+               StoredLinks());
+    GDK_Settings::InitializeMaster();
+    const GDK_Settings first = GDK_Settings::Instance();
+    GDK_Settings::InitializeMaster();  // twice gives the same links
+    const GDK_Settings& s = GDK_Settings::Instance();
+    EXPECT_EQ(s.GoogleRateusURL, kGooglePage);
+    EXPECT_EQ(s.AmazonRateusURL, kAmazonPage);
+    EXPECT_EQ(s.IOSRateusURL, c.iosLink);
+    EXPECT_EQ(s.PrivacyURL, GDK_Settings::kPrivacyPolicyURL);
+    EXPECT_EQ(s.FacebookURL, c.social);
+    EXPECT_EQ(s.MoreGamesURL, c.more);
+    for (auto field :
+         {&GDK_Settings::GoogleRateusURL, &GDK_Settings::AmazonRateusURL, &GDK_Settings::IOSRateusURL,
+          &GDK_Settings::PrivacyURL, &GDK_Settings::FacebookURL, &GDK_Settings::MoreGamesURL})
+        EXPECT_EQ(s.*field, first.*field);
 }
+
+INSTANTIATE_TEST_SUITE_P(Brands, LinksPerPublisherAccount,
+                         ::testing::Values(PublisherCase{"KestrelFoldStudio", "Harrowfen",
+                                                         "KestrelFoldStudio",
+                                                         GDK_Settings::kHarrowfenDeveloperURL, kApplePage},
+                                           PublisherCase{"NotDecidedYet", "Corrimont", "Something2",
+                                                         GDK_Settings::kCorrimontDeveloperURL, kApplePage},
+                                           PublisherCase{"NotDecidedYet", "Leddingby", "Something2",
+                                                         GDK_Settings::kCorrimontDeveloperURL, kApplePage},
+                                           PublisherCase{"KestrelFoldStudio", "None", "KestrelFoldStudio",
+                                                         GDK_Settings::kHarrowfenDeveloperURL, "stored-ios"}),
+                         [](const ::testing::TestParamInfo<PublisherCase>& c) {
+                             return std::string(c.param.android) + "_" + c.param.ios;
+                         });
 
 TEST_F(SettingsTest, AmazonDevicesByExactSpelling) {
     WriteAsset(StoredLinks());

@@ -10,19 +10,6 @@
 #include "platform/ui/Ui.h"
 
 namespace br::test {
-namespace {
-std::vector<ResetHook>& Hooks() {
-    static std::vector<ResetHook> hooks;
-    return hooks;
-}
-}  // namespace
-
-void AddProcessReset(ResetHook hook) {
-    Hooks().push_back(hook);
-}
-void RunProcessResets() {
-    for (ResetHook h : Hooks()) h();
-}
 
 HeadlessWorld::HeadlessWorld(float fps) : frameTime_(1.0f / fps) {
     static std::mt19937_64 rng{std::random_device{}()};
@@ -33,7 +20,6 @@ HeadlessWorld::HeadlessWorld(float fps) : frameTime_(1.0f / fps) {
     Application::SetPersistentDataPath(dataDir_.string());
     Application::SetUrlOpenerForTests([](const std::string& url) { Log::Info("OpenURL(test): " + url); });
     Files::InjectFaultForTests(FileFault::None);
-    RunProcessResets();
     Log::SetStderrEnabled(std::getenv("BACKROADS_TEST_LOG") != nullptr);
     Log::ClearCapture();
     Log::StartCapture();
@@ -42,7 +28,6 @@ HeadlessWorld::HeadlessWorld(float fps) : frameTime_(1.0f / fps) {
 
 HeadlessWorld::~HeadlessWorld() {
     engine_.reset();
-    RunProcessResets();
     Files::InjectFaultForTests(FileFault::None);
     Application::ResetOverrides();
     Log::StopCapture();

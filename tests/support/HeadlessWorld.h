@@ -1,6 +1,7 @@
 #pragma once
-// A fresh runtime for one test: a new engine, fresh process-wide state, an empty temporary data
-// folder, captured log. Steps frames at a fixed rate and feeds input like a player would.
+// A fresh runtime for one test: a new engine (and with it fresh session state, which lives in the
+// engine: platform/core/PerEngine.h), an empty temporary data folder, captured log. Steps frames at a fixed
+// rate and feeds input like a player would.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,15 +16,6 @@
 #include "platform/input/Input.h"
 
 namespace br::test {
-
-// Hooks that reset process-wide game state (singletons) between tests; game libraries add theirs
-// with a static ResetRegistration object.
-using ResetHook = void (*)();
-void AddProcessReset(ResetHook hook);
-struct ResetRegistration {
-    explicit ResetRegistration(ResetHook hook) { AddProcessReset(hook); }
-};
-void RunProcessResets();
 
 class HeadlessWorld {
 public:

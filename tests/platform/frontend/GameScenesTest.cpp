@@ -50,14 +50,12 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Getter::ResetForTests();
         world = std::make_unique<test::HeadlessWorld>();
         world->SetBuildList(content::BuildList());
     }
     void TearDown() override {
         window.reset();
         world.reset();
-        Getter::ResetForTests();
     }
     bool Open() {
         frontend::WindowOptions o;

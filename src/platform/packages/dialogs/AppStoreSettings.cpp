@@ -1,15 +1,12 @@
 #include "platform/packages/dialogs/AppStoreSettings.h"
 
-#include <memory>
-
 #include "platform/core/Log.h"
+#include "platform/core/PerEngine.h"
 #include "platform/io/Application.h"
 #include "platform/io/Json.h"
 
 namespace br {
 namespace {
-std::unique_ptr<AppStoreSettings> gSettings;
-
 constexpr int kMaxDepth = 8;
 
 bool IsAsciiLetter(char c) {
@@ -83,20 +80,12 @@ AppStoreSettings AppStoreSettings::Parse(std::string_view text) {
 }
 
 const AppStoreSettings& AppStoreSettings::Get() {
-    if (!gSettings) {
-        if (auto text = Resources::LoadText(kResourcePath)) {
-            gSettings = std::make_unique<AppStoreSettings>(Parse(*text));
-        } else {
-            Log::Warning(std::string("AppStoreSettings: resources/") + kResourcePath +
-                         ".json is missing; store links get empty identifiers");
-            gSettings = std::make_unique<AppStoreSettings>();
-        }
-    }
-    return *gSettings;
-}
-
-void AppStoreSettings::ResetForTests() {
-    gSettings.reset();
+    return PerEngine<AppStoreSettings>([] {
+        if (auto text = Resources::LoadText(kResourcePath)) return Parse(*text);
+        Log::Warning(std::string("AppStoreSettings: resources/") + kResourcePath +
+                     ".json is missing; store links get empty identifiers");
+        return AppStoreSettings();
+    });
 }
 
 }  // namespace br

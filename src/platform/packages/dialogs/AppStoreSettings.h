@@ -5,7 +5,7 @@
 // segments, the iOS id digits only. A missing resource, or a value that is missing or fails its
 // check, gives an empty identifier and a warning naming the fix.
 //
-// Read once per process on first use; main thread only.
+// Read on first use and kept as long as the engine, so once per run; main thread only.
 #include <string>
 #include <string_view>
 
@@ -23,9 +23,6 @@ struct AppStoreSettings {
     static AppStoreSettings Parse(std::string_view text);
     static bool IsValidAndroidPackageName(std::string_view name);
     static bool IsValidIosAppId(std::string_view id);
-
-    // Tests: the next Get() reads the resource again.
-    static void ResetForTests();
 };
 
 }  // namespace br

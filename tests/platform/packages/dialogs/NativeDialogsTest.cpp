@@ -134,13 +134,11 @@ TEST(NativeDialogs, TheReviewRequestUsesTheConfiguredIdentifiers) {
     ASSERT_TRUE(Files::WriteAtomic(root + "/config/app.json",
                                    R"({"androidPackageName": "com.example.configured", "iosAppId": "42"})"));
     Resources::SetRoot(root);
-    AppStoreSettings::ResetForTests();
     Application::SetPlatform(RuntimePlatform::Android);
     Dialogs().RequestReview();
     ASSERT_TRUE(Dialogs().PressButton(LocalNativeDialogs::kReviewRate));
     EXPECT_EQ(world.CountLog("OpenURL(test): market://details?id=com.example.configured"), 1);
     Resources::SetRoot(std::nullopt);
-    AppStoreSettings::ResetForTests();
 }
 
 TEST(NativeDialogs, NoReviewRequestWithoutAUsableStoreIdentifier) {
