@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "content/UiBuilders.h"
+#include "content/ScenePieces.h"
 #include "missions/CarAi.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/camerarigs/CameraRig.h"
+#include "platform/ui/UiBuilders.h"
 
 namespace br::content {
 namespace {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "content/UiBuilders.h"
+#include "content/ScenePieces.h"
 #include "missions/LevelSelectionManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiBuilders.h"
 #include "session/SaveData.h"
 
 namespace br::content {

@@ -1,9 +1,10 @@
 #include "content/LoadingScene.h"
 
-#include "content/UiBuilders.h"
+#include "content/ScenePieces.h"
 #include "menus/GDK_LoadingScreen.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiBuilders.h"
 
 namespace br::content {
 

@@ -1,10 +1,11 @@
 #include "content/MainMenuScene.h"
 
-#include "content/UiBuilders.h"
+#include "content/ScenePieces.h"
 #include "menus/GDK_MainMenu.h"
 #include "menus/GDK_PrivacyUpdater.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/dialogs/AppStoreSettings.h"
+#include "platform/ui/UiBuilders.h"
 #include "session/GDK_Settings.h"
 
 namespace br::content {

@@ -8,7 +8,7 @@
 #include "content/MissionUi.h"
 #include "content/MissionWildlife.h"
 #include "content/MissionWorld.h"
-#include "content/UiBuilders.h"
+#include "content/ScenePieces.h"
 #include "missions/ChangeController.h"
 #include "missions/Getter.h"
 #include "missions/Inventory.h"

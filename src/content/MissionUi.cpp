@@ -1,10 +1,10 @@
 #include "content/MissionUi.h"
 
-#include "content/UiBuilders.h"
 #include "missions/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/touch/OnScreenControls.h"
 #include "platform/render/UiLayout.h"
+#include "platform/ui/UiBuilders.h"
 
 namespace br::content::mission {
 namespace {

@@ -1,8 +1,9 @@
 #include "content/SplashScene.h"
 
-#include "content/UiBuilders.h"
+#include "content/ScenePieces.h"
 #include "menus/GDK_SplashScreen.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiBuilders.h"
 
 namespace br::content {
 

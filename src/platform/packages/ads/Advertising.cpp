@@ -1,27 +1,15 @@
 #include "platform/packages/ads/Advertising.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/EngineSlot.h"
 #include "platform/packages/ads/LocalAdvertising.h"
 
 namespace br {
-namespace {
-// Holds the service for the lifetime of one engine and gives it the end of every frame.
-struct AdvertisingSlot : EngineSystem {
-    std::unique_ptr<Advertising> service;
-    void OnFrameEnd(float unscaledDt) override {
-        if (service) service->OnFrameEnd(unscaledDt);
-    }
-};
-}  // namespace
-
 Advertising& Advertising::Get() {
-    auto& slot = Engine::Get().System<AdvertisingSlot>();
-    if (!slot.service) slot.service = std::make_unique<LocalAdvertising>();
-    return *slot.service;
+    return EngineSlot<Advertising>::Get<LocalAdvertising>();
 }
 
 void Advertising::Install(std::unique_ptr<Advertising> service) {
-    Engine::Get().System<AdvertisingSlot>().service = std::move(service);
+    EngineSlot<Advertising>::Install(std::move(service));
 }
 
 const char* ToString(AdConsent consent) {

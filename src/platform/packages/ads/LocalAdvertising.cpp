@@ -8,47 +8,18 @@
 #include "platform/core/Log.h"
 #include "platform/packages/ads/AdConsentStore.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiBuilders.h"
 
 namespace br {
 namespace {
 
 // --- building panels -----------------------------------------------------------------------------
 
-GameObject* MakeRoot(const std::string& objectName, int sortingOrder) {
-    GameObject* root = Engine::Get().persistentScene().CreateObject(objectName);
-    root->AddComponent<Canvas>()->sortingOrder = sortingOrder;
-    root->AddComponent<RectTransform>()->Stretch();
-    return root;
-}
-
-RectTransform* Place(GameObject* obj, Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta,
-                     Vector2 pos = {}) {
-    auto* rt = obj->AddComponent<RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->sizeDelta = sizeDelta;
-    rt->anchoredPosition = pos;
-    return rt;
-}
-
-Text* AddText(GameObject* parent, const std::string& objectName, const std::string& text, float fontSize,
+// A line of white text across the middle of the screen, centred at `anchor`.
+Text* AddLine(GameObject& panel, const std::string& objectName, const std::string& text, float fontSize,
               Vector2 anchor) {
-    GameObject* obj = Engine::Get().persistentScene().CreateObject(objectName, &parent->transform());
-    Place(obj, anchor, anchor, {800, fontSize * 2});
-    auto* t = obj->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    return t;
-}
-
-Button* AddButton(GameObject* parent, const std::string& objectName, const std::string& label,
-                  Vector2 anchor) {
-    GameObject* obj = Engine::Get().persistentScene().CreateObject(objectName, &parent->transform());
-    Place(obj, anchor, anchor, {180, 60});
-    obj->AddComponent<Image>()->color = {0.25f, 0.25f, 0.25f, 1};
-    auto* b = obj->AddComponent<Button>();
-    AddText(obj, "Label", label, 24, {0.5f, 0.5f});
-    return b;
+    return MakeText(panel.transform(), objectName, text, UiPlace::Box(anchor, {800, fontSize * 2}), fontSize,
+                    Color::white());
 }
 
 // Frees the panel's path at once (a new panel may be made in the same frame) and removes it at the
@@ -125,7 +96,7 @@ void LocalAdvertising::ShowBanner(BannerPosition position, BannerType type) {
         panel->AddComponent<RectTransform>();
         panel->AddComponent<Image>()->color = {0.1f, 0.1f, 0.1f, 0.95f};
         panel->AddComponent<AdPanel>()->kind = AdKind::Banner;
-        AddText(panel, "Label", "", 20, {0.5f, 0.5f});
+        AddLine(*panel, "Label", "", 20, {0.5f, 0.5f});
         banner_ = panel;
     }
     const bool top = position == BannerPosition::Top;
@@ -175,24 +146,26 @@ bool LocalAdvertising::fullScreenAdShown() const {
 GameObject* LocalAdvertising::MakeFullScreenPanel(AdKind kind) {
     const bool rewarded = kind == AdKind::RewardedVideo;
     const float seconds = rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds;
-    GameObject* panel = MakeRoot(PanelName(kind), kFullScreenSortingOrder);
+    GameObject* panel = MakeCanvas(Engine::Get().persistentScene(), PanelName(kind), kFullScreenSortingOrder);
     panel->AddComponent<Image>()->color = {0, 0, 0, 0.92f};
     panel->AddComponent<CanvasGroup>();  // blocks clicks to the game beneath
     auto* info = panel->AddComponent<AdPanel>();
     info->kind = kind;
     info->personalised = personalised();
     info->secondsLeft = seconds;
-    AddText(panel, "Title", rewarded ? "Rewarded video" : "Advertisement", 40, {0.5f, 0.6f});
-    AddText(panel, "Notice", NoticeText(info->personalised), 22, {0.5f, 0.5f});
-    AddText(panel, "Countdown", CountdownText(seconds), 28, {0.5f, 0.4f});
+    AddLine(*panel, "Title", rewarded ? "Rewarded video" : "Advertisement", 40, {0.5f, 0.6f});
+    AddLine(*panel, "Notice", NoticeText(info->personalised), 22, {0.5f, 0.5f});
+    AddLine(*panel, "Countdown", CountdownText(seconds), 28, {0.5f, 0.4f});
     Ref<GameObject> ref(panel);
     std::weak_ptr<LocalAdvertising*> weak = self_;
-    AddButton(panel, "Close", "Close", {0.9f, 0.9f})->AddListener([weak, ref] {
+    auto close = [weak, ref] {
         auto self = weak.lock();
         // Only the panel that is up now closes the ad; a stale click on a retired one does nothing.
         if (self && (*self)->fullScreen_.open && (*self)->fullScreen_.panel == ref.get())
             (*self)->Close(true);
-    });
+    };
+    MakeButton(panel->transform(), "Close", "Close", UiPlace::Box({0.9f, 0.9f}, {180, 60}), close,
+               {0.25f, 0.25f, 0.25f, 1}, 24, Color::white());
     return panel;
 }
 
@@ -338,7 +311,9 @@ void LocalAdvertising::RefreshScreenLog() {
         if (screenLog_.empty()) return;
         panel = Engine::Get().persistentScene().CreateObject("AdScreenLog");
         panel->AddComponent<Canvas>()->sortingOrder = kScreenLogSortingOrder;
-        Place(panel, {0, 0}, {1, 0}, {0, 200})->pivot = {0.5f, 0};
+        // Along the bottom edge, 200 high.
+        panel->AddComponent<RectTransform>()->pivot = {0.5f, 0};
+        Place(*panel, UiPlace{{0, 0}, {1, 0}, {0, 0}, {0, 200}});
         auto* t = panel->AddComponent<Text>();
         t->fontSize = 18;
         t->alignment = Text::Align::Left;

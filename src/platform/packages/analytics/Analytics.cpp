@@ -1,24 +1,16 @@
 #include "platform/packages/analytics/Analytics.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/EngineSlot.h"
 #include "platform/core/Log.h"
 
 namespace br {
-namespace {
-// Holds the service for the lifetime of one engine.
-struct AnalyticsSlot : EngineSystem {
-    std::unique_ptr<Analytics> service;
-};
-}  // namespace
 
 Analytics& Analytics::Get() {
-    auto& slot = Engine::Get().System<AnalyticsSlot>();
-    if (!slot.service) slot.service = std::make_unique<LogAnalytics>();
-    return *slot.service;
+    return EngineSlot<Analytics>::Get<LogAnalytics>();
 }
 
 void Analytics::Install(std::unique_ptr<Analytics> service) {
-    Engine::Get().System<AnalyticsSlot>().service = std::move(service);
+    EngineSlot<Analytics>::Install(std::move(service));
 }
 
 void LogAnalytics::Initialize() {

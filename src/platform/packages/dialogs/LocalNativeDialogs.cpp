@@ -3,39 +3,17 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineSlot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiBuilders.h"
 
 namespace br {
 namespace {
 
-struct DialogsSlot : EngineSystem {
-    std::unique_ptr<NativeDialogs> service;
-    void OnFrameEnd(float unscaledDt) override {
-        if (service) service->OnFrameEnd(unscaledDt);
-    }
-};
-
-RectTransform* Place(GameObject* obj, Vector2 anchor, Vector2 sizeDelta, Vector2 pos = {}) {
-    auto* rt = obj->AddComponent<RectTransform>();
-    rt->anchorMin = anchor;
-    rt->anchorMax = anchor;
-    rt->sizeDelta = sizeDelta;
-    rt->anchoredPosition = pos;
-    return rt;
-}
-
-Text* AddText(GameObject* parent, const std::string& objectName, const std::string& text, float fontSize,
-              Vector2 anchor, Vector2 size) {
-    GameObject* obj = Engine::Get().persistentScene().CreateObject(objectName, &parent->transform());
-    Place(obj, anchor, size);
-    auto* t = obj->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    return t;
-}
+constexpr Color kButtonFace{0.25f, 0.25f, 0.25f, 1};
 
 // Object names are path segments: no '/'.
 std::string ObjectNameFor(std::string label) {
@@ -46,13 +24,11 @@ std::string ObjectNameFor(std::string label) {
 }  // namespace
 
 NativeDialogs& NativeDialogs::Get() {
-    auto& slot = Engine::Get().System<DialogsSlot>();
-    if (!slot.service) slot.service = std::make_unique<LocalNativeDialogs>();
-    return *slot.service;
+    return EngineSlot<NativeDialogs>::Get<LocalNativeDialogs>();
 }
 
 void NativeDialogs::Install(std::unique_ptr<NativeDialogs> service) {
-    Engine::Get().System<DialogsSlot>().service = std::move(service);
+    EngineSlot<NativeDialogs>::Install(std::move(service));
 }
 
 LocalNativeDialogs::LocalNativeDialogs() : self_(std::make_shared<LocalNativeDialogs*>(this)) {}
@@ -140,33 +116,29 @@ void LocalNativeDialogs::ShowNext() {
 }
 
 GameObject* LocalNativeDialogs::MakePanel(const Dialog& d) {
-    GameObject* root = Engine::Get().persistentScene().CreateObject("NativeAlert");
-    root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
-    root->AddComponent<RectTransform>()->Stretch();
+    GameObject* root = MakeCanvas(Engine::Get().persistentScene(), "NativeAlert", kSortingOrder);
     root->AddComponent<Image>()->color = {0, 0, 0, 0.6f};  // dims and blocks what lies beneath
     root->AddComponent<CanvasGroup>();
-    AddText(root, "Title", d.title, 32, {0.5f, 0.62f}, {700, 60});
-    AddText(root, "Message", d.message, 24, {0.5f, 0.52f}, {700, 120});
+    Transform& t = root->transform();
+    MakeText(t, "Title", d.title, UiPlace::Box({0.5f, 0.62f}, {700, 60}), 32, Color::white());
+    MakeText(t, "Message", d.message, UiPlace::Box({0.5f, 0.52f}, {700, 120}), 24, Color::white());
 
-    GameObject* row = Engine::Get().persistentScene().CreateObject("Buttons", &root->transform());
-    Place(row, {0.5f, 0.4f}, {700, 70});
+    GameObject* row = Engine::Get().persistentScene().CreateObject("Buttons", &t);
+    Place(*row, UiPlace::Box({0.5f, 0.4f}, {700, 70}));
     const float width = 200, gap = 20;
     const float total = static_cast<float>(d.buttons.size()) * (width + gap) - gap;
     Ref<GameObject> ref(root);
     std::weak_ptr<LocalNativeDialogs*> weak = self_;
     for (size_t i = 0; i < d.buttons.size(); ++i) {
         const std::string& label = d.buttons[i];
-        GameObject* obj =
-            Engine::Get().persistentScene().CreateObject(ObjectNameFor(label), &row->transform());
-        Place(obj, {0.5f, 0.5f}, {width, 60},
-              {-total / 2 + width / 2 + static_cast<float>(i) * (width + gap), 0});
-        obj->AddComponent<Image>()->color = {0.25f, 0.25f, 0.25f, 1};
-        AddText(obj, "Label", label, 24, {0.5f, 0.5f}, {width, 60});
-        obj->AddComponent<Button>()->AddListener([weak, ref, label] {
+        const Vector2 at{-total / 2 + width / 2 + static_cast<float>(i) * (width + gap), 0};
+        auto pressed = [weak, ref, label] {
             auto self = weak.lock();
             // Only the dialog on screen takes presses; a stale click on a closed one does nothing.
             if (self && (*self)->shown_ && (*self)->shown_->panel == ref.get()) (*self)->Pressed(label);
-        });
+        };
+        MakeButton(row->transform(), ObjectNameFor(label), label, UiPlace::Box({0.5f, 0.5f}, {width, 60}, at),
+                   pressed, kButtonFace, 24, Color::white());
     }
     return root;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineSlot.h"
 #include "platform/input/Input.h"
 
 namespace br {
@@ -10,23 +11,14 @@ namespace {
 // Float sums of frame times: compare with a small tolerance so that a hold of exactly k frames
 // reads in exactly k frames.
 constexpr double kTimeEpsilon = 1e-6;
-
-struct TouchSlot : EngineSystem {
-    std::unique_ptr<TouchInput> service;
-    void OnFrameEnd(float unscaledDt) override {
-        if (service) service->OnFrameEnd(unscaledDt);
-    }
-};
 }  // namespace
 
 TouchInput& TouchInput::Get() {
-    auto& slot = Engine::Get().System<TouchSlot>();
-    if (!slot.service) slot.service = std::make_unique<LocalTouchInput>();
-    return *slot.service;
+    return EngineSlot<TouchInput>::Get<LocalTouchInput>();
 }
 
 void TouchInput::Install(std::unique_ptr<TouchInput> service) {
-    Engine::Get().System<TouchSlot>().service = std::move(service);
+    EngineSlot<TouchInput>::Install(std::move(service));
 }
 
 // --- taps --------------------------------------------------------------------------------------

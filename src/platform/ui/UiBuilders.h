@@ -1,27 +1,24 @@
 #pragma once
-// What the scene builders share: UI pieces in the retained UI model (a canvas, panels, texts,
-// buttons bound to a callback, a bar), bindings of buttons to a component's operations through a
-// weak handle, and the few world pieces the scenes show (a main camera, sun and sky, shapes, a
-// countryside backdrop, a car, the sound controller).
+// Building UI in the retained UI model: placement by anchors and corner offsets, a canvas, panels,
+// texts, buttons bound to a callback, a bar, and bindings of buttons to a component's operations
+// through a weak handle. The game's scenes and the packages' own panels are made with these.
 //
 // UI units are pixels of a screen 720 high (see platform/render/UiLayout.h); a UiPlace puts an
 // element in its parent's rectangle by anchors and corner offsets. Object names make the click
 // paths ("Canvas/MainMenu/Play"): a button's object carries its name, its label is the child
-// "Label".
+// "Label". Each element is made in the scene of its parent.
 #include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Scene.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
 
 namespace br {
-class GDK_SoundController;
-}
 
-namespace br::content {
+class GameObject;
+class Scene;
+class Transform;
 
 // --- placement ---------------------------------------------------------------------------------
 
@@ -41,7 +38,8 @@ struct UiPlace {
     static UiPlace Row(float anchorY, float height, float offsetY = 0, float margin = 0);
 };
 
-// Adds a rectangle transform that puts `obj` at `place`.
+// Puts `obj` at `place`, adding its rectangle transform if it has none. The corners are placed
+// around the transform's pivot as it stands, so a pivot set beforehand is kept.
 RectTransform* Place(GameObject& obj, const UiPlace& place);
 
 // --- look ----------------------------------------------------------------------------------------
@@ -59,7 +57,7 @@ inline constexpr Color kText{0.92f, 0.94f, 0.96f, 1};
 
 // --- UI pieces -------------------------------------------------------------------------------
 
-// A root object with a Canvas (higher sort orders draw on top).
+// A root object with a Canvas (higher sort orders draw on top) covering the screen.
 GameObject* MakeCanvas(Scene& scene, const std::string& name = "Canvas", int sortingOrder = 0);
 // A panel: an object with a rectangle and an image of `color` (which takes the pointer, so a
 // panel over other controls shields them). Shown and hidden by its active flag.
@@ -71,9 +69,11 @@ GameObject* MakePanel(Transform& parent, const std::string& name, const UiPlace&
 GameObject* MakeScreen(Transform& parent, const std::string& name, Vector2 boxSize);
 Text* MakeText(Transform& parent, const std::string& name, const std::string& text, const UiPlace& place,
                float fontSize = 28, Color color = palette::kText, Text::Align align = Text::Align::Center);
-// A button with a face of `color` and the label text as child "Label"; `onClick` is its listener.
+// A button with a face of `color` and the label text as child "Label" filling it; `onClick` is
+// its listener.
 Button* MakeButton(Transform& parent, const std::string& name, const std::string& label, const UiPlace& place,
-                   std::function<void()> onClick, Color color = palette::kButton, float fontSize = 28);
+                   std::function<void()> onClick, Color color = palette::kButton, float fontSize = 28,
+                   Color labelColor = palette::kText);
 // A bar: a background image `name` with the child "Fill", whose fill amount shows the value.
 // Returns the fill image.
 Image* MakeBar(Transform& parent, const std::string& name, const UiPlace& place, Color back, Color fill,
@@ -97,25 +97,4 @@ std::function<void()> Call(T* component, void (T::*op)(Arg), Arg arg) {
     };
 }
 
-// --- world pieces ------------------------------------------------------------------------------
-
-// An object at `position` with a shape.
-MeshRenderer* AddMesh(Scene& scene, const std::string& name, MeshShape shape, Vector3 position, Vector3 size,
-                      Color color, Transform* parent = nullptr);
-// The scene's main camera (tagged "MainCamera") at `position`, looking at `lookAt`.
-GameObject* AddMainCamera(Scene& scene, Vector3 position, Vector3 lookAt,
-                          const std::string& name = "Main Camera");
-// The sun and the sky.
-void AddSunAndSky(Scene& scene);
-// Fields, a country road along the z axis through the origin and trees beside it, from z = zFrom
-// to z = zTo. Everything under the root object "Countryside".
-GameObject* AddCountryside(Scene& scene, float zFrom = -60, float zTo = 260);
-// A car facing +z with its wheels on the ground at `position`: the root object `name` with body,
-// cabin and wheels as children.
-GameObject* AddCar(Scene& scene, const std::string& name, Vector3 position, Color paint);
-// The sound controller object "SoundController" with its music and effect sources and the game's
-// synthesised clips. The first one in the process becomes the singleton and survives loads; a
-// later copy removes itself, so every scene that wants sound may carry one.
-GDK_SoundController* AddSoundController(Scene& scene);
-
-}  // namespace br::content
+}  // namespace br

@@ -1,0 +1,38 @@
+#pragma once
+// One object of type T per engine, held in an engine system, so a fresh engine starts with a
+// fresh one and nothing outlives it. Get() makes it on first use as `Made` (T itself, or the
+// implementation a service interface defaults to); Install() replaces it (a test's recorder,
+// another implementation; null makes the next Get() make a new one). When T has
+// OnFrameEnd(float), the slot calls it at the end of every frame.
+//
+//   ScreenFader& ScreenFader::Get() { return EngineSlot<ScreenFader>::Get<LocalScreenFader>(); }
+#include <memory>
+
+#include "platform/core/Engine.h"
+
+namespace br {
+
+template <class T>
+class EngineSlot final : public EngineSystem {
+public:
+    template <class Made = T>
+    static T& Get() {
+        EngineSlot& slot = Engine::Get().System<EngineSlot>();
+        if (!slot.held_) slot.held_ = std::make_unique<Made>();
+        return *slot.held_;
+    }
+    static void Install(std::unique_ptr<T> object) {
+        Engine::Get().System<EngineSlot>().held_ = std::move(object);
+    }
+
+    void OnFrameEnd(float unscaledDt) override {
+        if constexpr (requires(T & t, float dt) { t.OnFrameEnd(dt); }) {
+            if (held_) held_->OnFrameEnd(unscaledDt);
+        }
+    }
+
+private:
+    std::unique_ptr<T> held_;
+};
+
+}  // namespace br
