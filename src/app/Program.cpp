@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
+#include "platform/io/FolderLock.h"
 #if BACKROADS_WITH_FRONTEND
 #include "platform/frontend/FrontEnd.h"
 #endif
@@ -129,6 +132,10 @@ std::optional<int> RunInWindow(Engine& engine, const Options& options, const Inp
 int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHook afterFrame) {
     SignalGuard signals;
 
+    // A closed log pipe must cost the log, not the run (and the save at its end).
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string dataFolder;
     if (!options.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::path folder = std::filesystem::absolute(options.dataDir, ec);
@@ -138,6 +145,36 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
             return kExitNoDataFolder;
         }
         Application::SetPersistentDataPath(folder.string());
+        dataFolder = folder.string();
+    } else {
+        dataFolder = Application::persistentDataPath();  // made on the way, or logged
+        if (std::error_code ec; !std::filesystem::is_directory(dataFolder, ec)) {
+            Log::Error("The data folder '" + dataFolder + "' cannot be made; use --data-dir");
+            return kExitNoDataFolder;
+        }
+    }
+    FolderLockFailure lockFailure = FolderLockFailure::None;
+    std::string lockError;
+    std::optional<FolderLock> folderLock = FolderLock::Acquire(dataFolder, &lockFailure, &lockError);
+    if (!folderLock) {
+        if (lockFailure == FolderLockFailure::HeldElsewhere) {
+            Log::Error("Another backroads is running on the data folder " + dataFolder +
+                       "; end it first or use another --data-dir");
+            return kExitDataFolderInUse;
+        }
+        Log::Error("The data folder cannot be locked: " + lockError);
+        return kExitNoDataFolder;
+    }
+    // No other program writes here now: what interrupted writes left behind can go.
+    Files::RemoveLeftoverTemporaries(dataFolder);
+
+    if (!options.screenshotPath.empty()) {
+        // The PNG replaces a regular file only: never a device node, a symlink or a folder.
+        struct stat st {};
+        if (::lstat(options.screenshotPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            Log::Error("--screenshot: '" + options.screenshotPath + "' exists and is not a regular file");
+            return kExitUsage;
+        }
     }
 
     std::shared_ptr<InputScriptPlayer> player;
@@ -182,8 +219,16 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
         engine.scenes().LoadSceneNow(*start);
 
         bool headless = options.headless;
+        if (!options.screenshotPath.empty() && headless) {
+            Log::Error("--screenshot: needs a window, and this run is headless");
+            return kExitCannotRun;
+        }
 #if BACKROADS_WITH_FRONTEND
         if (!headless && !frontend::DisplayAvailable()) {
+            if (!options.screenshotPath.empty()) {
+                Log::Error("--screenshot: no display found (SDL_VIDEODRIVER=offscreen gives one)");
+                return kExitCannotRun;
+            }
             Log::Info("backroads: no display found; running headless");
             headless = true;
         }
@@ -200,6 +245,10 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
         }
 #else
         std::optional<int> code;
+        if (!options.screenshotPath.empty()) {
+            Log::Error("--screenshot: this build has no window front end");
+            return kExitCannotRun;
+        }
         if (!headless) Log::Info("backroads: this build has no window front end; running headless");
 #endif
         if (!code) code = RunHeadless(engine, options, player.get(), afterFrame);

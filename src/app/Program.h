@@ -8,7 +8,8 @@
 //   65  malformed input script (the log names the line)
 //   66  input script that cannot be read
 //   70  the run could not go on (no scene to start with, an unexpected failure)
-//   73  data folder that cannot be created
+//   73  data folder that cannot be created (the default one too)
+//   75  another backroads is running on the same data folder (it holds the folder's lock)
 //   128+N  ended by signal N (SIGINT, SIGTERM) after finishing the current frame
 #include <functional>
 #include <iosfwd>
@@ -29,6 +30,7 @@ inline constexpr int kExitBadScript = 65;
 inline constexpr int kExitNoScript = 66;
 inline constexpr int kExitCannotRun = 70;
 inline constexpr int kExitNoDataFolder = 73;
+inline constexpr int kExitDataFolderInUse = 75;
 
 struct Options {
     bool headless = false;

@@ -6,14 +6,16 @@
 // It is never written to the save file or the log.
 //
 // A missing resource or a missing, empty or non-text value is logged as an error (naming the
-// resource to fix) and hashing goes on with an empty key: saves still verify within this build,
-// but a file saved with the real key will read as changed.
+// resource to fix). Without a key nothing could tell a genuine save from a changed one, so the save
+// file is then neither checked nor written (SaveLoadManager): progress lives in memory only.
 #include <string>
 
 namespace br {
 
 inline constexpr const char* kSaveIntegrityKeyResource = "config/save";
 
+// The key, or an empty text when the resource gives none.
 const std::string& SaveIntegrityKey();
+bool HasSaveIntegrityKey();
 
 }  // namespace br

@@ -8,13 +8,20 @@
 // leading zero (0x0A gives "A", 0x00 gives "0"), so the hash is 32 to 64 characters long.
 //
 // Saving replaces the file atomically (temporary file, sync, rename, folder sync): a crash or a
-// full disk leaves the previous file whole. A failed write is logged as an error; the previous
-// file stays as it was.
+// full disk leaves the previous file whole. A record whose file would pass the loader's 64 KiB
+// limit is not written at all. A failed save is logged as an error and told to the player once;
+// the live record then stays authoritative: reloads in the same session keep it rather than the
+// older file, and every later save tries the file again.
 //
-// Loading treats a file that cannot be read, is larger than 64 KiB, is not valid JSON, is nested
-// too deep, is not an object or has a member of the wrong type or out of range exactly like a file
-// whose hash does not match: progress returns to the defaults and a new file is written. Leftover
-// temporary files of an interrupted save are removed.
+// Loading tells a file that cannot be read from one that is not genuine. A file that cannot be
+// read (an I/O or permission error, or something other than a regular file at the path), or a
+// build without a valid integrity key, leaves the file untouched for the whole session: one error
+// line, one notice to the player, and play goes on from the defaults in memory. A file that was
+// read but is larger than 64 KiB, not valid JSON, nested too deep, not an object, has a member of
+// the wrong type or range, or whose hash does not match, is moved aside as "SaveFile.json.bad-<n>"
+// (the newest few kept, for recovery), and progress returns to the defaults in a new file.
+// Leftover temporary files of interrupted saves are removed while this process holds the data
+// folder's FolderLock.
 #include <string>
 
 namespace br {
@@ -36,8 +43,12 @@ public:
     static void SaveGameAndGoOn() { (void)SaveGame(); }
     // Reads and verifies the file into the live record, or creates it.
     static void LoadGame();
-    // If a file exists: replaces it and the live record by defaults.
+    // If a file exists: replaces it and the live record by defaults (a file this session leaves
+    // alone is kept; only the record is reset).
     static void ResetSavedGame();
+
+private:
+    static void SetDefaultsAndSave(const std::string& path);
 };
 
 }  // namespace br

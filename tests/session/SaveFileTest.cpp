@@ -430,6 +430,13 @@ TEST_P(WriteFailureTest, IsReportedAndKeepsThePreviousFile) {
     EXPECT_EQ(*ReadSaveFile(), before);
     EXPECT_EQ(DataFolderEntries(), std::vector<std::string>{"SaveFile.json"});
 
+    // A reload in the same session keeps the newer progress of the live record.
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance().UserCoins, 9);
+    EXPECT_EQ(*ReadSaveFile(), before);
+
+    // The next start finds the previous file whole.
+    world.Relaunch();
     SaveData::SetInstance(SaveData());
     world.ClearLog();
     SaveLoadManager::LoadGame();

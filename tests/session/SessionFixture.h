@@ -1,12 +1,14 @@
 #pragma once
 // A fresh run for session tests: a headless world (empty temporary data folder, captured log, fresh
-// engine and so fresh session objects), plus helpers for the save file.
+// engine and so fresh session objects) with the data folder's lock held, plus helpers for the save
+// file.
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/io/FolderLock.h"
 #include "support/HeadlessWorld.h"
 
 namespace br::test {
@@ -14,6 +16,8 @@ namespace br::test {
 class SessionTest : public ::testing::Test {
 protected:
     HeadlessWorld world;
+    // Held as the program holds it, so leftovers of interrupted saves may be cleaned.
+    std::optional<FolderLock> folderLock = FolderLock::Acquire(world.dataDir().string());
 
     std::string savePath() const;
     // The save file's bytes, or nothing when it is missing.

@@ -29,6 +29,11 @@ public:
     float frameTime() const { return frameTime_; }
 
     void SetFps(float fps) { frameTime_ = 1.0f / fps; }
+    // The next launch of the program: a new engine (fresh session state) on the same data folder.
+    void Relaunch() {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+    }
     void SetBuildList(std::vector<SceneDefinition> scenes);
     // Loads a scene at once and returns it.
     Scene& Load(int buildIndex);

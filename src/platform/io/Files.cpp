@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace br {
 namespace {
 FileFault gFault = FileFault::None;
+std::string gReadFaultPath;
+int gReadFault = 0;
 
 std::string ErrnoText(const std::string& what, const std::string& path) {
     return what + " '" + path + "': " + std::strerror(errno);
@@ -42,36 +46,69 @@ bool Files::Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> Files::ReadAll(const std::string& path, std::size_t maxBytes, std::string* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = ErrnoText("cannot open", path);
-        return std::nullopt;
+ReadResult Files::Read(const std::string& path, std::size_t maxBytes) {
+    ReadResult out;
+    auto fail = [&](ReadStatus status, std::string why) {
+        out.status = status;
+        out.error = std::move(why);
+        return std::move(out);
+    };
+    // Non-blocking, so that opening a FIFO without a writer returns at once; the type is checked
+    // on the descriptor itself, not by a look at the path before opening.
+    int fd = !gReadFaultPath.empty() && path == gReadFaultPath
+                 ? (errno = gReadFault, -1)
+                 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed,
+                    ErrnoText("cannot open", path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        std::string why = ErrnoText("cannot read", path);
+        ::close(fd);
+        return fail(ReadStatus::Failed, why);
     }
-    std::string out;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(ReadStatus::NotRegular, "'" + path + "' is not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (error) *error = ErrnoText("cannot read", path);
+            std::string why = ErrnoText("cannot read", path);
             ::close(fd);
-            return std::nullopt;
+            return fail(ReadStatus::Failed, why);
         }
         if (n == 0) break;
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            if (error) *error = "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes";
+        if (out.data.size() + static_cast<std::size_t>(n) > maxBytes) {
             ::close(fd);
-            return std::nullopt;
+            out.data.clear();
+            return fail(ReadStatus::TooLarge,
+                        "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes");
         }
-        out.append(buf, static_cast<std::size_t>(n));
+        out.data.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
+    out.status = ReadStatus::Ok;
     return out;
+}
+
+std::optional<std::string> Files::ReadAll(const std::string& path, std::size_t maxBytes, std::string* error) {
+    ReadResult r = Read(path, maxBytes);
+    if (!r) {
+        if (error) *error = std::move(r.error);
+        return std::nullopt;
+    }
+    return std::move(r.data);
 }
 
 FileResult Files::WriteAtomic(const std::string& path, const std::string& contents) {
     const std::string folder = FolderOf(path);
+    // rename() would replace a symlink or a device node at the path with the new file.
+    if (struct stat st{}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {false, "'" + path + "' is not a regular file; it is left as it is"};
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     const std::string tmp =
         path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000);
@@ -122,12 +159,70 @@ FileResult Files::EnsureFolder(const std::string& path) {
     return {true, {}};
 }
 
+FileResult Files::MoveAside(const std::string& path, int keep, std::string* movedTo) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".bad-";
+    std::vector<unsigned long> taken;
+    std::error_code ec;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        taken.push_back(std::stoul(digits));
+    }
+    std::sort(taken.begin(), taken.end());
+    const unsigned long next = taken.empty() ? 1 : taken.back() + 1;
+    const std::string aside = path + ".bad-" + std::to_string(next);
+    if (::rename(path.c_str(), aside.c_str()) != 0) return {false, ErrnoText("cannot move aside", path)};
+    if (movedTo) *movedTo = aside;
+    taken.push_back(next);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 1)) < taken.size(); ++i)
+        ::unlink((path + ".bad-" + std::to_string(taken[i])).c_str());
+    return {true, {}};
+}
+
+int Files::RemoveLeftoverTemporaries(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const std::string ours = std::to_string(::getpid());
+    int removed = 0;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        // "<name>.tmp<pid>-<n>", as WriteAtomic names them.
+        const std::string name = it->path().filename().string();
+        const std::size_t at = name.rfind(".tmp");
+        if (at == std::string::npos || at == 0) continue;
+        const std::string tail = name.substr(at + 4);
+        const std::size_t dash = tail.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size() ||
+            tail.find_first_not_of("0123456789-") != std::string::npos ||
+            tail.find('-', dash + 1) != std::string::npos)
+            continue;
+        if (tail.substr(0, dash) == ours) continue;  // a write of this process may be under way
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && !it->is_symlink(ignored) && fs::remove(it->path(), ignored))
+            ++removed;
+    }
+    return removed;
+}
+
 std::string Files::Join(const std::string& folder, const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
 }
 
 void Files::InjectFaultForTests(FileFault fault) {
     gFault = fault;
+    if (fault == FileFault::None) gReadFaultPath.clear();
+}
+
+void Files::InjectReadFaultForTests(const std::string& path, int error) {
+    gReadFaultPath = path;
+    gReadFault = error;
 }
 
 }  // namespace br
