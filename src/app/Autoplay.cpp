@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/core/Time.h"
+#include "platform/packages/dialogs/NativeDialogs.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
 
@@ -42,6 +43,18 @@ void Autoplay::Feed(Input& input, const TimeState& time) {
     if (finished_) return;
     gameTime_ = time.time;
     const double now = time.unscaledTime;
+    if (now > kGiveUpAfterSeconds) {
+        // Frame time, not scaled game time, so a frozen game cannot keep the road going for ever.
+        Log::Error("autoplay: gave up after " + std::to_string(static_cast<int>(kGiveUpAfterSeconds)) +
+                   " s in " + stage_);
+        finished_ = true;
+        return;
+    }
+    // A notice (progress that could not be saved) is read and closed, as a player would.
+    if (NativeDialogs::Get().dialogShown() && NativeDialogs::Get().PressButton("Ok")) {
+        Log::Info("autoplay: closed a notice");
+        return;
+    }
     const int scene = Engine::Get().scenes().activeIndex();
     if (Engine::Get().scenes().loadCount() != sceneLoads_) {
         sceneLoads_ = Engine::Get().scenes().loadCount();

@@ -3,6 +3,8 @@
 // input model only. From the splash it accepts the advertising consent, presses play, chooses
 // mission 0, watches the cutscene, waits for the loading screen, passes the mission with the play
 // driver, goes back to the mission level selection, and ends the run once mission 1 is pressable.
+// It closes a notice the game shows on the way, and gives up (unsucceeded) after
+// kGiveUpAfterSeconds of frame time, so a road that cannot be finished still ends.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ namespace br::app {
 
 class Autoplay final : public InputSource {
 public:
+    static constexpr double kGiveUpAfterSeconds = 300;  // the road takes about 60
     Autoplay();
     void Feed(Input& input, const TimeState& time) override;
 

@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
 
@@ -42,14 +44,15 @@ protected:
         Application::ResetOverrides();
         Log::ClearCapture();
     }
-    int Launch() {
+    int Launch(std::optional<float> seconds = 600,  // a safety net: the road ends long before
+               std::vector<SceneDefinition> build = content::BuildList()) {
         Fresh();
         app::Options o;
         o.headless = true;
         o.autoplay = true;
-        o.seconds = 600;  // a safety net: the road ends long before
+        o.seconds = seconds;
         o.dataDir = dir_.string();
-        return app::Run(o, content::BuildList());
+        return app::Run(o, std::move(build));
     }
     fs::path dir_;
 };
@@ -75,6 +78,23 @@ TEST_F(AutoplayRoad, PlaysFromTheSplashToMissionOneUnlockedAndASecondLaunchSkips
     ASSERT_EQ(Launch(), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Consent/Accept"), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/MainMenu/Play"), 1);
+}
+
+TEST_F(AutoplayRoad, SavesThatFailDoNotHoldTheRoadBack) {
+    // Every save fails: the pass is kept in memory, the notice closed, and the road still ends.
+    Files::InjectFaultForTests(FileFault::DiskFull);
+    const int code = Launch();
+    Files::InjectFaultForTests(FileFault::None);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Log::CountCaptured("autoplay: closed a notice"), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "SaveFile.json"));
+}
+
+TEST_F(AutoplayRoad, ARoadThatCannotBeFinishedEndsWithItsOwnTimeLimit) {
+    auto build = content::BuildList();
+    build.resize(BuildIndex(BuildScene::MissionLevelSelection));  // Play leads nowhere
+    EXPECT_EQ(Launch(std::nullopt, std::move(build)), app::kExitCannotRun);
+    EXPECT_TRUE(Log::ContainsCaptured("autoplay: gave up after 300 s"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/io/Application.h"
+#include "platform/io/FolderLock.h"
 #include "platform/ui/Ui.h"
 
 using namespace br;
@@ -317,10 +320,11 @@ TEST_F(ProgramRun, TheGamesBuildListStartsAtIndexZero) {
 
 #ifdef BACKROADS_BIN
 namespace {
-int RunProgram(const std::vector<std::string>& args) {
-    std::string cmd = std::string("'") + BACKROADS_BIN + "'";
+int RunProgram(const std::vector<std::string>& args, const std::string& env = "",
+               const std::string& redirect = " >/dev/null 2>&1") {
+    std::string cmd = env + " '" + BACKROADS_BIN + "'";
     for (auto& a : args) cmd += " '" + a + "'";
-    cmd += " >/dev/null 2>&1";
+    cmd += redirect;
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -337,5 +341,96 @@ TEST_F(ProgramRun, TheProgramsExitCodes) {
               app::kExitBadScript);
     EXPECT_EQ(RunProgram({"--headless", "--seconds", "1", "--scene", "NoSuchScene", "--data-dir", data}),
               app::kExitUsage);
+}
+
+TEST_F(ProgramRun, HostileTargetsAndFoldersEndWithTheirCodesAndTouchNothing) {
+    const std::string data = (dir_ / "data").string();
+    fs::create_directories(data);
+    const fs::path kept = dir_ / "kept.png";
+    std::ofstream(kept) << "not replaced";
+    fs::create_symlink(kept, dir_ / "link.png");
+    std::ofstream(dir_ / "file") << "x";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string env;
+        int code;
+    } cases[] = {
+        {"screenshot onto a device",
+         {"--seconds", "0.1", "--screenshot", "/dev/null", "--data-dir", data},
+         "",
+         64},
+        {"screenshot through a symlink",
+         {"--seconds", "0.1", "--screenshot", (dir_ / "link.png").string(), "--data-dir", data},
+         "",
+         64},
+        {"screenshot onto a folder", {"--seconds", "0.1", "--screenshot", data, "--data-dir", data}, "", 64},
+        {"screenshot without a display",
+         {"--seconds", "0.1", "--screenshot", (dir_ / "shot.png").string(), "--data-dir", data},
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         70},
+        {"default data folder that cannot be made",
+         {"--headless", "--seconds", "0.1"},
+         "env -u HOME XDG_DATA_HOME='" + (dir_ / "file").string() + "'",
+         73},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RunProgram(c.args, c.env), c.code) << c.what;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not replaced");
+    EXPECT_FALSE(fs::exists(dir_ / "shot.png"));
+}
+
+TEST_F(ProgramRun, AClosedLogPipeCostsTheLogNotTheRun) {
+    const std::string data = (dir_ / "data").string();
+    // The reader of standard error is gone before the program writes its first line.
+    const std::string status = (dir_ / "status").string();
+    RunProgram({"--headless", "--seconds", "1", "--data-dir", data}, "(",
+               " 2>&1 >/dev/null; echo $? >'" + status + "') | true");
+    std::ifstream in(status);
+    int code = -1;
+    in >> code;
+    EXPECT_NE(code, 141) << "killed by SIGPIPE";
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ProgramRun, ASecondProgramOnTheSameDataFolderSaysSoAndLeavesTheFirstOnesFilesAlone) {
+    const std::string data = (dir_ / "data").string();
+    fs::create_directories(data);
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, STDERR_FILENO);
+        ::execl(BACKROADS_BIN, BACKROADS_BIN, "--headless", "--fps", "10", "--seconds", "60", "--data-dir",
+                data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Wait until the first one holds the folder's lock.
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        FolderLockFailure why = FolderLockFailure::None;
+        held = !FolderLock::Acquire(data, &why) && why == FolderLockFailure::HeldElsewhere;
+        if (!held) ::usleep(10000);
+    }
+    EXPECT_TRUE(held) << "the first program never took the lock";
+    // A temporary file that a live program could be writing.
+    const fs::path inFlight = fs::path(data) / "SaveFile.json.tmp424242-7";
+    std::ofstream(inFlight) << "being written";
+    const std::string err = (dir_ / "second.err").string();
+    EXPECT_EQ(
+        RunProgram({"--headless", "--seconds", "0.1", "--data-dir", data}, "", " >/dev/null 2>'" + err + "'"),
+        app::kExitDataFolderInUse);
+    std::ifstream in(err);
+    const std::string said(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(said.find("Another backroads is running on the data folder"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(inFlight));
+    ::kill(first, SIGTERM);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    // Once the first has ended the folder is free again, and the leftover goes.
+    EXPECT_EQ(RunProgram({"--headless", "--seconds", "0.1", "--data-dir", data}), 0);
+    EXPECT_FALSE(fs::exists(inFlight));
 }
 #endif

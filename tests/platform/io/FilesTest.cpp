@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,4 +140,54 @@ TEST(Resources, LoadsByPathWithOrWithoutExtensionAndRefusesEscapes) {
     EXPECT_EQ(world.LogLines(LogLevel::Warning).size(), 6u);
     EXPECT_TRUE(world.LogContains("'missing/thing'"));
     EXPECT_TRUE(world.LogContains("leaves the resources folder"));
+}
+
+TEST(Files, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks) {
+    test::HeadlessWorld world;
+    const fs::path dir = world.dataDir();
+    std::ofstream(dir / "target") << "kept";
+    struct Case {
+        const char* name;
+        int (*make)(const char* path);
+    } cases[] = {
+        {"fifo", [](const char* p) { return ::mkfifo(p, 0644); }},
+        {"device", [](const char* p) { return ::mknod(p, S_IFCHR | 0644, makedev(1, 3)); }},
+        {"folder", [](const char* p) { return ::mkdir(p, 0755); }},
+        {"symlink", [](const char* p) { return ::symlink("target", p); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        if (c.make(path.c_str()) != 0) continue;  // not makeable here (a device without root)
+        const fs::file_type before = fs::symlink_status(path).type();
+        ReadResult r = Files::Read(path, 1024);  // a FIFO without a writer would block a plain open
+        if (std::string(c.name) == "symlink") {
+            EXPECT_EQ(r.data, "kept") << "a link to a regular file reads through";
+        } else {
+            EXPECT_EQ(r.status, ReadStatus::NotRegular) << c.name << ": " << r.error;
+        }
+        FileResult w = Files::WriteAtomic(path, "replaced");
+        EXPECT_FALSE(w) << c.name;
+        EXPECT_NE(w.error.find("not a regular file"), std::string::npos) << w.error;
+        EXPECT_EQ(fs::symlink_status(path).type(), before) << c.name;
+    }
+    EXPECT_EQ(Files::ReadAll((dir / "target").string()).value_or(""), "kept");
+    EXPECT_EQ(Files::Read((dir / "missing").string()).status, ReadStatus::Missing);
+}
+
+TEST(Files, LeftoverTemporariesOfOtherProcessesOnlyAreRemoved) {
+    test::HeadlessWorld world;
+    const fs::path dir = world.dataDir();
+    const std::string ours = ".tmp" + std::to_string(::getpid()) + "-5";
+    for (const std::string& name : std::vector<std::string>{
+             "SaveFile.json.tmp4242-17", "AdConsent.json.tmp1-2", "quality.txt.tmp77-0",
+             "SaveFile.json" + ours, "notes.tmp", "a.tmp12", "a.tmp-3", "b.tmp1-2-3", "SaveFile.json"})
+        std::ofstream(dir / name) << "x";
+    EXPECT_EQ(Files::RemoveLeftoverTemporaries(dir.string()), 3);
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected{"SaveFile.json", "SaveFile.json" + ours, "a.tmp-3",
+                                      "a.tmp12",       "b.tmp1-2-3",           "notes.tmp"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
