@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
 #include "session/SaveData.h"
@@ -21,6 +22,8 @@ std::string gPath;
 
 bool Init() {
     namespace fs = std::filesystem;
+    // The session's objects live in an engine; one for the whole run, as in the program.
+    static br::Engine engine;
     // tmpfs when there is one: the loader's fallback path saves (and syncs) twice per input.
     fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     fs::path dir = base / ("backroads-fuzz-" + std::to_string(::getpid()));

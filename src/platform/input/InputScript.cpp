@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -141,6 +142,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             rest = {};
             auto v = Number(vWord);
             if (!v) return fail("the axis value '" + std::string(vWord) + "' is not a number");
+            // An axis holds a float: a larger value would not convert to one.
+            if (std::fabs(*v) > std::numeric_limits<float>::max())
+                return fail("the axis value '" + std::string(vWord) + "' is beyond the range of an axis");
             c.kind = InputScriptCommand::Kind::Axis;
             c.name = *n;
             c.value = static_cast<float>(*v);
