@@ -5,10 +5,50 @@ function(br_warnings target)
     -Wformat=2 -Wimplicit-fallthrough)
 endfunction()
 
-# br_library(NAME DIR [EXCLUDE subdir...] DEPS ...): a static library made of every source
-# under DIR. New files join without editing CMake (CONFIGURE_DEPENDS).
+# br_expose_headers(TARGET DIR [EXCLUDE subdir...]): the headers under src/DIR become visible,
+# at their usual "DIR/..." paths, only to TARGET and what links it. Each target gets its own
+# include root of links to its headers (never all of src/), so an include of a module the target
+# does not depend on fails to compile. Headers under an internal/ folder go to a second root,
+# seen by TARGET itself and by what links TARGET_internal (its tests, declared benchmarks).
+function(br_expose_headers target dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  set(src ${PROJECT_SOURCE_DIR}/src)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${src} ${src}/${dir}/*.h)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER headers EXCLUDE REGEX "^${dir}/${ex}/")
+  endforeach()
+  set(public_root ${PROJECT_BINARY_DIR}/include/${target})
+  set(internal_root ${PROJECT_BINARY_DIR}/include/${target}_internal)
+  # Rebuilt from scratch so that a moved or removed header stops resolving.
+  file(REMOVE_RECURSE ${public_root} ${internal_root})
+  file(MAKE_DIRECTORY ${public_root} ${internal_root})
+  foreach(header ${headers})
+    if(header MATCHES "/internal/")
+      set(link ${internal_root}/${header})
+    else()
+      set(link ${public_root}/${header})
+    endif()
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${src}/${header} ${link} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL INTERFACE_LIBRARY)
+    target_include_directories(${target} INTERFACE ${public_root})
+  else()
+    target_include_directories(${target} PUBLIC ${public_root} PRIVATE ${internal_root})
+  endif()
+  add_library(${target}_internal INTERFACE)
+  target_include_directories(${target}_internal INTERFACE ${internal_root})
+  target_link_libraries(${target}_internal INTERFACE ${target})
+endfunction()
+
+# br_library(NAME DIR [EXCLUDE subdir...] [DEPS ...] [PRIVATE ...]): a static library made of
+# every source under DIR. New files join without editing CMake (CONFIGURE_DEPENDS). DEPS are the
+# modules its headers build on; PRIVATE are the third-party libraries only its sources include
+# (NAME_internal hands them on to the tests and benchmarks that reach its internal headers).
 function(br_library name dir)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${dir}/${ex}/")
@@ -16,13 +56,14 @@ function(br_library name dir)
   if(NOT sources)
     # A subsystem that has no sources yet is still a valid dependency.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    br_expose_headers(${name} ${dir} EXCLUDE ${ARG_EXCLUDE})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
+  br_expose_headers(${name} ${dir} EXCLUDE ${ARG_EXCLUDE})
+  target_link_libraries(${name}_internal INTERFACE ${ARG_PRIVATE})
   br_warnings(${name})
 endfunction()
 

@@ -2,7 +2,6 @@
 // SDL_VIDEODRIVER names (x11 under Xvfb). Skips when no OpenGL 3.3 context can be had.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,8 @@
 
 #include "TestScene.h"
 #include "platform/frontend/FrontEnd.h"
+#include "platform/image/Picture.h"
+#include "platform/io/Files.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UiLayout.h"
 #include "support/HeadlessWorld.h"
@@ -18,7 +19,7 @@ using namespace br;
 
 namespace {
 
-struct Picture {
+struct Shot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
 
@@ -30,7 +31,7 @@ struct Picture {
         return static_cast<int>(seen.size());
     }
     // Mean absolute difference per channel over a rectangle, 0 to 255.
-    double DifferenceIn(const Picture& o, int x0, int y0, int x1, int y1) const {
+    double DifferenceIn(const Shot& o, int x0, int y0, int x1, int y1) const {
         double sum = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -45,17 +46,16 @@ struct Picture {
     }
 };
 
-Picture Decode(const std::string& path) {
-    Picture p;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_RGBA;
-    p.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return {};
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    return p;
+Shot Decode(const std::string& path) {
+    Shot shot;
+    const auto bytes = Files::ReadAll(path);
+    if (!bytes) return shot;
+    auto picture = DecodePng(*bytes, PictureLimits{}, nullptr);
+    if (!picture) return shot;
+    shot.width = picture->width;
+    shot.height = picture->height;
+    shot.rgba = std::move(picture->rgba);
+    return shot;
 }
 
 class WindowTest : public ::testing::Test {
@@ -81,12 +81,12 @@ protected:
         world.reset();
     }
 
-    Picture Run(int frames) {
+    Shot Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             EXPECT_TRUE(window->Frame(1.0f / 60.0f));
             window->Present();
         }
-        Picture p;
+        Shot p;
         EXPECT_TRUE(window->Frame(1.0f / 60.0f));
         p.rgba = window->ReadPixels(p.width, p.height);
         window->Present();
@@ -122,7 +122,7 @@ protected:
 TEST_F(WindowTest, DrawsTheWorldAndTheUiAndWritesAScreenshot) {
     EXPECT_EQ(window->width(), 640);
     EXPECT_EQ(window->height(), 360);
-    const Picture withPanel = Run(10);
+    const Shot withPanel = Run(10);
     Keep("frontend-world-ui.png");
     ASSERT_EQ(withPanel.width, 640);
     EXPECT_GT(withPanel.colours(), 200) << "the frame is blank or nearly one colour";
@@ -134,7 +134,7 @@ TEST_F(WindowTest, DrawsTheWorldAndTheUiAndWritesAScreenshot) {
     const std::string path = (world->dataDir() / "shot.png").string();
     std::string error;
     ASSERT_TRUE(window->SaveScreenshot(path, &error)) << error;
-    const Picture file = Decode(path);
+    const Shot file = Decode(path);
     ASSERT_EQ(file.width, 640);
     ASSERT_EQ(file.height, 360);
     EXPECT_EQ(file.rgba, withPanel.rgba);
@@ -142,7 +142,7 @@ TEST_F(WindowTest, DrawsTheWorldAndTheUiAndWritesAScreenshot) {
     // The panel (the middle 260 x 150 of a 640 x 360 window) covers the world; around it the
     // picture stays the same.
     scene.panel->SetActive(false);
-    const Picture without = Run(0);
+    const Shot without = Run(0);
     EXPECT_GT(withPanel.DifferenceIn(without, 200, 110, 440, 250), 25.0);
     EXPECT_LT(withPanel.DifferenceIn(without, 0, 0, 120, 60), 1.0);  // sky in the top-left corner
     // The sky is bluish above, the ground below is not.
@@ -154,16 +154,16 @@ TEST_F(WindowTest, DrawsTheWorldAndTheUiAndWritesAScreenshot) {
 
 TEST_F(WindowTest, TheDrivingCameraAndTheMinimapChangeThePicture) {
     scene.panel->SetActive(false);
-    const Picture onFoot = Run(3);
+    const Shot onFoot = Run(3);
     scene.inCar->gameObject().SetActive(true);
-    const Picture inCar = Run(1);
+    const Shot inCar = Run(1);
     Keep("frontend-vehicle-camera.png");
     EXPECT_GT(onFoot.DifferenceIn(inCar, 0, 0, 640, 360), 10.0);
     EXPECT_EQ(window->stats().cameras, 1);  // the higher camera covers the one on foot: drawn alone
 
     scene.inCar->gameObject().SetActive(false);
     scene.minimap->SetActive(true);
-    const Picture withMap = Run(1);
+    const Shot withMap = Run(1);
     Keep("frontend-minimap.png");
     // Top-left corner: 28% of the height, 2.5% from the edges.
     EXPECT_GT(withMap.DifferenceIn(onFoot, 12, 12, 100, 100), 10.0);
@@ -279,7 +279,7 @@ TEST(RunWindowed, WritesTheScreenshotAfterTheGivenSecondsAndEnds) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(frames, 30);  // 0.5 s at the fixed 1/60 s step
     EXPECT_NEAR(world.engine().time().unscaledTime, 0.5, 1e-4);
-    const Picture shot = Decode(o.screenshotPath);
+    const Shot shot = Decode(o.screenshotPath);
     EXPECT_EQ(shot.width, 320);
     EXPECT_GT(shot.colours(), 100);
 
