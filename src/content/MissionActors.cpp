@@ -15,12 +15,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/vehicles/VehicleController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Figures.h"
 
 namespace br::content::mission {
 namespace {
 
 constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
-constexpr Color kGlass{0.70f, 0.82f, 0.92f, 1};
+constexpr Color kGlass{0.28f, 0.38f, 0.48f, 1};
 
 // Body capsule: 0.4 in radius, 1.8 tall, its centre 0.9 above the feet.
 constexpr float kPlayerRadius = 0.4f;
@@ -50,10 +51,8 @@ void BuildPlayer(Scene& scene, MissionActors& out) {
     auto* cam = out.playerCamera->AddComponent<Camera>();
     cam->fieldOfView = 65;
     cam->nearClipPlane = 0.1f;
-    // The sleeves, low in the view.
-    GameObject* sleeves = MakeNode(scene, "Sleeves", &out.arms->transform(), {9, 1.7f, -78});
-    sleeves->transform().SetLocalPosition({0, -0.45f, 0.55f});
-    AddShape(*sleeves, MeshShape::Box, {0.7f, 0.12f, 0.3f}, {0.25f, 0.35f, 0.60f, 1});
+    // The forearms, low in the view, turning with the look.
+    BuildArms(*out.playerCamera, {0.25f, 0.35f, 0.60f, 1});
 
     PlayerController& pc = *out.controller;
     pc.arms = &out.arms->transform();
@@ -66,32 +65,24 @@ void BuildPlayer(Scene& scene, MissionActors& out) {
     pc.maxVerticalAngle = 80;
 }
 
-struct VehicleLook {
-    Vector3 bodySize, bodyCentre;
-    Color paint;
-};
-
-// Wheels as shapes that the controller places on the simulated wheels after every step while the
-// vehicle is driven.
-void AddWheels(Scene& scene, GameObject& vehicle, VehicleController& controller) {
+// The body and the wheels of a vehicle, drawn from the same builder as every vehicle of the game.
+// Its wheel holders sit where the controller's simulated wheels hang at rest, and the controller
+// places them on the simulated wheels after every step while the vehicle is driven.
+void AddBody(GameObject& vehicle, VehicleController& controller, VehicleLook look) {
+    const VehicleSettings& s = controller.settings;
+    // The body's origin is the ground under the wheels at rest.
+    GameObject* body = MakeNode(*vehicle.scene(), "Body", &vehicle.transform(), {});
+    body->transform().SetLocalPosition({0, -s.suspensionRestLength - s.wheelRadius, 0});
+    look.halfTrack = s.halfTrack;
+    look.frontAxle = s.frontAxle;
+    look.rearAxle = s.rearAxle;
+    look.wheelRadius = s.wheelRadius;
+    look.wheelWidth = s.wheelWidth;
+    const std::vector<GameObject*> wheels = BuildVehicleBody(*body, look);
     auto* driven = vehicle.AddComponent<DrivenWheels>();
     driven->controller = &controller;
-    const VehicleSettings& s = controller.settings;
-    const Vector3 local[4] = {{-s.halfTrack, -s.suspensionRestLength, s.frontAxle},
-                              {s.halfTrack, -s.suspensionRestLength, s.frontAxle},
-                              {-s.halfTrack, -s.suspensionRestLength, s.rearAxle},
-                              {s.halfTrack, -s.suspensionRestLength, s.rearAxle}};
-    const char* names[4] = {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"};
-    for (int i = 0; i < 4; ++i) {
-        GameObject* w = scene.CreateObject(names[i], &vehicle.transform());
-        w->transform().SetLocalPosition(local[i]);
-        // Holder turned by the controller; the tyre inside lies on its side.
-        GameObject* tyre = scene.CreateObject("Tyre", &w->transform());
-        tyre->transform().SetLocalEulerAngles({0, 0, 90});
-        const float d = s.wheelRadius * 2;
-        AddShape(*tyre, MeshShape::Cylinder, {d, s.wheelWidth * 0.5f, d}, kTyre);
-        driven->wheels[static_cast<size_t>(i)] = &w->transform();
-    }
+    for (size_t i = 0; i < wheels.size() && i < driven->wheels.size(); ++i)
+        driven->wheels[i] = &wheels[i]->transform();
 }
 
 void BuildCar(Scene& scene, MissionActors& out) {
@@ -105,14 +96,18 @@ void BuildCar(Scene& scene, MissionActors& out) {
     // The body reaches from 0.5 to 1.4 above the ground at rest, so the player's probe (at 0.9)
     // meets its side.
     car->AddComponent<BoxCollider>(Vector3{1.9f, 0.9f, 4.2f}, Vector3{0, 0.3f, 0});
-    AddShape(*car, MeshShape::Box, {1.9f, 0.7f, 4.2f}, {0.80f, 0.15f, 0.12f, 1}, {0, 0.2f, 0});
-    GameObject* cabin = scene.CreateObject("Cabin", &car->transform());
-    cabin->transform().SetLocalPosition({0, 0.85f, -0.3f});
-    AddShape(*cabin, MeshShape::Box, {1.6f, 0.6f, 2.2f}, kGlass);
     out.carController = car->AddComponent<VehicleController>(VehicleSettings::Car());
     out.carController->settings.maxSpeed = 22.0f;
     out.carController->SetEnabled(false);
-    AddWheels(scene, *car, *out.carController);
+    VehicleLook look;
+    look.body = {0.80f, 0.15f, 0.12f, 1};
+    look.glass = kGlass;
+    look.tyre = kTyre;
+    look.length = 4.2f;
+    look.width = 1.9f;
+    look.bodyBase = 0.55f;
+    look.bodyHeight = 0.7f;
+    AddBody(*car, *out.carController, look);
     out.car = car;
 }
 
@@ -126,21 +121,29 @@ void BuildTruck(Scene& scene, MissionActors& out) {
     rb->angularDrag = 0.8f;
     // Chassis and cab: 0.6 to 2.2 above the ground at rest.
     truck->AddComponent<BoxCollider>(Vector3{2.4f, 1.6f, 6.6f}, Vector3{0, 0.4f, 0.1f});
-    AddShape(*truck, MeshShape::Box, {2.4f, 1.0f, 6.6f}, {0.25f, 0.30f, 0.35f, 1}, {0, 0.1f, 0.1f});
-    GameObject* cab = scene.CreateObject("Cab", &truck->transform());
-    cab->transform().SetLocalPosition({0, 1.0f, 2.3f});
-    AddShape(*cab, MeshShape::Box, {2.4f, 1.4f, 2.0f}, {0.90f, 0.60f, 0.10f, 1});
     // The load: a tall box behind the cab that reaches 3.9 above the ground.
     GameObject* cargo = scene.CreateObject("Cargo", &truck->transform());
     cargo->tag = "Truck";
     cargo->SetLayer(kVehicleLayer);
     cargo->transform().SetLocalPosition({0, 2.0f, -0.9f});
     cargo->AddComponent<BoxCollider>(Vector3{2.4f, 1.8f, 4.4f});
-    AddShape(*cargo, MeshShape::Box, {2.4f, 1.8f, 4.4f}, {0.85f, 0.85f, 0.82f, 1});
     out.truckController = truck->AddComponent<VehicleController>(VehicleSettings::Truck());
     out.truckController->settings.maxSpeed = 16.0f;
     out.truckController->SetEnabled(false);
-    AddWheels(scene, *truck, *out.truckController);
+    VehicleLook look;
+    look.truck = true;
+    look.body = {0.90f, 0.60f, 0.10f, 1};
+    look.glass = kGlass;
+    look.tyre = kTyre;
+    look.cargo = {0.85f, 0.85f, 0.82f, 1};
+    look.length = 6.6f;
+    look.width = 2.4f;
+    look.bodyBase = 0.55f;
+    look.bodyHeight = 0.5f;
+    look.cargoHeight = 2.8f;
+    AddBody(*truck, *out.truckController, look);
+    // The load's picture goes with the load's collider.
+    if (Transform* box = truck->transform().Find("Body/Cargo")) box->SetParent(&cargo->transform());
     out.truck = truck;
 }
 

@@ -1,7 +1,10 @@
 #include "content/MissionShapes.h"
 
+#include <cmath>
+
 #include "content/MissionLayout.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/BuildingModels.h"
 
 namespace br::content::mission {
 
@@ -41,13 +44,10 @@ GameObject* MakeTree(Scene& scene, const std::string& name, Transform* parent, f
     const float trunk = height * 0.45f;
     GameObject* tree = MakeNode(scene, name, parent, {x, 0, z});
     tree->SetLayer(kObstacleLayer);
-    // The unit cylinder is 2 high: half the trunk's height as its y size.
-    AddShape(*tree, MeshShape::Cylinder, {0.5f, trunk * 0.5f, 0.5f}, {0.42f, 0.30f, 0.18f, 1},
-             {0, trunk * 0.5f, 0});
     tree->AddComponent<CapsuleCollider>(0.3f, trunk, 1, Vector3{0, trunk * 0.5f, 0});
-    const float crown = height - trunk + 1.0f;
-    GameObject* top = MakeNode(scene, "Crown", &tree->transform(), {x, trunk + crown * 0.4f, z});
-    AddShape(*top, MeshShape::Sphere, {crown, crown, crown}, {0.20f, 0.45f, 0.20f, 1});
+    // Crowns differ a little in shade from tree to tree.
+    const float shade = 0.9f + 0.2f * std::fabs(std::sin(x * 0.37f + z * 0.91f));
+    BuildTree(*tree, height, {0.20f * shade, 0.45f * shade, 0.20f * shade, 1});
     return tree;
 }
 

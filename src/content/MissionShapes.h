@@ -22,7 +22,7 @@ GameObject* MakeStaticBox(Scene& scene, const std::string& name, Transform* pare
 // A box that only shows (roads, stripes, roofs out of reach).
 GameObject* MakeVisualBox(Scene& scene, const std::string& name, Transform* parent, Vector3 centre,
                           Vector3 size, Color color, float yaw = 0);
-// A tree standing on the ground at (x, z): a trunk (cylinder, colliding) and a crown (sphere).
+// A tree standing on the ground at (x, z): its trunk collides, the model shows.
 GameObject* MakeTree(Scene& scene, const std::string& name, Transform* parent, float x, float z,
                      float height);
 // A see-through glowing column that marks a place (checkpoints); visual only.

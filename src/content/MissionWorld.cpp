@@ -1,10 +1,13 @@
 #include "content/MissionWorld.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/MissionLayout.h"
 #include "content/MissionShapes.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/BuildingModels.h"
+#include "platform/render/SurfaceTextures.h"
 
 namespace br::content::mission {
 namespace {
@@ -17,38 +20,77 @@ constexpr Color kField{0.45f, 0.34f, 0.20f, 1};
 constexpr Color kPlaza{0.68f, 0.66f, 0.60f, 1};
 constexpr Color kPlanter{0.34f, 0.40f, 0.28f, 1};
 
+enum class Kind { House, BrickHouse, Flat, Warehouse, Depot, Barn };
+
 struct Box {
     const char* name;
     float x, z;        // centre on the ground
     float sx, sy, sz;  // size
     Color color;
+    Kind kind;
+    float yaw;  // the way the front (with the doors) faces: 0 north (+z), 90 east
 };
 
-// Buildings of the four town blocks and of the outskirts, standing on the ground.
+// Buildings of the four town blocks and of the outskirts, standing on the ground, their doors
+// towards the nearest road.
 constexpr Box kBuildings[] = {
     // North-west block (the shop stands at its south edge, see BuildShop).
-    {"HouseA1", -47, 30, 12, 7, 14, {0.72f, 0.62f, 0.50f, 1}},
-    {"HouseA2", -17, 38, 14, 9, 12, {0.60f, 0.64f, 0.70f, 1}},
+    {"HouseA1", -47, 30, 12, 7, 14, {0.86f, 0.76f, 0.60f, 1}, Kind::House, -90},
+    {"HouseA2", -17, 38, 14, 9, 12, {0.72f, 0.40f, 0.32f, 1}, Kind::BrickHouse, 0},
     // North-east block.
-    {"OfficeB1", 20, 24, 14, 10, 14, {0.66f, 0.70f, 0.74f, 1}},
-    {"HouseB2", 42, 40, 12, 7, 12, {0.78f, 0.66f, 0.52f, 1}},
-    {"KioskB3", 42, 15, 10, 5, 8, {0.70f, 0.52f, 0.46f, 1}},
+    {"OfficeB1", 20, 24, 14, 10, 14, {0.74f, 0.78f, 0.82f, 1}, Kind::Flat, -90},
+    {"HouseB2", 42, 40, 12, 7, 12, {0.90f, 0.78f, 0.58f, 1}, Kind::House, 0},
+    {"KioskB3", 42, 15, 10, 5, 8, {0.86f, 0.62f, 0.52f, 1}, Kind::Flat, 180},
     // South-west block (the yard with its fence is at its middle).
-    {"GarageC1", -14, -20, 10, 6, 14, {0.58f, 0.58f, 0.60f, 1}},
-    {"HouseC2", -50, -12, 8, 5, 10, {0.76f, 0.70f, 0.56f, 1}},
+    {"GarageC1", -14, -20, 10, 6, 14, {0.58f, 0.58f, 0.60f, 1}, Kind::Depot, 90},
+    {"HouseC2", -50, -12, 8, 5, 10, {0.88f, 0.84f, 0.66f, 1}, Kind::House, -90},
     // South-east block: four houses with alleys between them.
-    {"HouseD1", 17, -17, 12, 8, 12, {0.74f, 0.60f, 0.52f, 1}},
-    {"HouseD2", 40, -17, 14, 6, 12, {0.62f, 0.66f, 0.58f, 1}},
-    {"HouseD3", 17, -42, 12, 6, 14, {0.70f, 0.68f, 0.62f, 1}},
-    {"HouseD4", 42, -43, 14, 9, 12, {0.66f, 0.58f, 0.64f, 1}},
+    {"HouseD1", 17, -17, 12, 8, 12, {0.70f, 0.42f, 0.34f, 1}, Kind::BrickHouse, -90},
+    {"HouseD2", 40, -17, 14, 6, 12, {0.74f, 0.82f, 0.70f, 1}, Kind::House, 0},
+    {"HouseD3", 17, -42, 12, 6, 14, {0.86f, 0.84f, 0.76f, 1}, Kind::House, -90},
+    {"HouseD4", 42, -43, 14, 9, 12, {0.62f, 0.46f, 0.40f, 1}, Kind::BrickHouse, 180},
     // Outskirts.
-    {"Warehouse", 86, 35, 16, 8, 22, {0.52f, 0.56f, 0.62f, 1}},
-    {"Workshop", 80, -30, 14, 6, 16, {0.62f, 0.56f, 0.48f, 1}},
-    {"DepotShed", -88, -40, 8, 5, 14, {0.56f, 0.52f, 0.46f, 1}},
-    {"Mill", -80, 20, 14, 7, 14, {0.72f, 0.66f, 0.56f, 1}},
-    {"Barn", -60, 94, 12, 6, 8, {0.62f, 0.22f, 0.18f, 1}},
-    {"FarmBarn", 86, 86, 8, 5, 8, {0.66f, 0.26f, 0.20f, 1}},
+    {"Warehouse", 86, 35, 16, 8, 22, {0.52f, 0.58f, 0.66f, 1}, Kind::Warehouse, -90},
+    {"Workshop", 80, -30, 14, 6, 16, {0.66f, 0.60f, 0.50f, 1}, Kind::Depot, -90},
+    {"DepotShed", -88, -40, 8, 5, 14, {0.56f, 0.60f, 0.52f, 1}, Kind::Depot, 90},
+    {"Mill", -80, 20, 14, 7, 14, {0.72f, 0.50f, 0.38f, 1}, Kind::BrickHouse, 90},
+    {"Barn", -60, 94, 12, 6, 8, {0.62f, 0.22f, 0.18f, 1}, Kind::Barn, 180},
+    {"FarmBarn", 86, 86, 8, 5, 8, {0.66f, 0.26f, 0.20f, 1}, Kind::Barn, 180},
 };
+
+// The model of a building, turned so its front faces `yaw`; the collider stays on the unturned node.
+void BuildModel(GameObject& node, const Box& b) {
+    GameObject* model =
+        MakeNode(*node.scene(), "Model", &node.transform(), node.transform().position(), b.yaw);
+    model->transform().SetLocalPosition({});
+    const bool sideways = std::fabs(std::fmod(std::fabs(b.yaw), 180.0f) - 90.0f) < 1.0f;
+    // Width across the front, height, depth.
+    const Vector3 size = sideways ? Vector3{b.sz, b.sy, b.sx} : Vector3{b.sx, b.sy, b.sz};
+    switch (b.kind) {
+        case Kind::House:
+        case Kind::BrickHouse:
+        case Kind::Flat: {
+            HouseLook look;
+            look.size = size;
+            look.wall = b.color;
+            look.walls = b.kind == Kind::BrickHouse ? Surface::Brick : Surface::Plaster;
+            look.roofStyle = b.kind == Kind::Flat ? RoofStyle::Flat : RoofStyle::Gable;
+            look.roof =
+                b.kind == Kind::BrickHouse ? Color{0.36f, 0.36f, 0.40f, 1} : Color{0.66f, 0.30f, 0.20f, 1};
+            BuildHouse(*model, look);
+            break;
+        }
+        case Kind::Warehouse:
+            BuildWarehouse(*model, size, b.color);
+            break;
+        case Kind::Depot:
+            BuildDepot(*model, size, b.color);
+            break;
+        case Kind::Barn:
+            BuildBarn(*model, size, b.color);
+            break;
+    }
+}
 
 // Low walls, fences and planters: {name, x0, z0, x1, z1, height, thickness}.
 struct Line {
@@ -96,15 +138,26 @@ void BuildRoads(Scene& scene, Transform* parent) {
     GameObject* roads = MakeNode(scene, "Roads", parent, {});
     Transform* t = &roads->transform();
     // Slightly different heights so that crossings do not flicker.
-    MakeVisualBox(scene, "MainStreet", t, {0, 0.010f, 0}, {10, 0.02f, 190}, kAsphalt);
-    MakeVisualBox(scene, "CrossStreet", t, {0, 0.012f, 0}, {190, 0.02f, 10}, kAsphalt);
-    MakeVisualBox(scene, "NorthRoad", t, {0, 0.012f, 60}, {190, 0.02f, 10}, kAsphalt);
-    MakeVisualBox(scene, "SouthRoad", t, {0, 0.012f, -60}, {190, 0.02f, 10}, kAsphalt);
-    MakeVisualBox(scene, "EastRoad", t, {60, 0.010f, 0}, {10, 0.02f, 130}, kAsphalt);
-    MakeVisualBox(scene, "WestRoad", t, {-60, 0.010f, 0}, {10, 0.02f, 130}, kAsphalt);
-    MakeVisualBox(scene, "Plaza", t, {40, 0.008f, 74.5f}, {24, 0.02f, 15}, kPlaza);
-    MakeVisualBox(scene, "Field", t, {-60, 0.006f, 80}, {50, 0.02f, 24}, kField);
-    MakeVisualBox(scene, "LoadingBay", t, {72, 0.008f, 35}, {12, 0.02f, 12}, {0.55f, 0.52f, 0.30f, 1});
+    auto surface = [](GameObject* o, Surface s) { ApplySurface(*o->GetComponent<MeshRenderer>(), s); };
+    surface(MakeVisualBox(scene, "MainStreet", t, {0, 0.010f, 0}, {10, 0.02f, 190}, kAsphalt), Surface::Road);
+    surface(MakeVisualBox(scene, "CrossStreet", t, {0, 0.012f, 0}, {190, 0.02f, 10}, kAsphalt),
+            Surface::Road);
+    surface(MakeVisualBox(scene, "NorthRoad", t, {0, 0.012f, 60}, {190, 0.02f, 10}, kAsphalt), Surface::Road);
+    surface(MakeVisualBox(scene, "SouthRoad", t, {0, 0.012f, -60}, {190, 0.02f, 10}, kAsphalt),
+            Surface::Road);
+    surface(MakeVisualBox(scene, "EastRoad", t, {60, 0.010f, 0}, {10, 0.02f, 130}, kAsphalt), Surface::Road);
+    surface(MakeVisualBox(scene, "WestRoad", t, {-60, 0.010f, 0}, {10, 0.02f, 130}, kAsphalt), Surface::Road);
+    // The crossings: plain asphalt over the paint of both roads.
+    const Vector2 crossings[] = {{0, 0}, {0, 60}, {0, -60}, {60, 0}, {-60, 0}};
+    for (Vector2 c : crossings)
+        surface(MakeVisualBox(scene, "Crossing", t, {c.x, 0.014f, c.y}, {10, 0.02f, 10}, kAsphalt),
+                Surface::Asphalt);
+    surface(MakeVisualBox(scene, "Plaza", t, {40, 0.008f, 74.5f}, {24, 0.02f, 15}, kPlaza),
+            Surface::Concrete);
+    surface(MakeVisualBox(scene, "Field", t, {-60, 0.006f, 80}, {50, 0.02f, 24}, kField), Surface::Dirt);
+    surface(
+        MakeVisualBox(scene, "LoadingBay", t, {72, 0.008f, 35}, {12, 0.02f, 12}, {0.55f, 0.52f, 0.30f, 1}),
+        Surface::Concrete);
 }
 
 void BuildFences(Scene& scene, Transform* parent) {
@@ -115,7 +168,21 @@ void BuildFences(Scene& scene, Transform* parent) {
         const Vector3 centre{(l.x0 + l.x1) * 0.5f, l.height * 0.5f, (l.z0 + l.z1) * 0.5f};
         const Vector3 size = alongX ? Vector3{dx < 0 ? -dx : dx, l.height, l.thickness}
                                     : Vector3{l.thickness, l.height, dz < 0 ? -dz : dz};
-        MakeStaticBox(scene, l.name, &fences->transform(), centre, size, l.color, kObstacleLayer);
+        GameObject* f = MakeNode(scene, l.name, &fences->transform(), centre);
+        f->SetLayer(kObstacleLayer);
+        f->AddComponent<BoxCollider>(size);
+        if (l.color == kFence) {
+            // Posts and rails along the line, from its first end.
+            GameObject* rails = MakeNode(scene, "Rails", &f->transform(), {l.x0, 0, l.z0},
+                                         alongX ? (dx > 0 ? 90.0f : -90.0f) : (dz > 0 ? 0.0f : 180.0f));
+            BuildFence(*rails, alongX ? size.x : size.z, l.height, kFence);
+        } else if (l.color == kPlanter) {
+            ApplySurface(*AddShape(*f, MeshShape::Box, size, kWall), Surface::Stone);
+            AddShape(*f, MeshShape::Box, Vector3{size.x - 0.2f, 0.6f, size.z - 0.2f},
+                     {0.22f, 0.42f, 0.20f, 1}, {0, l.height * 0.5f + 0.25f, 0});
+        } else {
+            ApplySurface(*AddShape(*f, MeshShape::Box, size, l.color), Surface::Stone);
+        }
     }
 }
 
@@ -140,8 +207,15 @@ void BuildFarm(Scene& scene, Transform* parent) {
         GameObject* w = MakeNode(scene, "Waypoint" + std::to_string(i++), &points->transform(), p);
         w->tag = "waypoint";
     }
-    MakeVisualBox(scene, "Trough", &farm->transform(), {76, 0.3f, 80}, {3, 0.6f, 1},
-                  {0.40f, 0.30f, 0.20f, 1});
+    ApplySurface(*MakeVisualBox(scene, "Trough", &farm->transform(), {76, 0.3f, 80}, {3, 0.6f, 1},
+                                {0.40f, 0.30f, 0.20f, 1})
+                      ->GetComponent<MeshRenderer>(),
+                 Surface::Wood);
+    // The farmyard's ground is trodden earth.
+    ApplySurface(*MakeVisualBox(scene, "Yard", &farm->transform(), {80, 0.004f, 80}, {24, 0.02f, 24},
+                                {0.62f, 0.50f, 0.34f, 1})
+                      ->GetComponent<MeshRenderer>(),
+                 Surface::Dirt);
 }
 
 }  // namespace
@@ -152,12 +226,16 @@ MissionWorld BuildMissionWorld(Scene& scene) {
     Transform* root = &world.root->transform();
 
     world.ground = MakeStaticBox(scene, "Ground", root, {0, -0.5f, 0}, {200, 1, 200}, kGrass, kGroundLayer);
+    ApplySurface(*world.ground->GetComponent<MeshRenderer>(), Surface::Grass);
     BuildRoads(scene, root);
 
     GameObject* buildings = MakeNode(scene, "Buildings", root, {});
-    for (const Box& b : kBuildings)
-        MakeStaticBox(scene, b.name, &buildings->transform(), {b.x, b.sy * 0.5f, b.z}, {b.sx, b.sy, b.sz},
-                      b.color, kObstacleLayer);
+    for (const Box& b : kBuildings) {
+        GameObject* node = MakeNode(scene, b.name, &buildings->transform(), {b.x, 0, b.z});
+        node->SetLayer(kObstacleLayer);
+        node->AddComponent<BoxCollider>(Vector3{b.sx, b.sy, b.sz}, Vector3{0, b.sy * 0.5f, 0});
+        BuildModel(*node, b);
+    }
     BuildFences(scene, root);
 
     GameObject* trees = MakeNode(scene, "Trees", root, {});
@@ -172,9 +250,11 @@ MissionWorld BuildMissionWorld(Scene& scene) {
     // street; standing in front of it (the sell volume) offers the sale.
     world.shop = MakeNode(scene, "Shop", nullptr, {-30, 0, 14});
     Transform* shop = &world.shop->transform();
-    MakeStaticBox(scene, "Store", shop, {-30, 2, 14}, {12, 4, 8}, {0.86f, 0.80f, 0.62f, 1}, kObstacleLayer);
-    MakeVisualBox(scene, "Awning", shop, {-30, 3.6f, 9}, {12, 0.2f, 2}, {0.80f, 0.20f, 0.20f, 1});
-    MakeVisualBox(scene, "Sign", shop, {-30, 4.8f, 10.1f}, {6, 1.2f, 0.2f}, {0.95f, 0.85f, 0.30f, 1});
+    GameObject* store = MakeNode(scene, "Store", shop, {-30, 0, 14});
+    store->SetLayer(kObstacleLayer);
+    store->AddComponent<BoxCollider>(Vector3{12, 4, 8}, Vector3{0, 2, 0});
+    // Its front faces the cross street to the south.
+    BuildShop(*MakeNode(scene, "Model", &store->transform(), {-30, 0, 14}, 180), {12, 4, 8});
     world.sellVolume = MakeNode(scene, "SellVolume", shop, {-30, 1.5f, 7.5f});
     world.sellVolume->SetLayer(kVolumeLayer);
     auto* volume = world.sellVolume->AddComponent<BoxCollider>(Vector3{8, 3, 5});

@@ -96,9 +96,10 @@ TEST_F(MissionScene, EveryUiPathExistsAndEveryButtonIsBound) {
         ASSERT_NE(b, nullptr) << p;
         EXPECT_GE(b->listenerCount(), 1u) << p;
     }
-    // Every shape that collides can be seen.
+    // Every shape that collides can be seen: it shows itself or its model hangs below it.
     for (Collider* c : world.engine().FindObjectsOfType<Collider>(true))
-        EXPECT_NE(c->gameObject().GetComponent<MeshRenderer>(), nullptr) << c->gameObject().path();
+        EXPECT_NE(c->gameObject().GetComponentInChildren<MeshRenderer>(true), nullptr)
+            << c->gameObject().path();
     // The farm keeps its points for the animals.
     EXPECT_GE(world.engine().FindObjectsWithTag("waypoint").size(), 3u);
 }

@@ -40,6 +40,7 @@ struct Window::Impl {
     bool escapePressed = false, focusLost = false;
     std::int64_t frames = 0;
     FrameStats stats;
+    GLsync lastFrame = nullptr;  // fence after the last swap
 
     Impl(Engine& e, const WindowOptions& o) : engine(e), options(o) {}
     ~Impl();
@@ -112,7 +113,9 @@ bool Window::Impl::Start(std::string* error) {
 
     textures = std::make_unique<GlTextures>();
     world = std::make_unique<WorldRenderer>();
-    if (!world->Init(error)) return false;
+    const RenderQuality quality =
+        options.quality ? *options.quality : ResolveQuality(renderer ? renderer : "");
+    if (!world->Init(quality, error)) return false;
     ui = std::make_unique<UiRenderer>();
     if (!ui->Init(window, gl, error)) return false;
 
@@ -137,6 +140,7 @@ Window::Impl::~Impl() {
     audio.Close();
     if (window && relative) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (gl) SDL_GL_MakeCurrent(window, gl);
+    if (lastFrame) glDeleteSync(lastFrame);
     ui.reset();
     textures.reset();
     world.reset();
@@ -237,13 +241,30 @@ bool Window::Frame(float dt) {
     m.stats.cameras = ds.cameras;
     m.stats.meshesDrawn = ds.meshesDrawn;
     m.stats.meshesCulled = ds.meshesCulled;
+    m.stats.drawCalls = ds.drawCalls;
+    m.stats.triangles = ds.triangles;
+    m.stats.quality = m.world->quality();
     m.stats.uiItems = static_cast<int>(m.lastUi.items.size());
     m.stats.uiClicks = m.pointer.clicksDelivered();
     return !m.quit;
 }
 
-void Window::Present() {
-    SDL_GL_SwapWindow(impl_->window);
+double Window::Present() {
+    Impl& m = *impl_;
+    SDL_GL_MakeCurrent(m.window, m.gl);
+    // One frame in flight at most: Mesa's software rasteriser on a swap that does not block would
+    // otherwise queue frames (and their memory) without end.
+    if (m.lastFrame) {
+        glClientWaitSync(m.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(m.lastFrame);
+        m.lastFrame = nullptr;
+    }
+    const Uint64 before = SDL_GetPerformanceCounter();
+    SDL_GL_SwapWindow(m.window);
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    m.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    return took;
 }
 
 void Window::Finish() {
@@ -331,8 +352,16 @@ int RunWindowed(Engine& engine, const WindowOptions& options, std::function<bool
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0;
-    // Without vsync (or where swapping does not wait) frames are paced to 60 a second.
-    const bool paced = !shooting && fixed <= 0 && SDL_GL_GetSwapInterval() == 0;
+    // Frames last at least one refresh of the display (or one fixed step) of wall time whenever the
+    // swap returns at once: SDL's offscreen driver, a compositor without vsync, vsync turned off.
+    // Screenshots run as fast as they can.
+    SDL_DisplayMode mode{};
+    const int refresh =
+        SDL_GetWindowDisplayMode(SDL_GL_GetCurrentWindow(), &mode) == 0 && mode.refresh_rate > 0
+            ? mode.refresh_rate
+            : 60;
+    const double period = fixed > 0 ? static_cast<double>(fixed) : 1.0 / std::clamp(refresh, 30, 500);
+    constexpr double kSwapWaited = 0.002;
     while (true) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float measured = static_cast<float>(static_cast<double>(now - last) / ticks);
@@ -350,12 +379,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options, std::function<bool
             Log::Info("Front end: screenshot written to " + options.screenshotPath);
             return 0;
         }
-        window->Present();
+        const double swap = window->Present();
         if (engine.quitRequested()) return engine.exitCode();
         if (hookStops) return 0;
-        if (paced) {
+        if (!shooting && swap < kSwapWaited) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-            if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+            if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
         }
     }
 }

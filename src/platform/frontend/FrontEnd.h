@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderQuality.h"
+
 namespace br {
 class Engine;
 }
@@ -40,6 +42,9 @@ struct WindowOptions {
     float fixedStep = 0;
     bool vsync = true;
     bool audio = true;
+    // A forced level of detail (benchmarks, tests); otherwise the stored setting, or at the first
+    // start the renderer's own (RenderQuality.h).
+    std::optional<RenderQuality> quality;
     float mouseSensitivity = 0.1f;
 };
 
@@ -54,6 +59,9 @@ struct FrameStats {
     int cameras = 0;
     int meshesDrawn = 0;
     int meshesCulled = 0;
+    int drawCalls = 0;  // of the world, all passes
+    long long triangles = 0;
+    RenderQuality quality = RenderQuality::Low;
     int uiItems = 0;
     int uiClicks = 0;  // clicks delivered to buttons and toggles since the window opened
 };
@@ -72,8 +80,9 @@ public:
     // One frame: window events, UI pointer, input, the engine's step of `dt` seconds, sound, and
     // drawing into the back buffer. False once the player has closed the window.
     bool Frame(float dt);
-    // Shows the drawn frame.
-    void Present();
+    // Shows the drawn frame, after the one before it has been finished, so frames never pile up
+    // in the driver where the swap does not wait. Returns the seconds the swap itself took.
+    double Present();
     // Waits until the GPU (or Mesa's software rasteriser) has finished the frame (benchmarks).
     void Finish();
     // The back buffer as drawn by the last Frame, rows from the top, RGBA.

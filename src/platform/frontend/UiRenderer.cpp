@@ -12,6 +12,10 @@
 #include "platform/core/Log.h"
 
 namespace br::frontend {
+
+namespace {
+constexpr float kInvisibleAlpha = 0.05f;
+}  // namespace
 namespace {
 
 ImU32 ToImColor(Color c) {
@@ -227,7 +231,8 @@ void UiRenderer::Draw(const UiFrame& frame, const std::vector<MinimapView>& mini
         switch (item.kind) {
             case UiDrawKind::Image: {
                 const float fill = std::clamp(item.fillAmount, 0.0f, 1.0f);
-                if (fill <= 0) break;
+                // An image this faint (the on-screen look pad) shows nothing worth its fill.
+                if (fill <= 0 || item.color.a < kInvisibleAlpha) break;
                 const ImVec2 end(a.x + (b.x - a.x) * fill, b.y);
                 if (const GLuint tex = textures.Get(item.texture))
                     list.AddImage(TextureId(tex), a, end, ImVec2(0, 0), ImVec2(fill, 1),

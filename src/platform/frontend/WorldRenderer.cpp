@@ -2,104 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/frontend/internal/WorldShaders.h"
 #include "platform/packages/camerarigs/CameraRig.h"
 #include "platform/packages/minimap/Minimap.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/ShadowFit.h"
 #include "platform/render/ShapeMesh.h"
 
 namespace br::frontend {
 namespace {
 
-// Light and haze are worked out per vertex (the shapes are finely enough divided for it, the
-// ground plane included): Mesa's software rasteriser spends its time per pixel, and a pixel
-// here costs one multiply, one mix and at most one texture read.
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-uniform vec2 uUvScale;
-uniform int uUnlit;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform float uAmbient;
-uniform vec3 uEye;
-uniform float uFogDist;
-out vec3 vLight;
-out float vFog;
-out vec2 vUv;
-void main() {
-    vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
-    vec3 n = normalize(uNormal * aNormal);
-    if (uUnlit != 0) {
-        vLight = vec3(1.0);
-    } else {
-        float sun = max(dot(n, -uSunDir), 0.0);
-        vec3 skyLight = mix(uGround, mix(uHorizon, uSkyTop, 0.35), n.y * 0.5 + 0.5);
-        vLight = uSunColor * sun + skyLight * uAmbient * 1.4;
-    }
-    vFog = uFogDist > 0.0 ? clamp(1.0 - exp(-0.405 * length(world - uEye) / uFogDist), 0.0, 1.0) : 0.0;
-    vUv = aUv * uUvScale;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
+using namespace shaders;
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vLight;
-in float vFog;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform int uUseTex;
-uniform vec3 uHorizon;
-out vec4 oColor;
-void main() {
-    vec4 base = uColor;
-    if (uUseTex != 0) base *= texture(uTex, vUv);
-    oColor = vec4(mix(base.rgb * vLight, uHorizon, vFog), base.a);
-}
-)";
-
-// The view ray is linear across the screen, so the vertices carry it and each pixel only
-// normalises it and blends three colours.
-const char* kSkyVertex = R"(#version 330 core
-uniform mat4 uInvViewProj;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec4 oColor;
-void main() {
-    vec3 dir = normalize(vRay);
-    vec3 c = dir.y > 0.0 ? mix(uHorizon, uTop, sqrt(dir.y)) : mix(uHorizon, uGround, min(-dir.y * 4.0, 1.0));
-    float s = max(dot(dir, -uSunDir), 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    c += uSunColor * (smoothstep(0.9994, 0.9998, s) * 1.5 + s8 * s8 * 0.12);
-    oColor = vec4(c, 1.0);
-}
-)";
+// The tone curve's strength: a white wall in full sun comes out just short of white.
+constexpr float kExposure = 1.6f;
+// Shapes nearer than this many pixels of radius on screen use the finest segments, then the middle.
+constexpr float kFineLodPixels = 80.0f;
+constexpr float kMiddleLodPixels = 20.0f;
+// Shapes reaching further than this (the ground, long roads and walls) are drawn after the rest:
+// most of their pixels are hidden, and the depth test then rejects them before shading.
+constexpr float kBackdropRadius = 50.0f;
 
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
     GLuint s = glCreateShader(kind);
@@ -143,86 +71,159 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
-void Uniform(GLint loc, Color c) {
-    glUniform3f(loc, c.r, c.g, c.b);
-}
 void Uniform(GLint loc, Vector3 v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
 
-Color Scaled(Color c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
+// Display colours to linear light (gamma 2, as the shaders decode).
+Vector3 Linear(Color c) {
+    return {c.r * c.r, c.g * c.g, c.b * c.b};
+}
+
+// The linear colour that the tone curve turns back into `c` on screen: the sky shows the scene's
+// own colours, and haze of the same value meets it exactly.
+Vector3 BeforeCurve(Color c) {
+    auto one = [](float v) {
+        const float s = std::clamp(v, 0.0f, 0.995f);
+        return -std::log(1.0f - s * s) / kExposure;
+    };
+    return {one(c.r), one(c.g), one(c.b)};
+}
+
+int LodSegments(int fine, int lod) {
+    if (lod == 0) return fine;
+    if (lod == 1) return std::max(fine * 2 / 3, 8);
+    return 6;
+}
+
+bool IsRound(MeshShape s) {
+    return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder;
 }
 
 }  // namespace
 
 struct WorldRenderer::Environment {
     Vector3 sunDir;
-    Color sunColor;
-    Color top, horizon, ground;
+    Vector3 sunColor;                          // linear
+    Vector3 skyTop, horizon, ground;           // linear, for the ambient light
+    Vector3 showTop, showHorizon, showGround;  // before the tone curve, for the sky and the haze
     float ambient;
     float fogDistance;
 };
 
 WorldRenderer::~WorldRenderer() {
-    for (ShapeBuffers& s : shapes_) {
-        if (s.vao) glDeleteVertexArrays(1, &s.vao);
-        if (s.vbo) glDeleteBuffers(1, &s.vbo);
-        if (s.ibo) glDeleteBuffers(1, &s.ibo);
-    }
+    for (auto& lods : shapes_)
+        for (ShapeBuffers& s : lods) {
+            if (s.vao) glDeleteVertexArrays(1, &s.vao);
+            if (s.vbo) glDeleteBuffers(1, &s.vbo);
+            if (s.ibo) glDeleteBuffers(1, &s.ibo);
+        }
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (meshProgram_) glDeleteProgram(meshProgram_);
+    if (depthProgram_) glDeleteProgram(depthProgram_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
 }
 
-bool WorldRenderer::Init(std::string* error) {
+bool WorldRenderer::Init(RenderQuality quality, std::string* error) {
+    quality_ = quality;
+    details_ = DetailsOf(quality);
     meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
+    depthProgram_ = Link(kDepthVertex, kDepthFragment, error);
     skyProgram_ = Link(kSkyVertex, kSkyFragment, error);
-    if (!meshProgram_ || !skyProgram_) return false;
+    if (!meshProgram_ || !depthProgram_ || !skyProgram_) return false;
     auto loc = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-    u_ = {loc("uMvp"),     loc("uModel"),   loc("uNormal"), loc("uColor"),    loc("uUseTex"), loc("uTex"),
-          loc("uUvScale"), loc("uUnlit"),   loc("uSunDir"), loc("uSunColor"), loc("uSkyTop"), loc("uHorizon"),
-          loc("uGround"),  loc("uAmbient"), loc("uEye"),    loc("uFogDist")};
+    u_ = {loc("uViewProj"),  loc("uSunDir"),      loc("uSunColor"),     loc("uSkyTop"),       loc("uHorizon"),
+          loc("uGround"),    loc("uAmbient"),     loc("uShadowMatrix"), loc("uShadowOffset"), loc("uTex"),
+          loc("uShadowMap"), loc("uUseTex"),      loc("uShadowTaps"),   loc("uShadowTexel"),  loc("uEye"),
+          loc("uHaze"),      loc("uHazeDensity"), loc("uExposure")};
+    depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
     auto sloc = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
-    us_ = {sloc("uInvViewProj"),
-           sloc("uTop"),
-           sloc("uHorizon"),
-           sloc("uGround"),
-           sloc("uSunDir"),
-           sloc("uSunColor"),
-           -1};
+    us_ = {sloc("uInvViewProj"), sloc("uTop"),      sloc("uHorizon"), sloc("uGround"),
+           sloc("uSunDir"),      sloc("uSunColor"), sloc("uExposure")};
 
-    const MeshShape all[5] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
-                              MeshShape::Plane};
-    for (MeshShape shape : all) {
-        const MeshData data = BuildShapeMesh(shape, 24);
-        ShapeBuffers& b = shapes_[static_cast<int>(shape)];
-        glGenVertexArrays(1, &b.vao);
-        glGenBuffers(1, &b.vbo);
-        glGenBuffers(1, &b.ibo);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        constexpr GLsizei stride = sizeof(MeshVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, px)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, nx)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
-        b.count = static_cast<GLsizei>(data.indices.size());
-        b.radius = data.boundingRadius;
-    }
+    glGenBuffers(1, &instanceVbo_);
+    for (int shape = 0; shape < kMeshShapeCount; ++shape)
+        for (int lod = 0; lod < kLods; ++lod) {
+            const MeshShape kind = static_cast<MeshShape>(shape);
+            if (lod > 0 && !IsRound(kind)) {
+                shapes_[static_cast<size_t>(shape)][static_cast<size_t>(lod)] =
+                    shapes_[static_cast<size_t>(shape)][0];
+                continue;
+            }
+            const MeshData data = BuildShapeMesh(kind, LodSegments(details_.roundSegments, lod));
+            ShapeBuffers& b = shapes_[static_cast<size_t>(shape)][static_cast<size_t>(lod)];
+            glGenVertexArrays(1, &b.vao);
+            glGenBuffers(1, &b.vbo);
+            glGenBuffers(1, &b.ibo);
+            glBindVertexArray(b.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            constexpr GLsizei stride = sizeof(MeshVertex);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, px)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, nx)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
+            // The instance attributes come from the shared instance buffer; DrawBatches points them.
+            for (GLuint a = 3; a <= 8; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            b.count = static_cast<GLsizei>(data.indices.size());
+            b.radius = data.boundingRadius;
+        }
     glBindVertexArray(0);
     glGenVertexArrays(1, &skyVao_);
+    if (details_.shadowMapSize > 0 && !InitShadowMap(details_.shadowMapSize))
+        Log::Warning("Front end: no shadow map of " + std::to_string(details_.shadowMapSize) +
+                     " pixels here; drawing without shadows");
+    Log::Info(std::string("Front end: quality ") + QualityName(quality_));
+    return true;
+}
+
+bool WorldRenderer::InitShadowMap(int size) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    size = std::min(size, static_cast<int>(maxSize));
+    if (size < 256) return false;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    // Linear filtering of a depth comparison: each lookup blends four neighbouring tests.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!ok) {
+        glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteTextures(1, &shadowTex_);
+        shadowFbo_ = shadowTex_ = 0;
+        return false;
+    }
+    shadowSize_ = size;
     return true;
 }
 
@@ -267,26 +268,26 @@ void WorldRenderer::Draw(Engine& engine, int width, int height, GlTextures& text
 
     Environment env;
     const Light* sun = rw->sun();
-    env.sunDir = sun ? sun->transform().forward() : Quaternion::Euler(50, -30, 0) * Vector3::forward();
-    env.sunColor = sun ? Scaled(sun->color, std::max(sun->intensity, 0.0f)) : Color{1.0f, 0.96f, 0.88f, 1};
+    env.sunDir =
+        (sun ? sun->transform().forward() : Quaternion::Euler(50, -30, 0) * Vector3::forward()).normalized();
+    const Color sunColor = sun ? sun->color : Color{1.0f, 0.96f, 0.88f, 1};
+    env.sunColor = Linear(sunColor) * (sun ? std::max(sun->intensity, 0.0f) : 1.0f);
     const Sky defaults;
     const Sky* sky = rw->sky();
     const Sky& s = sky ? *sky : defaults;
-    env.top = s.top;
-    env.horizon = s.horizon;
-    env.ground = s.ground;
-    env.ambient = std::max(s.ambient, 0.0f);
+    env.skyTop = Linear(s.top);
+    env.horizon = Linear(s.horizon);
+    env.ground = Linear(s.ground);
+    env.showTop = BeforeCurve(s.top);
+    env.showHorizon = BeforeCurve(s.horizon);
+    env.showGround = BeforeCurve(s.ground);
+    env.ambient = std::max(s.ambient, 0.0f) * 1.6f;
     env.fogDistance = std::max(s.fogDistance, 0.0f);
     const double time = engine.time().time;
 
-    glEnable(GL_SCISSOR_TEST);
-    for (Camera* cam : rw->CamerasToDraw()) {
-        const ViewportRect r = cam->pixelRect();
-        const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
-        const int w = static_cast<int>(std::lround(r.width)), h = static_cast<int>(std::lround(r.height));
-        if (w <= 0 || h <= 0) continue;
-        glViewport(x, y, w, h);
-        glScissor(x, y, w, h);
+    std::vector<Camera*> cameras = rw->CamerasToDraw();
+    std::vector<View> views;
+    for (Camera* cam : cameras) {
         View v;
         v.eye = cam->transform().position();
         v.view = cam->worldToCameraMatrix();
@@ -300,8 +301,28 @@ void WorldRenderer::Draw(Engine& engine, int width, int height, GlTextures& text
         v.viewProjection = v.projection * v.view;
         v.cullingMask = cam->cullingMask;
         v.orthographic = cam->orthographic;
-        v.farClip = cam->farClipPlane;
-        DrawView(v, env, cam->clearFlags, cam->backgroundColor, textures, time);
+        v.pixelsPerRadian = cam->orthographic ? 0 : v.projection.at(1, 1) * cam->pixelRect().height * 0.5f;
+        v.clouds = !cam->orthographic && cam->clearFlags == CameraClear::Sky && details_.clouds;
+        views.push_back(v);
+    }
+    // One shadow map, fitted round the view that covers the screen (the first in drawing order).
+    shadowReady_ = false;
+    if (shadowFbo_ && !views.empty() && !views.front().orthographic && cameras.front()->fullScreen()) {
+        RenderShadowMap(views.front(), env, time);
+        views.front().shadows = shadowReady_;
+    }
+
+    glViewport(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i];
+        const ViewportRect r = cam->pixelRect();
+        const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
+        const int w = static_cast<int>(std::lround(r.width)), h = static_cast<int>(std::lround(r.height));
+        if (w <= 0 || h <= 0) continue;
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+        DrawView(views[i], env, cam->clearFlags, cam->backgroundColor, textures, time);
         ++stats_.cameras;
     }
 
@@ -345,6 +366,223 @@ void WorldRenderer::Draw(Engine& engine, int width, int height, GlTextures& text
     glUseProgram(0);
 }
 
+void WorldRenderer::Gather(const View& view, bool forShadow, GlTextures* textures, double time) {
+    opaque_.clear();
+    transparent_.clear();
+    RenderWorld* rw = RenderWorld::Current();
+    if (!rw) return;
+    const Frustum frustum(view.viewProjection);
+    for (const MeshRenderer* mr : rw->meshes()) {
+        if (!mr->visible || !mr->isActiveAndEnabled()) continue;
+        if (forShadow && (!mr->castShadows || mr->color.a < 0.999f || mr->emissive)) continue;
+        const GameObject& obj = mr->gameObject();
+        if (!(view.cullingMask & (1u << obj.layer()))) continue;
+        const int shape = std::clamp(static_cast<int>(mr->shape), 0, kMeshShapeCount - 1);
+        const Matrix4x4 model =
+            WorldMatrix(obj.transform(), time) * Matrix4x4::TRS(mr->center, Quaternion::identity(), mr->size);
+        const Vector3 centre = model.MultiplyPoint({});
+        float stretch = 0;
+        for (int c = 0; c < 3; ++c)
+            stretch = std::max(stretch, Vector3{model.at(0, c), model.at(1, c), model.at(2, c)}.magnitude());
+        const float radius = shapes_[static_cast<size_t>(shape)][0].radius * stretch;
+        if (!frustum.IntersectsSphere(centre, radius)) {
+            if (!forShadow) ++stats_.meshesCulled;
+            continue;
+        }
+        const float distance = Vector3::Distance(centre, view.eye);
+        int lod = 0;
+        if (view.pixelsPerRadian > 0) {
+            // Radius on screen in pixels: nothing to see below the quality's threshold.
+            const float pixels = radius / std::max(distance - radius * 0.5f, 0.01f) * view.pixelsPerRadian;
+            if (pixels < details_.detailPixels) {
+                ++stats_.meshesCulled;
+                continue;
+            }
+            lod = pixels > kFineLodPixels ? 0 : pixels > kMiddleLodPixels ? 1 : 2;
+        } else if (forShadow) {
+            lod = 1;
+        }
+        Queued q;
+        q.model = model;
+        q.shape = shape;
+        q.lod = IsRound(mr->shape) ? lod : 0;
+        q.distance = distance;
+        q.order = radius > kBackdropRadius ? 1e9f + distance : distance;
+        q.mirrored = model.Determinant3() < 0;
+        q.texture = textures ? textures->Get(mr->texture) : 0;
+        Color c = mr->color;
+        if (mr->emissive) {
+            const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(time) * 4.0f);
+            c = {std::min(c.r * pulse, 1.0f), std::min(c.g * pulse, 1.0f), std::min(c.b * pulse, 1.0f), c.a};
+        }
+        const Vector3 lin = Linear(c);
+        q.color[0] = lin.x;
+        q.color[1] = lin.y;
+        q.color[2] = lin.z;
+        q.color[3] = std::clamp(c.a, 0.0f, 1.0f);
+        int flags = mr->emissive ? kUnlit : 0;
+        const bool world = q.texture && mr->textureTile.x > 0 && mr->textureTile.y > 0;
+        if (world) flags |= kWorldUv;
+        q.params[0] = world ? mr->textureTile.x : mr->textureScale.x;
+        q.params[1] = world ? mr->textureTile.y : mr->textureScale.y;
+        q.params[2] = static_cast<float>(flags);
+        q.params[3] = 0;
+        if (!forShadow && mr->color.a < 0.999f)
+            transparent_.push_back(q);
+        else
+            opaque_.push_back(q);
+    }
+    if (view.clouds && !forShadow) AddClouds(view, time);
+}
+
+void WorldRenderer::AddClouds(const View& view, double time) {
+    // A few flat clusters of puffs on a ring far out, drifting slowly round; drawn without haze or
+    // shadow, they hide the sky behind them and cost only their own pixels.
+    struct Cloud {
+        float azimuth, elevation, size;
+    };
+    static constexpr Cloud kClouds[] = {{10, 9, 1.0f},   {55, 14, 0.8f}, {110, 7, 1.2f}, {160, 18, 0.7f},
+                                        {215, 10, 1.1f}, {260, 6, 0.9f}, {305, 13, 1.0f}};
+    const float distance = 600.0f;
+    const float drift = static_cast<float>(std::fmod(time * 0.15, 360.0));
+    for (const Cloud& c : kClouds) {
+        const float az = (c.azimuth + drift) * Mathf::Deg2Rad, el = c.elevation * Mathf::Deg2Rad;
+        const Vector3 dir{std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)};
+        const Vector3 centre = view.eye + dir * distance;
+        const Quaternion face = Quaternion::Euler(0, c.azimuth + drift, 0);
+        const float k = c.size * 45.0f;
+        const Vector3 puffs[4] = {
+            {0, 0, 0}, {0.55f, -0.12f, 0.1f}, {-0.5f, -0.15f, -0.1f}, {0.15f, 0.18f, 0}};
+        const float scales[4] = {1.0f, 0.75f, 0.7f, 0.6f};
+        for (int i = 0; i < 4; ++i) {
+            Queued q;
+            const Vector3 at = centre + face * (puffs[i] * k);
+            q.model =
+                Matrix4x4::TRS(at, face, Vector3{k * scales[i], k * scales[i] * 0.38f, k * scales[i] * 0.6f});
+            q.shape = static_cast<int>(MeshShape::Sphere);
+            q.lod = 1;
+            q.distance = distance;
+            q.order = 5e8f;  // after the scene, before the backdrop and the sky
+            q.mirrored = false;
+            q.texture = 0;
+            q.color[0] = q.color[1] = q.color[2] = 0.95f;
+            q.color[3] = 1;
+            q.params[0] = q.params[1] = 1;
+            q.params[2] = static_cast<float>(kNoHaze | kNoShadow);
+            q.params[3] = 0;
+            opaque_.push_back(q);
+        }
+    }
+}
+
+void WorldRenderer::BuildBatches(std::vector<Queued>& queue, std::vector<Batch>& out, bool merge) {
+    out.clear();
+    if (merge) {
+        // One batch per shape, detail, picture and winding; inside a batch near to far.
+        std::sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
+            if (a.shape != b.shape) return a.shape < b.shape;
+            if (a.lod != b.lod) return a.lod < b.lod;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+            return a.order < b.order;
+        });
+    }
+    std::vector<float> nearest;
+    for (const Queued& q : queue) {
+        Batch* last = out.empty() ? nullptr : &out.back();
+        if (!last || last->shape != q.shape || last->lod != q.lod || last->texture != q.texture ||
+            last->mirrored != q.mirrored) {
+            out.push_back({q.shape, q.lod, q.texture, q.mirrored, static_cast<GLint>(instances_.size()), 0});
+            nearest.push_back(q.order);
+            last = &out.back();
+        }
+        Instance inst;
+        std::memcpy(inst.model, q.model.m, sizeof inst.model);
+        std::memcpy(inst.color, q.color, sizeof inst.color);
+        std::memcpy(inst.params, q.params, sizeof inst.params);
+        instances_.push_back(inst);
+        ++last->count;
+    }
+    if (merge) {
+        // Batches near to far by their nearest member, the backdrop last.
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
+        std::vector<Batch> sorted;
+        sorted.reserve(out.size());
+        for (size_t i : order) sorted.push_back(out[i]);
+        out.swap(sorted);
+    }
+}
+
+void WorldRenderer::DrawBatches(const std::vector<Batch>& batches, bool colour) {
+    GLuint bound = ~0u;
+    for (const Batch& b : batches) {
+        const ShapeBuffers& s = shapes_[static_cast<size_t>(b.shape)][static_cast<size_t>(b.lod)];
+        glBindVertexArray(s.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const auto base = static_cast<std::uintptr_t>(b.first) * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, model) + c * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+        if (colour && b.texture != bound) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glUniform1i(u_.useTex, b.texture ? 1 : 0);
+            bound = b.texture;
+        }
+        // The shapes are wound clockwise as seen from outside once the view flips z; a mirroring
+        // placement flips it back.
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, b.count);
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<long long>(s.count / 3) * b.count;
+    }
+}
+
+void WorldRenderer::RenderShadowMap(const View& main, const Environment& env, double time) {
+    const float range = details_.shadowRange;
+    Vector3 forward{-main.view.at(2, 0), -main.view.at(2, 1), -main.view.at(2, 2)};
+    const ShadowFit fit = FitShadow(main.eye, forward, env.sunDir, range, shadowSize_);
+    View light;
+    light.viewProjection = fit.viewProjection;
+    light.eye = fit.centre;
+    light.cullingMask = main.cullingMask;
+    light.orthographic = true;
+    Gather(light, true, nullptr, time);
+    instances_.clear();
+    BuildBatches(opaque_, batches_, true);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Both faces: thin shapes (boards, roofs seen edge-on) cast whole shadows; the slope offset
+    // keeps lit faces from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, fit.viewProjection.m);
+    DrawBatches(batches_, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowMatrix_ = fit.viewProjection;
+    shadowTexelWorld_ = fit.texel;
+    shadowReady_ = true;
+}
+
 void WorldRenderer::DrawView(const View& view, const Environment& env, CameraClear clear, Color background,
                              GlTextures& textures, double time) {
     if (clear == CameraClear::SolidColor) {
@@ -353,50 +591,41 @@ void WorldRenderer::DrawView(const View& view, const Environment& env, CameraCle
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-
-    RenderWorld* rw = RenderWorld::Current();
-    if (!rw) return;
-    const Frustum frustum(view.viewProjection);
-    opaque_.clear();
-    transparent_.clear();
-    for (const MeshRenderer* mr : rw->meshes()) {
-        if (!mr->visible || !mr->isActiveAndEnabled()) continue;
-        const GameObject& obj = mr->gameObject();
-        if (!(view.cullingMask & (1u << obj.layer()))) continue;
-        const Matrix4x4 model =
-            WorldMatrix(obj.transform(), time) * Matrix4x4::TRS(mr->center, Quaternion::identity(), mr->size);
-        const Vector3 centre = model.MultiplyPoint({});
-        float stretch = 0;
-        for (int c = 0; c < 3; ++c)
-            stretch = std::max(stretch, Vector3{model.at(0, c), model.at(1, c), model.at(2, c)}.magnitude());
-        const float radius = shapes_[static_cast<int>(mr->shape)].radius * stretch;
-        if (!frustum.IntersectsSphere(centre, radius)) {
-            ++stats_.meshesCulled;
-            continue;
-        }
-        const float distance = Vector3::Distance(centre, view.eye);
-        if (mr->color.a < 0.999f)
-            transparent_.push_back({mr, model, distance});
-        else
-            opaque_.push_back({mr, model, distance});
-    }
-    // Near to far for the opaque ones (less overdraw), far to near for see-through ones.
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const Queued& a, const Queued& b) { return a.distance < b.distance; });
+    Gather(view, false, &textures, time);
+    // Far to near for see-through ones, each on its own so the blending order holds.
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
+    instances_.clear();
+    BuildBatches(opaque_, batches_, true);
+    BuildBatches(transparent_, transparentBatches_, false);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    // Orphan the old storage each time: the rasteriser may still read it for the previous view.
+    glBufferData(GL_ARRAY_BUFFER, std::max<GLsizeiptr>(bytes, 1), instances_.data(), GL_STREAM_DRAW);
+    stats_.meshesDrawn += static_cast<int>(instances_.size());
 
     glUseProgram(meshProgram_);
-    const Vector3 sunDir = env.sunDir.normalized();
-    Uniform(u_.sunDir, sunDir);
+    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, view.viewProjection.m);
+    Uniform(u_.sunDir, env.sunDir);
     Uniform(u_.sunColor, env.sunColor);
-    Uniform(u_.skyTop, env.top);
+    Uniform(u_.skyTop, env.skyTop);
     Uniform(u_.horizon, env.horizon);
     Uniform(u_.ground, env.ground);
     glUniform1f(u_.ambient, env.ambient);
     Uniform(u_.eye, view.eye);
-    glUniform1f(u_.fogDist, view.orthographic ? 0.0f : env.fogDistance);
+    Uniform(u_.haze, env.showHorizon);
+    // Haze hides a third of an object at the sky's fog distance: 1 - exp(-0.405) = 1/3.
+    glUniform1f(u_.hazeDensity, view.orthographic || env.fogDistance <= 0 ? 0.0f : 0.405f / env.fogDistance);
+    glUniform1f(u_.exposure, kExposure);
     glUniform1i(u_.tex, 0);
+    glUniform1i(u_.shadowMap, 1);
+    const bool shadows = view.shadows && shadowReady_;
+    glUniform1i(u_.shadowTaps, shadows ? std::max(details_.shadowTaps, 1) : 0);
+    glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
+    glUniform1f(u_.shadowOffset, shadows ? shadowTexelWorld_ * 1.5f : 0.0f);
+    glUniform1f(u_.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
@@ -405,17 +634,20 @@ void WorldRenderer::DrawView(const View& view, const Environment& env, CameraCle
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const Queued& q : opaque_) DrawMesh(q, view, textures, time);
+    DrawBatches(batches_, true);
     // The sky goes behind what is drawn: only the pixels still at the far plane are shaded.
     if (clear == CameraClear::Sky) DrawSky(view, env);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Queued& q : transparent_) DrawMesh(q, view, textures, time);
+    DrawBatches(transparentBatches_, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void WorldRenderer::DrawSky(const View& view, const Environment& env) {
@@ -425,49 +657,23 @@ void WorldRenderer::DrawSky(const View& view, const Environment& env) {
     const Matrix4x4 inv = (view.projection * rotationOnly).Inverse();
     glUseProgram(skyProgram_);
     glUniformMatrix4fv(us_.invViewProj, 1, GL_FALSE, inv.m);
-    Uniform(us_.top, env.top);
-    Uniform(us_.horizon, env.horizon);
-    Uniform(us_.ground, env.ground);
-    Uniform(us_.sunDir, env.sunDir.normalized());
+    Uniform(us_.top, env.showTop);
+    Uniform(us_.horizon, env.showHorizon);
+    Uniform(us_.ground, env.showGround);
+    Uniform(us_.sunDir, env.sunDir);
     Uniform(us_.sunColor, env.sunColor);
+    glUniform1f(us_.exposure, kExposure);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    ++stats_.triangles;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glUseProgram(meshProgram_);
-}
-
-void WorldRenderer::DrawMesh(const Queued& q, const View& view, GlTextures& textures, double time) {
-    const MeshRenderer& mr = *q.mesh;
-    const ShapeBuffers& b = shapes_[static_cast<int>(mr.shape)];
-    const Matrix4x4 mvp = view.viewProjection * q.model;
-    glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, mvp.m);
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, q.model.m);
-    const Matrix4x4 n = q.model.NormalMatrix();
-    const float n3[9] = {n.at(0, 0), n.at(1, 0), n.at(2, 0), n.at(0, 1), n.at(1, 1),
-                         n.at(2, 1), n.at(0, 2), n.at(1, 2), n.at(2, 2)};
-    glUniformMatrix3fv(u_.normal, 1, GL_FALSE, n3);
-    Color c = mr.color;
-    if (mr.emissive) {
-        const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(time) * 4.0f);
-        c = {std::min(c.r * pulse, 1.0f), std::min(c.g * pulse, 1.0f), std::min(c.b * pulse, 1.0f), c.a};
-    }
-    glUniform4f(u_.color, c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f));
-    glUniform1i(u_.unlit, mr.emissive ? 1 : 0);
-    const GLuint tex = textures.Get(mr.texture);
-    glUniform1i(u_.useTex, tex ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glUniform2f(u_.uvScale, mr.textureScale.x, mr.textureScale.y);
-    // The shapes are wound clockwise as seen from outside once the view flips z; a mirroring
-    // placement flips it back.
-    glFrontFace(q.model.Determinant3() >= 0 ? GL_CW : GL_CCW);
-    glBindVertexArray(b.vao);
-    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.meshesDrawn;
 }
 
 }  // namespace br::frontend

@@ -8,6 +8,7 @@
 //   Capsule   radius 0.5, height 2 along y (as the capsule collider's default)
 //   Cylinder  radius 0.5, height 2 along y
 //   Plane     1 x 1 in x and z, facing up (+y); seen from below it is not drawn
+//   Prism     1 x 1 x 1, centred: a gable roof, its ridge along z at the top, x = 0
 #include <functional>
 #include <memory>
 
@@ -20,7 +21,8 @@ namespace br {
 
 class Animator;
 
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Prism };
+inline constexpr int kMeshShapeCount = 6;
 
 // The part of a posed figure that an object is (see PoseDriver).
 enum class BodyPart { None, Body, Head, LeftArm, RightArm, LeftLeg, RightLeg };
@@ -33,12 +35,18 @@ public:
     // Optional picture, tinted by `color` and repeated `textureScale` times across each face.
     std::shared_ptr<const Texture> texture;
     Vector2 textureScale{1, 1};
+    // Metres of world that one repeat of `texture` covers along u and v; when set, coordinates are
+    // taken in world units (walls count v from the ground up, tops run u across the narrower side)
+    // and the picture's alpha says where `color` tints it. Zero: `textureScale` repeats per face.
+    Vector2 textureTile{0, 0};
     // Placement of the shape relative to its object (before the object's scale).
     Vector3 center{};
     Vector3 size = Vector3::one();
     // Drawn at full colour without shading, with a slow glow pulse (markers, lights).
     bool emissive = false;
     bool visible = true;
+    // Whether the shape darkens what lies behind it from the sun.
+    bool castShadows = true;
     // The figure part this object is; the pose of the nearest PoseDriver above turns it.
     BodyPart part = BodyPart::None;
 

@@ -142,6 +142,27 @@ MeshData BuildShapeMesh(MeshShape shape, int segments) {
             out.boundingRadius = 1.0f;
             break;
         }
+        case MeshShape::Prism: {
+            // Two slopes meeting at the ridge, two gable ends and the floor.
+            const float k = 1.0f / std::sqrt(1.25f);
+            for (int side = -1; side <= 1; side += 2) {
+                const float sx = static_cast<float>(side);
+                const Vector3 n{sx * k, 0.5f * k, 0};
+                const std::uint32_t a = b.Vertex({0.5f * sx, -0.5f, -0.5f}, n, 0, 0);
+                const std::uint32_t c = b.Vertex({0.5f * sx, -0.5f, 0.5f}, n, 1, 0);
+                const std::uint32_t d = b.Vertex({0, 0.5f, 0.5f}, n, 1, 1);
+                const std::uint32_t e = b.Vertex({0, 0.5f, -0.5f}, n, 0, 1);
+                b.Quad(a, c, d, e);
+                const Vector3 g{0, 0, sx};
+                b.Triangle(b.Vertex({-0.5f, -0.5f, 0.5f * sx}, g, 0, 0),
+                           b.Vertex({0.5f, -0.5f, 0.5f * sx}, g, 1, 0),
+                           b.Vertex({0, 0.5f, 0.5f * sx}, g, 0.5f, 1));
+            }
+            Face(b, Vector3::down(), Vector3::back());
+            // Face() puts the floor at y = -0.5 already (n * 0.5).
+            out.boundingRadius = std::sqrt(3.0f) * 0.5f;
+            break;
+        }
         case MeshShape::Cylinder: {
             std::vector<std::uint32_t> top, bottom;
             for (int j = 0; j <= slices; ++j) {

@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderMath.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/ShadowFit.h"
 #include "platform/render/ShapeMesh.h"
 #include "support/HeadlessWorld.h"
 
@@ -175,7 +176,7 @@ TEST(ShapeMesh, EveryShapeIsWoundOutwardsAndHasItsDocumentedSize) {
     } cases[] = {
         {MeshShape::Box, {0.5f, 0.5f, 0.5f}},     {MeshShape::Sphere, {0.5f, 0.5f, 0.5f}},
         {MeshShape::Capsule, {0.5f, 1.0f, 0.5f}}, {MeshShape::Cylinder, {0.5f, 1.0f, 0.5f}},
-        {MeshShape::Plane, {0.5f, 0.0f, 0.5f}},
+        {MeshShape::Plane, {0.5f, 0.0f, 0.5f}},   {MeshShape::Prism, {0.5f, 0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.shape));
@@ -204,8 +205,12 @@ TEST(ShapeMesh, EveryShapeIsWoundOutwardsAndHasItsDocumentedSize) {
         }
         // Closed shapes have the surface area of their solids (within the faceting error).
         const double pi = 3.14159265358979;
-        const double want[] = {6.0, pi, 4 * pi * 0.25 + 2 * pi * 0.5 * 1, 2 * pi * 0.5 * 2 + 2 * pi * 0.25,
-                               1.0};
+        const double want[] = {6.0,
+                               pi,
+                               4 * pi * 0.25 + 2 * pi * 0.5 * 1,
+                               2 * pi * 0.5 * 2 + 2 * pi * 0.25,
+                               1.0,
+                               1 + 2 * std::sqrt(1.25) + 1};
         EXPECT_NEAR(area, want[static_cast<int>(c.shape)], want[static_cast<int>(c.shape)] * 0.04);
     }
 }
@@ -275,4 +280,29 @@ TEST(Pose, AnimatorParametersPickThePose) {
     }
     watcher->speed = 0;  // a frozen animator keeps its stride but stops pacing
     EXPECT_EQ(person->current().cadence, 0);
+}
+
+TEST(ShadowFit, CoversTheGroundAheadAndMovesInWholeMapPixels) {
+    const Vector3 sun = Vector3{0.4f, -0.8f, 0.3f}.normalized();
+    const Vector3 eye{12, 1.7f, -30}, forward = Vector3{0.6f, -0.1f, 0.8f}.normalized();
+    const ShadowFit fit = FitShadow(eye, forward, sun, 60, 1024);
+    EXPECT_NEAR(fit.texel, 60.0f / 1024, 1e-4f);
+    auto inside = [&](const ShadowFit& f, Vector3 p) {
+        const Vector4 c = f.viewProjection * Vector4{p.x, p.y, p.z, 1};
+        return std::fabs(c.x) <= 1 && std::fabs(c.y) <= 1 && std::fabs(c.z) <= 1;
+    };
+    EXPECT_TRUE(inside(fit, {eye.x, 0, eye.z}));
+    EXPECT_TRUE(inside(fit, Vector3{eye.x, 0, eye.z} + Vector3{forward.x, 0, forward.z}.normalized() * 40));
+    EXPECT_TRUE(inside(fit, {eye.x, 30, eye.z}));  // the top of a tall building casts too
+    EXPECT_FALSE(inside(fit, Vector3{eye.x, 0, eye.z} - Vector3{forward.x, 0, forward.z}.normalized() * 60));
+    // A small step of the eye moves the map by whole pixels: a fixed point keeps its place in its pixel.
+    auto pixel = [](const ShadowFit& f, Vector3 p) {
+        const Vector4 c = f.viewProjection * Vector4{p.x, p.y, p.z, 1};
+        return Vector2{c.x * 512, c.y * 512};
+    };
+    const Vector3 post{20, 2, -10};
+    const ShadowFit moved = FitShadow(eye + Vector3{0.013f, 0, 0.021f}, forward, sun, 60, 1024);
+    const Vector2 d = pixel(fit, post) - pixel(moved, post);
+    EXPECT_NEAR(d.x, std::round(d.x), 2e-2f);
+    EXPECT_NEAR(d.y, std::round(d.y), 2e-2f);
 }

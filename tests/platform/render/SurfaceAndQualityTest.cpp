@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/io/Files.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/SurfaceTextures.h"
+#include "support/HeadlessWorld.h"
+
+using namespace br;
+
+namespace {
+
+int Channel(const Texture& t, int x, int y, int c) {
+    return t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4 +
+                  static_cast<size_t>(c)];
+}
+
+// Mean colour step between neighbouring pixels at column (or row) i and i + 1, wrapping.
+double Step(const Texture& t, int i, bool rows) {
+    double sum = 0;
+    const int n = rows ? t.width : t.height;
+    for (int k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c)
+            sum += rows ? std::abs(Channel(t, k, i, c) - Channel(t, k, (i + 1) % t.height, c))
+                        : std::abs(Channel(t, i, k, c) - Channel(t, (i + 1) % t.width, k, c));
+    return sum / (n * 3);
+}
+
+}  // namespace
+
+TEST(Surfaces, EverySurfaceRepeatsWithoutASeamAndIsMadeOnce) {
+    for (int i = 0; i < kSurfaceCount; ++i) {
+        const Surface s = static_cast<Surface>(i);
+        SCOPED_TRACE(i);
+        const auto picture = SurfaceTexture(s);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture, SurfaceTexture(s));  // cached for the run
+        ASSERT_GT(picture->width, 0);
+        ASSERT_EQ(picture->rgba.size(), static_cast<size_t>(picture->width * picture->height) * 4);
+        EXPECT_GT(SurfaceTile(s).x, 0);
+        EXPECT_GT(SurfaceTile(s).y, 0);
+        // The step across the wrap, both ways, is no larger than the steps inside the picture.
+        for (bool rows : {false, true}) {
+            const int n = rows ? picture->height : picture->width;
+            double inside = 0;
+            for (int k = 0; k < n - 1; ++k) inside = std::max(inside, Step(*picture, k, rows));
+            EXPECT_LE(Step(*picture, n - 1, rows), inside + 1.0) << (rows ? "rows" : "columns");
+        }
+    }
+}
+
+TEST(Surfaces, PaintAndWindowsKeepTheirOwnColourWhileTheRestIsTinted) {
+    // Alpha 0 marks what the mesh's colour leaves alone.
+    auto untinted = [](const Texture& t, float u, float v) {
+        const int x = std::min(static_cast<int>(u * static_cast<float>(t.width)), t.width - 1);
+        const int y = std::min(static_cast<int>((1 - v) * static_cast<float>(t.height)), t.height - 1);
+        return Channel(t, x, y, 3) == 0;
+    };
+    const Texture road = GenerateSurface(Surface::Road, 256);
+    EXPECT_TRUE(untinted(road, 0.042f, 0.5f));  // edge line
+    EXPECT_TRUE(untinted(road, 0.5f, 0.1f));    // a dash of the centre line
+    EXPECT_FALSE(untinted(road, 0.5f, 0.4f));   // the gap between dashes
+    EXPECT_FALSE(untinted(road, 0.25f, 0.5f));  // the lane
+    const Texture wall = GenerateSurface(Surface::Plaster, 128);
+    EXPECT_TRUE(untinted(wall, 0.42f, 0.5f));   // glass
+    EXPECT_FALSE(untinted(wall, 0.05f, 0.5f));  // between windows
+    EXPECT_FALSE(untinted(wall, 0.5f, 0.1f));   // below the sill
+    const Texture grass = GenerateSurface(Surface::Grass, 64);
+    for (size_t i = 3; i < grass.rgba.size(); i += 4) ASSERT_EQ(grass.rgba[i], 255);
+}
+
+TEST(RenderQuality, SoftwareRasterisersGetLowAndNamesReadBack) {
+    struct Case {
+        const char* renderer;
+        RenderQuality want;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", RenderQuality::Low},
+        {"softpipe", RenderQuality::Low},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", RenderQuality::High},
+        {"AMD Radeon RX 6600 (radeonsi, navi23)", RenderQuality::High},
+        {"", RenderQuality::High},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QualityForRenderer(c.renderer), c.want) << c.renderer;
+    for (RenderQuality q : kRenderQualities) EXPECT_EQ(ParseQuality(QualityName(q)), q);
+    EXPECT_EQ(ParseQuality(" High \r"), RenderQuality::High);
+    EXPECT_EQ(ParseQuality("ultra"), std::nullopt);
+    // More quality never means less detail.
+    EXPECT_LE(DetailsOf(RenderQuality::Low).shadowMapSize, DetailsOf(RenderQuality::High).shadowMapSize);
+    EXPECT_LE(DetailsOf(RenderQuality::Low).roundSegments, DetailsOf(RenderQuality::High).roundSegments);
+}
+
+TEST(RenderQuality, PickedAtTheFirstStartThenTheStoredChoiceHolds) {
+    test::HeadlessWorld world;
+    const std::string path = (world.dataDir() / "graphics.cfg").string();
+    EXPECT_EQ(ResolveQuality("llvmpipe"), RenderQuality::Low);
+    EXPECT_EQ(Files::ReadAll(path).value_or(""), "quality=low\n");
+    // The player's choice stays, whatever the renderer says.
+    ASSERT_TRUE(SaveQualitySetting(RenderQuality::High));
+    EXPECT_EQ(ResolveQuality("llvmpipe"), RenderQuality::High);
+    // A damaged setting is reported and left alone; the renderer's level is used meanwhile.
+    ASSERT_TRUE(Files::WriteAtomic(path, "quality=shiny\n").ok);
+    EXPECT_EQ(ResolveQuality("AMD Radeon"), RenderQuality::High);
+    EXPECT_EQ(ResolveQuality("llvmpipe"), RenderQuality::Low);
+    EXPECT_TRUE(world.LogContains("graphics.cfg holds no quality=low|medium|high line"));
+    EXPECT_EQ(Files::ReadAll(path).value_or(""), "quality=shiny\n");
+}
