@@ -142,3 +142,39 @@ TEST_F(VehicleTest, AControllerWithoutABodyIsLoggedOnceAndDoesNothing) {
     Steps(50);
     EXPECT_TRUE(vc->ready());
 }
+
+// A vehicle that nobody drives goes to sleep once it has settled, and wakes in the very step in
+// which it is driven, hit or loses its ground, carried by its suspension from that step on.
+TEST_F(VehicleTest, AParkedCarSleepsAndWakesInTheStepItIsDrivenOrHit) {
+    VehicleController* car = MakeCar({0, 0.8f, 0});
+    auto* rb = car->gameObject().GetComponent<Rigidbody>();
+    Steps(100);
+    ASSERT_TRUE(rb->IsSleeping());
+    const Vector3 parked = Pos(car);
+
+    // Driven: the first step with the controller enabled already pushes it forwards.
+    car->SetEnabled(true);
+    world.SetAxis("Vertical", 1);
+    Steps(1);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(car->currentSpeed(), 0.05f);
+    world.SetAxis("Vertical", 0);
+    car->SetEnabled(false);
+    ASSERT_TRUE(world.RunUntil([&] { return rb->IsSleeping(); }, 5.0f));
+
+    // Hit: a crate thrown at its side wakes it; it stays on its wheels and settles again.
+    GameObject* crate = Box("Crate", Pos(car) + Vector3{-4, 0.6f, 0}, {0.8f, 0.8f, 0.8f});
+    Body(crate, false, 300)->SetVelocity({12, 0, 0});
+    ASSERT_TRUE(world.RunUntil([&] { return !rb->IsSleeping(); }, 2.0f));
+    Steps(25);
+    EXPECT_GT(Pos(car).y, 0.3f);
+    EXPECT_LT(Pos(car).y, 0.7f);
+    EXPECT_GT(Vector3::Distance(Pos(car), parked), 0.01f);  // the crate moved it
+    ASSERT_TRUE(world.RunUntil([&] { return rb->IsSleeping(); }, 5.0f));
+
+    // Its ground gone, it falls.
+    const float restingY = Pos(car).y;
+    world.engine().DestroyNow(world.engine().FindByPath("Ground"));
+    Steps(10);
+    EXPECT_LT(Pos(car).y, restingY - 0.1f);
+}

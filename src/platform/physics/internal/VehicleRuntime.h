@@ -22,6 +22,23 @@ private:
     int body_;
 };
 
+// The vehicle's action in the world, run only while the chassis is awake: a resting vehicle casts no
+// wheel rays. Bullet wakes a sleeping chassis in the same step's island pass when something hits
+// it, before actions run, so the suspension carries it from that step on.
+class RestingVehicleAction final : public btActionInterface {
+public:
+    RestingVehicleAction(btRaycastVehicle& vehicle, const btRigidBody& chassis)
+        : vehicle_(vehicle), chassis_(chassis) {}
+    void updateAction(btCollisionWorld* world, btScalar dt) override {
+        if (chassis_.isActive()) vehicle_.updateAction(world, dt);
+    }
+    void debugDraw(btIDebugDraw*) override {}
+
+private:
+    btRaycastVehicle& vehicle_;
+    const btRigidBody& chassis_;
+};
+
 struct VehicleRuntime {
     VehicleRuntime(PhysicsWorldImpl& w, int bodySlot, const VehicleSettings& s);
     VehicleRuntime(const VehicleRuntime&) = delete;
@@ -32,10 +49,12 @@ struct VehicleRuntime {
     static void Sync(PhysicsWorldImpl& w, int vehicleSlot);
     void Attach(btDynamicsWorld& world);
     void Detach(btDynamicsWorld& world);
-    // Turns the controller's input (or its handbrake while disabled) into wheel forces.
+    // Turns the controller's input (or its handbrake while disabled) into wheel forces; wakes a
+    // resting vehicle that is driven again or was woken since the last step.
     void ApplyControls(const PhysicsWorldImpl& w, const VehicleController& c);
-    // Places the wheel visuals.
+    // Places the wheel visuals, and puts a vehicle that nobody drives to rest once it has settled.
     void AfterStep(VehicleController& c);
+    bool resting() const { return resting_; }
 
     int body;
     VehicleSettings settings;
@@ -44,7 +63,15 @@ struct VehicleRuntime {
     btRaycastVehicle::btVehicleTuning tuning;
     std::unique_ptr<WheelRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<RestingVehicleAction> action;
     float steer = 0;  // radians, current front wheel angle
+
+private:
+    void Rest();
+    void Wake();
+    bool resting_ = false;
+    int stillSteps_ = 0;
+    btTransform lastPose_ = btTransform::getIdentity();
 };
 
 }  // namespace br

@@ -17,6 +17,12 @@ using namespace physics;
 
 namespace {
 constexpr float kGravity = 9.81f;
+// Settled: the chassis moved less than this in each of kSettleSteps steps in a row. Displacement,
+// not velocity: a parked chassis reports a small upward velocity from the suspension's last push
+// while it hardly moves.
+constexpr float kSettleDistance = 0.002f;  // metres per step
+constexpr float kSettleTurn = 0.002f;      // radians per step
+constexpr int kSettleSteps = 10;
 
 // Through the touch-input package: the keyboard, gamepad and scripts of the input model, and the
 // scene's on-screen driving stick and brake.
@@ -71,23 +77,41 @@ VehicleRuntime::VehicleRuntime(PhysicsWorldImpl& w, int bodySlot, const VehicleS
         wheel.m_rollInfluence = s.rollInfluence;
     }
     vehicle->resetSuspension();
+    action = std::make_unique<RestingVehicleAction>(*vehicle, *chassis);
 }
 
 VehicleRuntime::~VehicleRuntime() {
-    if (attachedTo) attachedTo->removeAction(vehicle.get());
+    if (attachedTo) attachedTo->removeAction(action.get());
 }
 
 void VehicleRuntime::Attach(btDynamicsWorld& world) {
     if (attachedTo) return;
-    world.addAction(vehicle.get());
+    world.addAction(action.get());
     attachedTo = &world;
-    chassis->forceActivationState(DISABLE_DEACTIVATION);
+    Wake();
 }
 
 void VehicleRuntime::Detach(btDynamicsWorld& world) {
     if (attachedTo != &world) return;
-    world.removeAction(vehicle.get());
+    world.removeAction(action.get());
     attachedTo = nullptr;
+}
+
+void VehicleRuntime::Rest() {
+    resting_ = true;
+    chassis->setLinearVelocity(btVector3(0, 0, 0));
+    chassis->setAngularVelocity(btVector3(0, 0, 0));
+    chassis->clearForces();
+    chassis->forceActivationState(ISLAND_SLEEPING);
+}
+
+void VehicleRuntime::Wake() {
+    resting_ = false;
+    stillSteps_ = 0;
+    lastPose_ = chassis->getWorldTransform();
+    // Only this runtime decides when the vehicle rests.
+    chassis->forceActivationState(DISABLE_DEACTIVATION);
+    chassis->setDeactivationTime(0);
 }
 
 void VehicleRuntime::Sync(PhysicsWorldImpl& w, int index) {
@@ -124,6 +148,12 @@ void VehicleRuntime::Sync(PhysicsWorldImpl& w, int index) {
 
 void VehicleRuntime::ApplyControls(const PhysicsWorldImpl& w, const VehicleController& c) {
     if (!attachedTo) return;
+    const bool driving = c.isActiveAndEnabled();
+    if (resting_) {
+        // Woken by a hit, a push or a move since the last step, or driven again.
+        if (!driving && !chassis->isActive()) return;
+        Wake();
+    }
     const VehicleSettings& s = settings;
     const float invMass = chassis->getInvMass();
     const float mass = invMass > 0 ? 1.0f / invMass : 1.0f;
@@ -131,7 +161,6 @@ void VehicleRuntime::ApplyControls(const PhysicsWorldImpl& w, const VehicleContr
     const btVector3 forward = chassis->getWorldTransform().getBasis().getColumn(2);
     const float speed = forward.dot(chassis->getLinearVelocity());
 
-    const bool driving = c.isActiveAndEnabled();
     const float throttle = driving ? c.throttle_ : 0.0f;
     const bool handbrake = !driving || c.handbrake_;
     float accel = 0;
@@ -171,7 +200,16 @@ void VehicleRuntime::ApplyControls(const PhysicsWorldImpl& w, const VehicleContr
 }
 
 void VehicleRuntime::AfterStep(VehicleController& c) {
-    if (!attachedTo) return;
+    if (!attachedTo || resting_) return;
+    const btTransform& pose = chassis->getWorldTransform();
+    const float moved = (pose.getOrigin() - lastPose_.getOrigin()).length();
+    const float turned = pose.getRotation().angleShortestPath(lastPose_.getRotation());
+    lastPose_ = pose;
+    if (!c.isActiveAndEnabled() && moved < kSettleDistance && turned < kSettleTurn) {
+        if (++stillSteps_ >= kSettleSteps) Rest();
+    } else {
+        stillSteps_ = 0;
+    }
     for (int i = 0; i < 4; ++i) {
         Transform* t = c.wheelVisuals[static_cast<size_t>(i)].get();
         if (!t) continue;
