@@ -139,6 +139,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             if (cut == std::string_view::npos) return fail("'axis " + std::string(rest) + "' needs a value");
             std::string_view vWord = rest.substr(cut + 1);
             auto n = std::optional<std::string>(Trim(rest.substr(0, cut)));
+            if (n->empty()) return fail("'axis' needs an axis name before the value");
             rest = {};
             auto v = Number(vWord);
             if (!v) return fail("the axis value '" + std::string(vWord) + "' is not a number");

@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"NoSuchFunctionKey", "0 tap F13", 1, "unknown key 'F13'"},
                       BadLine{"AxisWithoutValue", "0 axis Horizontal", 1, "needs a value"},
                       BadLine{"AxisNotNumber", "0 axis Horizontal left", 1, "'left' is not a number"},
+                      BadLine{"AxisWithoutName", "4  axis \r\r 55", 1, "needs an axis name"},
                       BadLine{"AxisBeyondFloat", "0 axis Mouse X 1e39", 1, "'1e39' is beyond the range"},
                       BadLine{"AxisBeyondFloatBelow", "# x\n1 axis Vertical -4e38", 2, "beyond the range"},
                       BadLine{"PressWithoutButton", "0 press", 1, "needs a button"},
