@@ -2,7 +2,9 @@
 // State that lives exactly as long as one engine: made on first use, destroyed with the engine.
 // The objects that game code reaches as process-wide (a static Instance()) keep their value here,
 // so a fresh engine, and so every test world, starts from fresh state with nothing to reset by
-// hand. The program runs one engine, so for the game "per engine" is "per process".
+// hand. The program runs one engine, so for the game "per engine" is "per process". Held in an
+// EngineSlot like the packages' services; what this adds is a value made by a function of its own
+// (a settings file read on first use) and the registration of a one-of-a-kind component.
 //
 //   GameManager& GameManager::Instance() { return PerEngine<GameManager>(); }
 //   const Key& key = PerEngine<Key>([] { return Key{ReadKey()}; });
@@ -13,22 +15,17 @@
 #include <optional>
 #include <utility>
 
-#include "platform/core/Engine.h"
+#include "platform/core/EngineSlot.h"
 #include "platform/core/Ref.h"
 
 namespace br {
 
-template <class T>
-struct PerEngineSlot final : EngineSystem {
-    std::optional<T> value;
-};
-
 // This engine's T, made by `make()` (which returns a T) on the first use in this engine.
 template <class T, class Make>
 T& PerEngine(Make&& make) {
-    auto& slot = Engine::Get().System<PerEngineSlot<T>>();
-    if (!slot.value) slot.value.emplace(std::forward<Make>(make)());
-    return *slot.value;
+    std::optional<T>& value = EngineSlot<std::optional<T>>::Get();
+    if (!value) value.emplace(std::forward<Make>(make)());
+    return *value;
 }
 
 // This engine's T, value-initialised on the first use in this engine.
