@@ -37,7 +37,7 @@ void TellPlayerOnce() {
     NativeDialogs::Get().ShowAlert(
         "Progress not saved",
         Session().fileOff ? "Your progress cannot be saved this session: the save file could not be used."
-                         : "Your progress could not be saved. The game tries again at the next save.",
+                          : "Your progress could not be saved. The game tries again at the next save.",
         "Ok");
 }
 

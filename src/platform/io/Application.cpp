@@ -119,10 +119,21 @@ std::string Resources::root() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto beside = exe.parent_path() / "resources";
-        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+        if (auto near = ResourcesNear(exe.string())) return *near;
     }
+    // A program run from its build folder: the source tree's.
     return BACKROADS_DEFAULT_RESOURCES;
+}
+
+std::optional<std::string> Resources::ResourcesNear(const std::string& program) {
+    const std::filesystem::path folder = std::filesystem::path(program).parent_path();
+    // Beside a copied program, then where cmake --install puts them (cmake/Install.cmake).
+    for (const std::filesystem::path& candidate :
+         {folder / "resources", (folder / ".." / "share" / "backroads").lexically_normal()}) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
+    }
+    return std::nullopt;
 }
 
 void Resources::SetRoot(std::optional<std::string> folder) {

@@ -40,12 +40,15 @@ public:
     static void ResetOverrides();
 };
 
-// Read-only game resources under the resources folder ($BACKROADS_RESOURCES, else the folder
-// next to the program, else the source tree's).
+// Read-only game resources under the resources folder: $BACKROADS_RESOURCES, else "resources"
+// beside the program, else "../share/backroads" from the program's folder (an installed program),
+// else the source tree's (a program run from its build folder).
 class Resources {
 public:
     static std::string root();
     static void SetRoot(std::optional<std::string> folder);
+    // The resources folder that belongs to the program at `program`, if there is one.
+    static std::optional<std::string> ResourcesNear(const std::string& program);
     // Text of the resource at `path` (without extension; ".json" and ".txt" are tried). Paths
     // that leave the resources folder are refused. Nothing, with a warning naming the path, when
     // missing, unreadable or larger than 4 MiB.

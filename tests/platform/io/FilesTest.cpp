@@ -191,3 +191,17 @@ TEST(Files, LeftoverTemporariesOfOtherProcessesOnlyAreRemoved) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
 }
+
+TEST(Resources, FoundBesideACopiedOrBesideAnInstalledProgram) {
+    test::HeadlessWorld world;
+    const fs::path root = world.dataDir();
+    fs::create_directories(root / "copied" / "resources");
+    fs::create_directories(root / "prefix" / "bin");
+    fs::create_directories(root / "prefix" / "share" / "backroads");
+    fs::create_directories(root / "bare");
+    EXPECT_EQ(Resources::ResourcesNear((root / "copied" / "backroads").string()),
+              (root / "copied" / "resources").string());
+    EXPECT_EQ(Resources::ResourcesNear((root / "prefix" / "bin" / "backroads").string()),
+              (root / "prefix" / "share" / "backroads").string());
+    EXPECT_EQ(Resources::ResourcesNear((root / "bare" / "backroads").string()), std::nullopt);
+}
