@@ -166,12 +166,14 @@ private:
         const auto& limits = t.request->options().limits;
         if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
             t.request->Finish(WebResult::NetworkError, status,
-                              "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes");
+                              "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes",
+                              true);
         } else if (code == CURLE_ABORTED_BY_CALLBACK) {
             t.request->Finish(WebResult::NetworkError, status, why.empty() ? "cancelled" : why);
         } else if (code != CURLE_OK) {
             std::string text = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
-            t.request->Finish(WebResult::NetworkError, status, text);
+            // A redirect to a scheme other than https.
+            t.request->Finish(WebResult::NetworkError, status, text, code == CURLE_UNSUPPORTED_PROTOCOL);
         } else if (status >= 400) {
             t.request->Finish(WebResult::HttpError, status, "HTTP status " + std::to_string(status));
         } else {
@@ -218,7 +220,7 @@ bool WebRequest::IsAllowedUrl(const std::string& url) {
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
     auto request = std::make_shared<WebRequest>(std::move(url), std::move(options));
     if (!IsAllowedUrl(request->url())) {
-        request->Finish(WebResult::NetworkError, 0, "refused: only https addresses are fetched");
+        request->Finish(WebResult::NetworkError, 0, "refused: only https addresses are fetched", true);
         return request;
     }
     Engine::Get().System<WebTransfers>().Add(request);
@@ -232,8 +234,9 @@ void WebRequest::Abort() {
         if (auto* transfers = engine->FindSystem<WebTransfers>()) transfers->Wake();
 }
 
-void WebRequest::Finish(WebResult result, long responseCode, std::string error) {
+void WebRequest::Finish(WebResult result, long responseCode, std::string error, bool refused) {
     result_ = result;
+    refused_ = refused;
     responseCode_ = responseCode;
     error_ = std::move(error);
     if (result != WebResult::Success) body_.clear();

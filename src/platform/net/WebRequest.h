@@ -57,6 +57,9 @@ public:
     const std::string& body() const { return body_; }
     // Why it failed, for the log ("" on success).
     const std::string& error() const { return error_; }
+    // The failure was one of the rules above (a scheme that is not https, a body over the cap),
+    // not the network or the server being unreachable.
+    bool refused() const { return done() && refused_; }
 
     // Ends the transfer soon with a network error; does nothing once done.
     void Abort();
@@ -70,7 +73,7 @@ public:
     const WebRequestOptions& options() const { return options_; }
     std::string& receiving() { return body_; }
     bool abortRequested() const { return abort_.load(std::memory_order_acquire); }
-    void Finish(WebResult result, long responseCode, std::string error);
+    void Finish(WebResult result, long responseCode, std::string error, bool refused = false);
 
 private:
     std::string url_;
@@ -79,6 +82,7 @@ private:
     std::string error_;
     WebResult result_ = WebResult::InProgress;
     long responseCode_ = 0;
+    bool refused_ = false;
     std::atomic<bool> done_{false};
     std::atomic<bool> abort_{false};
 };

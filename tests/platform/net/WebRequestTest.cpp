@@ -58,6 +58,7 @@ TEST_F(WebRequestTest, AddressesThatAreNotHttpsAreRefusedWithoutATransfer) {
         ASSERT_TRUE(r->done()) << url;
         EXPECT_EQ(r->result(), WebResult::NetworkError) << url;
         EXPECT_NE(r->error().find("only https"), std::string::npos) << url;
+        EXPECT_TRUE(r->refused()) << url;
     }
     EXPECT_TRUE(WebRequest::IsAllowedUrl("HTTPS://127.0.0.1:8443/a"));
 }
@@ -77,6 +78,7 @@ TEST_F(WebRequestTest, ServersThatDoNotVerifyAreNetworkErrors) {
         auto r = WebRequest::Get(url, options);
         ASSERT_TRUE(WaitDone(*r)) << url;
         EXPECT_EQ(r->result(), WebResult::NetworkError) << url;
+        EXPECT_FALSE(r->refused()) << url;
         EXPECT_TRUE(r->body().empty());
     }
 }
@@ -91,6 +93,7 @@ TEST_F(WebRequestTest, ABodyOverTheCapIsRefusedWhileItArrives) {
     EXPECT_EQ(big->result(), WebResult::NetworkError);
     EXPECT_NE(big->error().find("larger than 65536 bytes"), std::string::npos) << big->error();
     EXPECT_TRUE(big->body().empty());
+    EXPECT_TRUE(big->refused());
     auto fits = WebRequest::Get(server.Url("fits.txt"), Trusting(server, 64 * 1024));
     ASSERT_TRUE(WaitDone(*fits));
     EXPECT_EQ(fits->result(), WebResult::Success) << fits->error();
@@ -119,6 +122,7 @@ TEST_F(WebRequestTest, StatusesAndRedirectsFromAScriptedServer) {
         ASSERT_TRUE(WaitDone(*r)) << c.head;
         EXPECT_EQ(r->result(), c.result) << c.head << r->error();
         EXPECT_EQ(r->responseCode(), c.status) << c.head;
+        EXPECT_EQ(r->refused(), c.result == WebResult::NetworkError) << c.head << ": redirects off https";
         server.Stop();
     }
 }
