@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
+#include "platform/physics/internal/RayTest.h"
 
 namespace br {
 
@@ -164,7 +165,7 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, s
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * maxDistance);
     RayCallback cb(Filter{this, mask, triggers, ignore}, from);
-    world->rayTest(from, to, cb);
+    RayTest(*world, from, to, cb);
     if (cb.slot < 0) return false;
     if (hit) {
         const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);

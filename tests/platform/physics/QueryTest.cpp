@@ -286,3 +286,50 @@ TEST_F(PhysicsTest, BadRaysAreLoggedAndMissAndAnInfiniteReachIsLimited) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, -3.0f));
 }
+
+struct TurnedBoxCase {
+    const char* name;
+    Vector3 euler;  // the box's rotation
+    Vector3 origin, direction;
+    bool hit;
+};
+
+class RayTurnedBox : public PhysicsTest, public ::testing::WithParamInterface<TurnedBoxCase> {};
+
+// A hit lies on a face of the box, the normal is that face's, and the distance is the point's.
+TEST_P(RayTurnedBox, HitsAFaceOfTheBoxWithItsNormal) {
+    const TurnedBoxCase& c = GetParam();
+    const Vector3 half{1.5f, 0.5f, 1.0f};
+    GameObject* box = Box("Box", {2, 1, 3}, half * 2.0f);
+    box->transform().SetRotation(Quaternion::Euler(c.euler.x, c.euler.y, c.euler.z));
+    Steps(1);
+    const Vector3 dir = c.direction.normalized();
+    RaycastHit hit;
+    ASSERT_EQ(Physics::Raycast(c.origin, dir, hit, 20), c.hit);
+    if (!c.hit) return;
+    const Transform& t = box->transform();
+    const Vector3 local = t.InverseTransformPoint(hit.point);
+    const Vector3 n = t.InverseTransformDirection(hit.normal);
+    auto at = [](Vector3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
+    int faces = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(std::abs(at(local, i)), at(half, i) + 1e-3f) << i;
+        if (std::abs(std::abs(at(local, i)) - at(half, i)) < 1e-3f && std::abs(at(n, i)) > 0.999f) {
+            ++faces;
+            EXPECT_GT(at(local, i) * at(n, i), 0.0f) << "the normal points out of the face";
+        }
+    }
+    EXPECT_EQ(faces, 1);
+    EXPECT_LT(Vector3::Dot(hit.normal, dir), 0.0f);
+    EXPECT_NEAR(hit.distance, Vector3::Distance(c.origin, hit.point), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, RayTurnedBox,
+    ::testing::Values(TurnedBoxCase{"Upright", {0, 0, 0}, {2.2f, 6, 3.1f}, {0, -1, 0}, true},
+                      TurnedBoxCase{"TurnedFromTheSide", {0, 37, 0}, {-6, 1.2f, 3.4f}, {1, 0, 0}, true},
+                      TurnedBoxCase{
+                          "TiltedFromAbove", {20, 10, 30}, {2.3f, 8, 2.6f}, {0.1f, -1, 0.05f}, true},
+                      TurnedBoxCase{"Beside", {0, 37, 0}, {-6, 1.2f, 8}, {1, 0, 0}, false},
+                      TurnedBoxCase{"PointingAway", {0, 0, 0}, {2, 6, 3}, {0, 1, 0}, false}),
+    [](const auto& tp) { return std::string(tp.param.name); });

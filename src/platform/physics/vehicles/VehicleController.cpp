@@ -9,6 +9,7 @@
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/RayTest.h"
 #include "platform/physics/internal/VehicleRuntime.h"
 
 namespace br {
@@ -46,7 +47,7 @@ struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     WheelRay ray(from, to, body_);
-    world_.rayTest(from, to, ray);
+    RayTest(world_, from, to, ray);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     result.m_hitNormalInWorld =
