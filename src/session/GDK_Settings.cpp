@@ -1,5 +1,8 @@
 #include "session/GDK_Settings.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include "platform/core/Log.h"
 #include "platform/core/PerEngine.h"
 #include "platform/io/Application.h"
@@ -43,6 +46,21 @@ std::string ReadAdsData(const JsonValue& ads, GDK_Settings::AdsDataMeta& out) {
     JsonFields f(ads, "AdsData.");
     f.Text("gameName", out.gameName).Text("storeLink", out.storeLink).TextArray("imageUrls", out.imageUrls);
     return f.error();
+}
+
+// Values the type allows but the game cannot use (a fade of 3e38 s would hold the splash for ever).
+constexpr float kMaxFadeSeconds = 10;
+constexpr std::int32_t kMaxCount = 1000;
+
+template <class T>
+void KeepWithin(T& value, T low, T high, const char* key) {
+    if (value >= low && value <= high) return;
+    const T kept = std::clamp(value, low, high);
+    std::ostringstream text;
+    text << "GDK_Settings: \"" << key << "\" is " << value << ", outside " << low << " to " << high
+         << "; using " << kept;
+    Log::Warning(text.str());
+    value = kept;
 }
 
 bool ContainsAmazon(const std::string& model) {
@@ -93,6 +111,9 @@ std::optional<GDK_Settings> GDK_Settings::FromJson(std::string_view text, std::s
     if (std::string why = ReadAdsData(j["AdsData"], s.AdsData); !why.empty()) return fail(why);
     f.Text("PromotionHost", s.PromotionHost);
     if (!f) return fail(f.error());
+    KeepWithin(s.fadeDuration, 0.0f, kMaxFadeSeconds, "fadeDuration");
+    KeepWithin(s.maxPlayers, 0, kMaxCount, "maxPlayers");
+    KeepWithin(s.PlayableLevels, 0, kMaxCount, "PlayableLevels");
     return s;
 }
 

@@ -250,5 +250,32 @@ TEST_F(SettingsTest, StoreIdentifiersThatFailTheirCheckStayEmpty) {
     EXPECT_FALSE(AppStoreSettings::IsValidIosAppId("12 3"));
 }
 
+TEST_F(SettingsTest, ValuesOutsideSaneRangesAreClampedWithAWarning) {
+    struct Case {
+        const char* members;
+        float fade;
+        std::int32_t players, levels;
+        const char* warning;
+    } cases[] = {
+        {R"(, "fadeDuration": 3e38)", 10, 0, 0, "\"fadeDuration\" is 3e+38, outside 0 to 10; using 10"},
+        {R"(, "fadeDuration": -1)", 0, 0, 0, "\"fadeDuration\" is -1, outside 0 to 10; using 0"},
+        {R"(, "maxPlayers": -3, "PlayableLevels": 2000000000)", 0, 0, 1000, "\"maxPlayers\" is -3"},
+        {R"(, "fadeDuration": 10, "maxPlayers": 1000, "PlayableLevels": 0)", 10, 1000, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        world.ClearLog();
+        auto s = GDK_Settings::FromJson(std::string("{\"type\": \"GDK_Settings\"") + c.members + "}");
+        ASSERT_TRUE(s) << c.members;
+        EXPECT_EQ(s->fadeDuration, c.fade) << c.members;
+        EXPECT_EQ(s->maxPlayers, c.players) << c.members;
+        EXPECT_EQ(s->PlayableLevels, c.levels) << c.members;
+        if (c.warning) {
+            EXPECT_TRUE(world.LogContains(c.warning)) << c.members;
+        } else {
+            EXPECT_TRUE(world.LogLines(LogLevel::Warning).empty()) << c.members;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace br

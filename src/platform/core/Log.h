@@ -21,6 +21,9 @@ public:
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
+    // Outside text made safe for one log line: control characters (a newline that could forge a
+    // line of its own, terminal escapes) become \xNN.
+    static std::string Printable(std::string_view text);
 
     static void SetStderrEnabled(bool on);
     static bool StderrEnabled();

@@ -71,7 +71,8 @@ bool Application::IsOpenableUrl(const std::string& url) {
 
 bool Application::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
-        Log::Warning("OpenURL: refused '" + url + "': only http, https and store links are opened");
+        Log::Warning("OpenURL: refused '" + Log::Printable(url) +
+                     "': only http, https and store links are opened");
         return false;
     }
     if (gOpener) {
@@ -89,7 +90,7 @@ bool Application::OpenURL(const std::string& url) {
     int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Log::Warning("OpenURL: could not start xdg-open for '" + url + "'");
+        Log::Warning("OpenURL: could not start xdg-open for '" + Log::Printable(url) + "'");
         return false;
     }
     // Reap it when it ends, so that it does not linger as a zombie; the opener returns quickly.

@@ -43,6 +43,16 @@ TEST_P(OpenUrl, OnlyWebAndStoreLinksReachTheOpener) {
     }
 }
 
+TEST(OpenUrlLog, ControlCharactersOfARefusedLinkAreEscaped) {
+    test::HeadlessWorld world;
+    Application::SetUrlOpenerForTests([](const std::string&) {});
+    EXPECT_FALSE(Application::OpenURL("https://x\n[error] forged\x1b[2J"));
+    ASSERT_EQ(world.LogLines(LogLevel::Warning).size(), 1u);
+    const std::string line = world.LogLines(LogLevel::Warning)[0];
+    EXPECT_NE(line.find("https://x\\x0A[error] forged\\x1B[2J"), std::string::npos) << line;
+    EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenUrl,
     ::testing::Values(UrlCase{"https://example.com/privacy", true}, UrlCase{"http://example.com", true},
