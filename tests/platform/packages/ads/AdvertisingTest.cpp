@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -86,6 +88,15 @@ TEST(AdvertisingConsent, AFolderInPlaceOfTheFileCountsAsNotAsked) {
     std::filesystem::create_directories(ConsentPath(world));
     EXPECT_EQ(Ads().consent(), AdConsent::NotAsked);
     EXPECT_TRUE(world.LogContains("consent counts as not asked"));
+}
+
+TEST(AdvertisingConsent, AFifoInPlaceOfTheFileNeitherBlocksTheMenuNorIsReplaced) {
+    test::HeadlessWorld world;
+    ASSERT_EQ(::mkfifo(ConsentPath(world).c_str(), 0644), 0);
+    EXPECT_EQ(Ads().consent(), AdConsent::NotAsked);  // opening it for reading used to wait for a writer
+    EXPECT_TRUE(world.LogContains("is not a regular file"));
+    EXPECT_FALSE(Ads().SetConsent(true));
+    EXPECT_TRUE(std::filesystem::is_fifo(ConsentPath(world)));
 }
 
 TEST(AdvertisingConsent, StoredDecisionsHoldForALaterLaunchAndRefusalIsKeptApart) {
