@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/packages/dialogs/AppStoreSettings.h"
 #include "platform/ui/UiBuilders.h"
+#include "services/CrossPromoPrefab.h"
+#include "services/CrossPromotionManager.h"
 #include "session/GDK_Settings.h"
 
 namespace br::content {
@@ -40,6 +42,33 @@ struct Column {
 
 // The menu stands left of the middle, so that the car on the road shows on the right.
 constexpr Vector2 kMenuAnchor{0.27f, 0.5f};
+
+// The promotion of another game: the "Featured" entry at the lower right (the manager shows it only
+// while a promotion is ready), the manager whose panels appear over the menu, and the panel's
+// template, kept inactive.
+void AddCrossPromotion(Transform& root, Transform& menu) {
+    Scene& scene = *root.gameObject().scene();
+    GameObject* panel = MakeScreen(root, "PromoPanel", {760, 540});
+    panel->SetActive(false);
+    panel->AddComponent<CrossPromoPrefab>();
+    MakePanel(panel->transform(), "BackGround", UiPlace::Box({0.5f, 0.5f}, {700, 350}, {0, 60}),
+              Color::white());
+    MakeText(panel->transform(), "GameName", "", UiPlace::Box({0.5f, 0.5f}, {700, 56}, {0, -150}), 40,
+             palette::kTitle);
+    MakeButton(panel->transform(), "OpenLink", "Get It", UiPlace::Box({0.5f, 0.5f}, {260, 60}, {-140, -220}),
+               nullptr, palette::kAccept);
+    MakeButton(panel->transform(), "Close", "Close", UiPlace::Box({0.5f, 0.5f}, {260, 60}, {140, -220}),
+               nullptr, palette::kQuiet);
+
+    GameObject* holder = scene.CreateObject("CrossPromo", &root);
+    Place(*holder, UiPlace::Fill());
+    auto* manager = holder->AddComponent<CrossPromotionManager>();
+    manager->PromoPrefab = panel;
+    Button* featured = MakeButton(menu, "Featured", "Featured", UiPlace::Box({0.86f, 0.1f}, {260, 54}),
+                                  Call(manager, &CrossPromotionManager::ShowPromo), palette::kButton);
+    featured->gameObject().SetActive(false);
+    manager->FeaturedEntry = &featured->gameObject();
+}
 
 }  // namespace
 
@@ -101,6 +130,8 @@ void BuildMainMenuScene(Scene& scene) {
     MakeButton(exit->transform(), "No", "No", UiPlace::Box({0.5f, 0.5f}, {180, 56}, {100, -55}),
                Call(menu, &GDK_MainMenu::CloseExitScreen), palette::kAccept);
     menu->ExitScreen = exit;
+
+    AddCrossPromotion(root, main->transform());
 
     // The consent screen, on top of everything else of the menu. Accepting and refusing are
     // offered alike: the same size, side by side.
