@@ -84,17 +84,7 @@ protected:
         return Need(CrossPromotionManager::Instance());
     }
 
-    // Steps frames (game time runs at the world's frame rate) until the condition holds, giving the
-    // network thread real time between frames. Generous for a loaded machine.
-    bool Until(const std::function<bool()>& cond, double wallSeconds = 60) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-        while (!cond()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            world.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool Until(const std::function<bool()>& cond) { return FramesUntil(world, cond); }
     bool Settled(CrossPromotionManager& m) {
         // Downloads over, and the ready check done with whatever pictures arrived.
         return Until([&] {

@@ -18,9 +18,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/HeadlessWorld.h"
 
 extern char** environ;
 
@@ -228,5 +231,17 @@ private:
     pid_t pid_ = -1;
     int stdin_ = -1;
 };
+
+// Steps frames until the condition holds, leaving the network thread real time between frames
+// (game time runs at the world's frame rate meanwhile). Generous, for a loaded machine.
+inline bool FramesUntil(HeadlessWorld& world, const std::function<bool()>& cond, double wallSeconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        world.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace br::test
