@@ -1,5 +1,7 @@
 #include "content/MissionScene.h"
 
+#include "content/ChallengeLevels.h"
+#include "content/ChallengeUi.h"
 #include "content/MissionActors.h"
 #include "content/MissionLayout.h"
 #include "content/MissionLevels.h"
@@ -9,6 +11,8 @@
 #include "content/MissionWildlife.h"
 #include "content/MissionWorld.h"
 #include "content/ScenePieces.h"
+#include "levelkit/ChallengeDirector.h"
+#include "levelkit/GDK_GameController.h"
 #include "missions/ChangeController.h"
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
@@ -19,6 +23,8 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/packages/minimap/Minimap.h"
 #include "platform/physics/vehicles/VehicleController.h"
+#include "platform/ui/Ui.h"
+#include "session/GameManager.h"
 
 namespace br::content {
 namespace {
@@ -36,13 +42,54 @@ GameObject* MakeSoundObject(Scene& scene, const char* name, AudioClip clip) {
     return obj;
 }
 
+// The challenge side of a visit: the kit's controller with the challenge levels, its director,
+// its panels and the watcher of the levels that have one.
+void AddChallenges(Scene& scene, GDK_GameController& controller, ChallengeDirector& director,
+                   const MissionActors& actors, const MissionUi& ui) {
+    controller.PreviousScene = Scenes::LevelSelection;
+    controller.NextScene = Scenes::GamePlay;
+    controller.EnableLoadingScreen = true;
+    controller.ModeType = GameMode::LevelMode;
+    controller.EnableBriefing = true;
+    controller.EnableSurvivalBriefing = true;
+    controller.DeactivateOnStart = false;
+    controller.Players = {{actors.player, ui.playerCanvas->AddComponent<CanvasGroup>()}};
+
+    ChallengeLevels levels = BuildChallengeLevels(scene, director);
+    controller.Levels = std::move(levels.levels);
+    controller.SurvivalLevel = std::move(levels.survival);
+    director.Controller = &controller;
+    director.Needs = std::move(levels.needs);
+    director.SurvivalNeeds = std::move(levels.survivalNeeds);
+    challenge::BuildChallengeUi(scene, ui, controller);
+
+    WildlifeAnchors anchors = FindWildlifeAnchors(scene);
+    const bool survival = GameManager::Instance().CurrentGameMode == GameMode::SurvivalMode;
+    anchors.watcherLevel = survival ? levels.survivalRoot : levels.watcherLevel;
+    Ref<ChallengeDirector> told(&director);
+    anchors.onCaught = [told] {
+        if (ChallengeDirector* d = told.get()) d->Caught();
+    };
+    AddWildlife(scene, anchors);
+}
+
 }  // namespace
 
 void BuildMissionScene(Scene& scene) {
+    // A visit plays either a mission (the level manager) or the kit's challenges (its controller
+    // and director); the session says which.
+    const bool challenges = GameManager::Instance().ChallengeVisit;
     // Creation steps run in the order in which objects are created: the holder comes first, so it
     // is registered when the manager's creation step reaches the on-foot controls through it.
     auto* getter = scene.CreateObject(path::kGetter)->AddComponent<Getter>();
-    auto* manager = scene.CreateObject(path::kLevelManager)->AddComponent<LevelManager>();
+    LevelManager* manager =
+        challenges ? nullptr : scene.CreateObject(path::kLevelManager)->AddComponent<LevelManager>();
+    GDK_GameController* controller =
+        challenges ? scene.CreateObject(challenge::path::kController)->AddComponent<GDK_GameController>()
+                   : nullptr;
+    ChallengeDirector* director =
+        challenges ? scene.CreateObject(challenge::path::kDirector)->AddComponent<ChallengeDirector>()
+                   : nullptr;
 
     // Keeps sound when the program starts here; in a normal run the splash's controller is kept
     // and this copy removes itself.
@@ -50,8 +97,8 @@ void BuildMissionScene(Scene& scene) {
     AddSunAndSky(scene);
     MissionWorld world = BuildMissionWorld(scene);
     MissionActors actors = BuildMissionActors(scene);
-    MissionLevels levels = BuildMissionLevels(scene);
-    MissionUi ui = BuildMissionUi(scene, *manager);
+    MissionLevels levels = manager ? BuildMissionLevels(scene) : MissionLevels{};
+    MissionUi ui = BuildMissionUi(scene, manager);
 
     auto* shop = world.sellVolume->AddComponent<Shop>();
     shop->Inventory = actors.inventory;
@@ -87,6 +134,10 @@ void BuildMissionScene(Scene& scene) {
     getter->LevelFailedSound = failedSound;
     getter->LevelPassedSound = passedSound;
 
+    if (!manager) {
+        AddChallenges(scene, *controller, *director, actors, ui);
+        return;
+    }
     manager->Levels = std::move(levels.levels);
     manager->Player = actors.player;
     manager->Objectivetxt = ui.objective;

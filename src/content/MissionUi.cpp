@@ -33,13 +33,13 @@ GameObject* MakeStick(Transform& parent, const std::string& name, const UiPlace&
 }
 
 // The three ways out of a finished or paused play, as a row of buttons near the bottom of a screen.
-void AddNavigationRow(Transform& screen, LevelManager& manager, float y) {
+void AddNavigationRow(Transform& screen, LevelManager* manager, float y) {
     MakeButton(screen, "Restart", "Restart", UiPlace::Box({0.5f, 0.5f}, {200, 56}, {-220, y}),
-               Call(&manager, &LevelManager::Restart));
+               Call(manager, &LevelManager::Restart));
     MakeButton(screen, "MainMenu", "Main Menu", UiPlace::Box({0.5f, 0.5f}, {200, 56}, {0, y}),
-               Call(&manager, &LevelManager::toMainMenu), palette::kQuiet);
+               Call(manager, &LevelManager::toMainMenu), palette::kQuiet);
     MakeButton(screen, "LevelSelection", "Levels", UiPlace::Box({0.5f, 0.5f}, {200, 56}, {220, y}),
-               Call(&manager, &LevelManager::toLevelSelection), palette::kQuiet);
+               Call(manager, &LevelManager::toLevelSelection), palette::kQuiet);
 }
 
 GameObject* MakeTitledScreen(Transform& parent, const std::string& name, const std::string& title,
@@ -57,7 +57,7 @@ void AddPauseShortcut(Button* pause) {
     pause->gameObject().AddComponent<ShortcutButton>()->onFocusLost = true;
 }
 
-void BuildFootControls(MissionUi& ui, LevelManager& manager) {
+void BuildFootControls(MissionUi& ui, LevelManager* manager) {
     Transform& foot = ui.playerCanvas->transform();
     // The look pad first, so that the buttons drawn after it take the pointer over it.
     MakeStick(foot, "LookPad", {{0.5f, 0}, {1, 1}, {0, 0}, {0, -80}}, "Mouse X", "Mouse Y", true);
@@ -72,10 +72,10 @@ void BuildFootControls(MissionUi& ui, LevelManager& manager) {
         MakeKey(foot, "SellBtn", "Sell", UiPlace::Box({1, 0}, kRoundButton, {-310, 200}), "L", "");
     ui.sellButton->SetActive(false);
     AddPauseShortcut(MakeButton(foot, "Pause", "II", UiPlace::Box({1, 1}, {64, 64}, {-50, -50}),
-                                Call(&manager, &LevelManager::GamePaused), palette::kQuiet));
+                                Call(manager, &LevelManager::GamePaused), palette::kQuiet));
 }
 
-void BuildDrivingControls(MissionUi& ui, LevelManager& manager) {
+void BuildDrivingControls(MissionUi& ui, LevelManager* manager) {
     Transform& drive = ui.vehicleCanvas->transform();
     // Left and right steer, up and down drive and reverse.
     MakeStick(drive, "DriveStick", UiPlace::Box({0, 0}, {240, 240}, {170, 170}), "Horizontal", "Vertical",
@@ -83,11 +83,11 @@ void BuildDrivingControls(MissionUi& ui, LevelManager& manager) {
     MakeKey(drive, "Brake", "Brake", UiPlace::Box({1, 0}, kRoundButton, {-90, 90}), "", "Jump");
     MakeKey(drive, "E", "E", UiPlace::Box({1, 0}, kRoundButton, {-90, 200}), "E", "");
     AddPauseShortcut(MakeButton(drive, "Pause", "II", UiPlace::Box({1, 1}, {64, 64}, {-50, -50}),
-                                Call(&manager, &LevelManager::GamePaused), palette::kQuiet));
+                                Call(manager, &LevelManager::GamePaused), palette::kQuiet));
     ui.vehicleCanvas->SetActive(false);
 }
 
-void BuildPanels(MissionUi& ui, LevelManager& manager) {
+void BuildPanels(MissionUi& ui, LevelManager* manager) {
     Transform& root = ui.canvas->transform();
 
     ui.tutorialPanel = MakeTitledScreen(root, "TutorialPanel", "How to play", {760, 460});
@@ -98,7 +98,7 @@ void BuildPanels(MissionUi& ui, LevelManager& manager) {
              "Reach each glowing marker before the time runs out.",
              UiPlace::Box({0.5f, 0.5f}, {700, 240}, {0, 10}), 24);
     MakeButton(ui.tutorialPanel->transform(), "Continue", "Continue",
-               UiPlace::Box({0.5f, 0.5f}, {240, 60}, {0, -180}), Call(&manager, &LevelManager::Continue),
+               UiPlace::Box({0.5f, 0.5f}, {240, 60}, {0, -180}), Call(manager, &LevelManager::Continue),
                palette::kAccept);
 
     ui.sellPanel = MakeTitledScreen(root, "SellPanel", "Shop", {520, 360});
@@ -110,7 +110,7 @@ void BuildPanels(MissionUi& ui, LevelManager& manager) {
     ui.items =
         MakeText(sell, "Items", "", UiPlace::Box({0.5f, 0.5f}, {200, 40}, {110, 0}), 30, palette::kTitle);
     MakeButton(sell, "Sell", "Sell", UiPlace::Box({0.5f, 0.5f}, {200, 56}, {-110, -120}),
-               Call(&manager, &LevelManager::SellItems), palette::kAccept);
+               Call(manager, &LevelManager::SellItems), palette::kAccept);
     // Walking away without selling: the panel just goes.
     Ref<GameObject> sellPanel(ui.sellPanel);
     MakeButton(
@@ -127,9 +127,9 @@ void BuildPanels(MissionUi& ui, LevelManager& manager) {
     ui.reviveText = MakeText(revive, "ReviveTxt", "5", UiPlace::Box({0.5f, 0.5f}, {200, 80}, {0, 0}), 64,
                              palette::kTitle);
     MakeButton(revive, "Video", "Watch video", UiPlace::Box({0.5f, 0.5f}, {240, 60}, {-130, -120}),
-               Call(&manager, &LevelManager::Revive), palette::kAccept);
+               Call(manager, &LevelManager::Revive), palette::kAccept);
     MakeButton(revive, "Close", "No thanks", UiPlace::Box({0.5f, 0.5f}, {200, 60}, {130, -120}),
-               Call(&manager, &LevelManager::CloseReviveMe), palette::kRefuse);
+               Call(manager, &LevelManager::CloseReviveMe), palette::kRefuse);
 
     ui.passedPanel = MakeTitledScreen(root, "LevelPassedPanel", "Level passed", {760, 320});
     MakeText(ui.passedPanel->transform(), "Text", "The next level is unlocked.",
@@ -143,13 +143,13 @@ void BuildPanels(MissionUi& ui, LevelManager& manager) {
 
     ui.pausePanel = MakeTitledScreen(root, "LevelPausePanel", "Paused", {760, 360});
     MakeButton(ui.pausePanel->transform(), "Resume", "Resume", UiPlace::Box({0.5f, 0.5f}, {240, 60}, {0, 30}),
-               Call(&manager, &LevelManager::GameResume), palette::kAccept);
+               Call(manager, &LevelManager::GameResume), palette::kAccept);
     AddNavigationRow(ui.pausePanel->transform(), manager, -90);
 }
 
 }  // namespace
 
-MissionUi BuildMissionUi(Scene& scene, LevelManager& manager) {
+MissionUi BuildMissionUi(Scene& scene, LevelManager* manager) {
     MissionUi ui;
     ui.canvas = MakeCanvas(scene);
     Transform& root = ui.canvas->transform();

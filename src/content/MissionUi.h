@@ -30,7 +30,8 @@ struct MissionUi {
     Text* items = nullptr;
 };
 
-// Builds the canvas "Canvas" with everything under it; buttons call `manager` through weak handles.
-MissionUi BuildMissionUi(Scene& scene, LevelManager& manager);
+// Builds the canvas "Canvas" with everything under it; buttons call `manager` through weak handles
+// (a visit without a level manager passes null and binds the buttons it uses itself).
+MissionUi BuildMissionUi(Scene& scene, LevelManager* manager);
 
 }  // namespace br::content::mission

@@ -82,6 +82,7 @@ FieldOfView* AddWatcher(Scene& scene, const WildlifeAnchors& anchors, Wildlife& 
     fov->agent = agent;
     fov->Player = anchors.player;
     fov->LevelManager = anchors.levelManager;
+    fov->OnCaught = anchors.onCaught;
     fov->viewRadius = kViewRadius;
     fov->viewAngle = kViewAngle;
     fov->targetMask = LayerBit(kPlayerLayer);
@@ -101,7 +102,8 @@ FieldOfView* AddWatcher(Scene& scene, const WildlifeAnchors& anchors, Wildlife& 
     out.watcher = watcher;
     out.fieldOfView = fov;
     if (!anchors.player) Log::Warning("Wildlife: the watcher has no player to chase");
-    if (!anchors.levelManager) Log::Warning("Wildlife: the watcher has no level manager to tell of a catch");
+    if (!anchors.levelManager && !anchors.onCaught)
+        Log::Warning("Wildlife: the watcher has no level manager to tell of a catch");
     return fov;
 }
 

@@ -13,6 +13,7 @@
 //
 // The world's geometry is marked for the navigation mesh here if the scene has not marked it
 // itself: the ground walkable, buildings, walls, fences, trees and the shop as obstacles.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -33,6 +34,8 @@ struct WildlifeAnchors {
     // The player character the watcher chases, and the level manager he tells of a catch.
     GameObject* player = nullptr;
     LevelManager* levelManager = nullptr;
+    // Also told of a catch (a visit whose play no level manager runs).
+    std::function<void()> onCaught;
     // The farm's node ("World/Farm"); the chickens start around its position.
     Transform* farm = nullptr;
     // Where the chickens start (world positions); empty: ten places inside the farm's fence.

@@ -6,6 +6,7 @@
 #include "levelkit/GDK_GameController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/packages/ads/Advertising.h"
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
 #include "session/SaveLoadManager.h"
@@ -36,6 +37,8 @@ void ChallengeDirector::OnStart() {
         Log::Error("ChallengeDirector: no gameplay controller to run");
         return;
     }
+    // The menus' banner does not stay over play.
+    Advertising::Get().HideBanner();
     GameManager& session = GameManager::Instance();
     if (c->IsSurvivalMode()) {
         // The survival level is played as the one level of this visit.

@@ -65,9 +65,10 @@ void FieldOfView::Chase() {
     const float d = Vector3::Distance(transform().position(), target);
     if (d <= kCatchDistance && !catchReported) {
         catchReported = true;
+        if (OnCaught) OnCaught();
         if (br::LevelManager* m = LevelManager.get())
             m->levelFailed();
-        else
+        else if (!OnCaught)
             WarnOnce(kNoManager, "caught the player but has no level manager to tell");
     }
 }

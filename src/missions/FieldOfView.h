@@ -21,6 +21,7 @@
 // and the agent (whose own speed is the patrol speed). Missing pieces are logged once and the
 // watcher does without them (no waypoint: it stands; no agent: it stays put; no player: no chase).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -55,6 +56,8 @@ public:
     bool PlayerFound = false;
     bool oneTime = false;
     Ref<br::LevelManager> LevelManager;
+    // Also told of the catch (once), for scenes whose play is not run by a level manager.
+    std::function<void()> OnCaught;
     std::vector<Ref<Transform>> visibleTargets;
     // The catch has been reported to the level manager.
     bool catchReported = false;

@@ -25,6 +25,9 @@ public:
     // The scene from which the current run was started.
     Scenes SessionStartScene = Scenes::GamePlay;
     GameMode CurrentGameMode = GameMode::LevelMode;
+    // The gameplay scene (build index 5) plays the kit's challenge levels on this visit rather
+    // than a mission. Set when a challenge is chosen, cleared when a mission is.
+    bool ChallengeVisit = false;
 
     // The one session state of this engine; created with the values above on the first call.
     static GameManager& Instance();

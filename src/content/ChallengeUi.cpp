@@ -1,0 +1,118 @@
+#include "content/ChallengeUi.h"
+
+#include "content/MissionLayout.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiBuilders.h"
+
+namespace br::content::challenge {
+namespace {
+
+constexpr const char* kControlsHelp =
+    "Keys: W A S D to walk or drive, the mouse to look, E to get into or out of a vehicle, "
+    "O to grab, Escape to pause.\n"
+    "Touch: the stick on the left to walk, the right half of the screen to look, the E and Grab keys.";
+
+GameObject* TitledScreen(Transform& parent, const std::string& name, const std::string& title, Vector2 box) {
+    GameObject* screen = MakeScreen(parent, name, box);
+    MakeText(screen->transform(), "Title", title,
+             UiPlace::Box({0.5f, 0.5f}, {box.x - 40, 60}, {0, box.y * 0.5f - 50}), 44, palette::kTitle);
+    screen->SetActive(false);
+    return screen;
+}
+
+Button* RowButton(Transform& screen, const std::string& name, const std::string& label, float x, float y,
+                  std::function<void()> onClick, Color color = palette::kButton) {
+    return MakeButton(screen, name, label, UiPlace::Box({0.5f, 0.5f}, {200, 56}, {x, y}), std::move(onClick),
+                      color);
+}
+
+// The mission's pause button at `at` now pauses through the controller.
+void Rebind(Scene& scene, const char* at, GDK_GameController& c) {
+    GameObject* obj = scene.FindByPath(at);
+    Button* b = obj ? obj->GetComponent<Button>() : nullptr;
+    if (!b) return;
+    b->RemoveAllListeners();
+    b->AddListener(Call(&c, &GDK_GameController::PauseGame));
+}
+
+}  // namespace
+
+void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameController& c) {
+    Transform& root = ui.canvas->transform();
+    GDK::GameController::GamePlayUI& in = c.Interface;
+    in.ObjectiveText = ui.objective;
+    in.TimerText = ui.timer;
+    in.GameTimer = &ui.timer->gameObject();
+    Rebind(scene, mission::path::kFootPause, c);
+    Rebind(scene, mission::path::kVehiclePause, c);
+
+    GameObject* brief = TitledScreen(root, "LevelBrief", "Challenge", {760, 420});
+    in.LevelBrief = brief;
+    in.BriefingText =
+        MakeText(brief->transform(), "Text", "", UiPlace::Box({0.5f, 0.5f}, {700, 120}, {0, 60}), 28);
+    MakeText(brief->transform(), "Controls", kControlsHelp, UiPlace::Box({0.5f, 0.5f}, {700, 100}, {0, -50}),
+             20);
+    RowButton(brief->transform(), "Play", "Play", 0, -150, Call(&c, &GDK_GameController::HideLevelBrief),
+              palette::kAccept);
+
+    GameObject* pause = TitledScreen(root, "PauseScreen", "Paused", {980, 360});
+    in.PauseScreen = pause;
+    Transform& p = pause->transform();
+    RowButton(p, "Resume", "Resume", 0, 40, Call(&c, &GDK_GameController::ResumeGame), palette::kAccept);
+    RowButton(p, "Restart", "Restart", -330, -90, Call(&c, &GDK_GameController::LoadCurrentLevel));
+    RowButton(p, "Settings", "Settings", -110, -90, Call(&c, &GDK_GameController::OpenSettings));
+    RowButton(p, "Leave", "Challenges", 110, -90, Call(&c, &GDK_GameController::LoadPreviousLevel),
+              palette::kQuiet);
+    // The row's fourth place stays free for the store's button.
+    Place(*scene.CreateObject("StoreSlot", &p), UiPlace::Box({0.5f, 0.5f}, {200, 56}, {330, -90}));
+
+    GameObject* settings = TitledScreen(root, "SettingsScreen", "Settings", {760, 360});
+    in.SettingsScreen = settings;
+    MakeText(settings->transform(), "Controls", kControlsHelp,
+             UiPlace::Box({0.5f, 0.5f}, {700, 140}, {0, 20}), 22);
+    RowButton(settings->transform(), "Close", "Close", 0, -120, Call(&c, &GDK_GameController::CloseSettings));
+
+    GameObject* complete = TitledScreen(root, "LevelComplete", "Challenge complete", {760, 320});
+    in.LevelComplete = complete;
+    MakeText(complete->transform(), "Text", "The next challenge is open.",
+             UiPlace::Box({0.5f, 0.5f}, {700, 40}, {0, 20}), 26);
+    RowButton(complete->transform(), "Replay", "Replay", -220, -90,
+              Call(&c, &GDK_GameController::LoadCurrentLevel));
+    RowButton(complete->transform(), "Next", "Next", 0, -90, Call(&c, &GDK_GameController::LoadNextLevel),
+              palette::kAccept);
+    RowButton(complete->transform(), "Menu", "Challenges", 220, -90,
+              Call(&c, &GDK_GameController::LoadPreviousLevel), palette::kQuiet);
+
+    GameObject* all = TitledScreen(root, "GameComplete", "Every challenge done!", {760, 320});
+    in.GameComplete = all;
+    MakeText(all->transform(), "Text", "You have finished the last challenge.",
+             UiPlace::Box({0.5f, 0.5f}, {700, 40}, {0, 20}), 26);
+    RowButton(all->transform(), "Replay", "Replay", -120, -90,
+              Call(&c, &GDK_GameController::LoadCurrentLevel));
+    RowButton(all->transform(), "Menu", "Challenges", 120, -90, Call(&c, &GDK_GameController::LoadNextLevel),
+              palette::kAccept);
+
+    GameObject* failed = TitledScreen(root, "LevelFailed", "Challenge failed", {760, 320});
+    in.LevelFailed = failed;
+    RowButton(failed->transform(), "Retry", "Retry", -120, -90,
+              Call(&c, &GDK_GameController::LoadCurrentLevel), palette::kAccept);
+    RowButton(failed->transform(), "Menu", "Challenges", 120, -90,
+              Call(&c, &GDK_GameController::LoadPreviousLevel), palette::kQuiet);
+
+    // Above the outcome screens' boxes.
+    GameObject* rewards = MakePanel(root, "RewardsPanel", UiPlace::Box({0.5f, 0.5f}, {420, 70}, {0, 215}));
+    in.RewardsPanel = rewards;
+    in.RewardsText.emplace_back(
+        MakeText(rewards->transform(), "Reward0", "", UiPlace::Fill(8), 36, palette::kTitle));
+    rewards->SetActive(false);
+    GameObject* reason = MakePanel(root, "ReasonPanel", UiPlace::Box({0.5f, 0.5f}, {700, 70}, {0, 10}));
+    in.ReasonPanel = reason;
+    in.ReasonText = MakeText(reason->transform(), "Text", "", UiPlace::Fill(8), 28);
+    in.ReasonIcon = reason->GetComponent<Image>();
+    reason->SetActive(false);
+
+    c.Reasons = {{Sprite{"TimeUp", nullptr}, "The time ran out."},
+                 {Sprite{"Caught", nullptr}, "The watcher caught you."}};
+}
+
+}  // namespace br::content::challenge
