@@ -12,7 +12,15 @@
 //   contact response) and the same three bodies (the player's capsule, the car and the truck as
 //   raycast vehicles with the same wheels and tuning), in the same Bullet configuration, stepped at
 //   50 steps a second for as much simulated time as one iteration of BM_MissionPlay: the capsule
-//   walks a circle, the car drives one, the truck stands braked. Counter sim_per_wall.
+//   walks a circle, the car drives one, the truck rests (settled before the timing, then without
+//   its action and asleep, as a parked vehicle is in the game). The ground is Bullet's cheapest
+//   floor, a static plane at its top. Counter sim_per_wall.
+// BM_MissionLoad: a load of the mission scene in a fresh engine after the process's first load
+//   (what every later mission load costs), milliseconds.
+// BM_MissionScale/N: level 0 played by the driver with N copies of the scene's parked car and
+//   truck, its animals and its pickable props (the copies of vehicles and props stand in a row
+//   along the south edge, the animals' in the farm); counter us_per_frame. The cost should grow
+//   with what moves, not with what exists.
 // Times are the benchmark thread's processor time (one core, unaffected by other load on the
 // machine); "wall" in the counters means that time. At the end the two rates and their ratio are
 // printed.
@@ -33,6 +41,7 @@
 #include "app/driver/PlayDriver.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
+#include "missions/ChickenAi.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -153,6 +162,16 @@ std::unique_ptr<btCollisionShape> ShapeOf(const Collider& c) {
     return std::make_unique<btCapsuleShape>(r, h);
 }
 
+// The ground as Bullet's cheapest floor: a static plane at the top face of the upright ground box.
+std::unique_ptr<btCollisionShape> GroundPlaneOf(const Collider& c) {
+    const auto* box = dynamic_cast<const BoxCollider*>(&c);
+    if (!box || c.isTrigger || c.gameObject().layer() != content::mission::kGroundLayer) return nullptr;
+    const Transform& t = c.transform();
+    if (Vector3::Angle(t.up(), Vector3::up()) > 0.01f) return nullptr;
+    const float top = t.TransformPoint(c.center).y + box->size.y * t.lossyScale().y * 0.5f;
+    return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), top);
+}
+
 struct ExcludingRaycaster final : btVehicleRaycaster {
     btDynamicsWorld& world;
     const btCollisionObject* self;
@@ -265,11 +284,16 @@ struct RawWorld {
     void MirrorScene(Engine& engine) {
         for (Collider* c : engine.FindObjectsOfType<Collider>()) {
             if (!c->enabled() || c->attachedRigidbody()) continue;
-            auto shape = ShapeOf(*c);
             const Transform& t = c->transform();
+            auto shape = GroundPlaneOf(*c);
+            btTransform pose = btTransform::getIdentity();
+            if (!shape) {
+                shape = ShapeOf(*c);
+                pose = btTransform(Bt(t.rotation()), Bt(t.TransformPoint(c->center)));
+            }
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(shape.get());
-            obj->setWorldTransform(btTransform(Bt(t.rotation()), Bt(t.TransformPoint(c->center))));
+            obj->setWorldTransform(pose);
             if (c->isTrigger)
                 obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
@@ -289,13 +313,23 @@ struct RawWorld {
         }
     }
 
+    // A vehicle that nobody drives rests, as in the game: once settled, its action goes and its
+    // chassis sleeps.
+    void Park(btRaycastVehicle* vehicle) {
+        world.removeAction(vehicle);
+        btRigidBody& chassis = *vehicle->getRigidBody();
+        chassis.setLinearVelocity({0, 0, 0});
+        chassis.setAngularVelocity({0, 0, 0});
+        chassis.forceActivationState(ISLAND_SLEEPING);
+    }
+
     void Step(double t) {
         // The walker goes round a circle at walking speed.
         const float a = static_cast<float>(t * 0.25);
         const btVector3 v = walker->getLinearVelocity();
         walker->setLinearVelocity({5 * std::cos(a), v.y(), 5 * std::sin(a)});
         walker->activate();
-        // The car drives a circle; the truck stands braked.
+        // The car drives a circle; the truck (once parked) rests.
         const float speed = car->getCurrentSpeedKmHour() / 3.6f;
         const float force = speed < 10 ? 2.5f * carMass / 2 : 0.0f;
         for (int i = 0; i < 4; ++i) {
@@ -319,6 +353,9 @@ void BM_RawFloor(benchmark::State& state) {
     for (auto _ : state) {
         RawWorld raw;
         raw.MirrorScene(*engine);
+        // Settle the parked truck (not timed), then let it rest.
+        for (int i = 0; i < 50; ++i) raw.Step(i * static_cast<double>(kStep));
+        raw.Park(raw.truck);
         const double start = CpuSeconds();
         for (int i = 0; i < steps; ++i) raw.Step(i * static_cast<double>(kStep));
         const double wall = CpuSeconds() - start;
@@ -370,6 +407,77 @@ void BM_BuildGrid(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildGrid)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+namespace {
+void BM_MissionLoad(benchmark::State& state) {
+    static Session session;
+    {
+        auto first = std::make_unique<Engine>();
+        LoadLevel(*first, 3);
+    }
+    for (auto _ : state) {
+        auto engine = std::make_unique<Engine>();
+        const double start = CpuSeconds();
+        LoadLevel(*engine, 3);
+        state.SetIterationTime(CpuSeconds() - start);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MissionLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// N - 1 more of each parked vehicle, animal and pickable prop of the loaded scene.
+void AddCopies(Engine& engine, int copies) {
+    Scene& scene = engine.activeScene();
+    std::vector<GameObject*> row, animals;
+    for (const char* p : {content::mission::path::kCar, content::mission::path::kTruck})
+        row.push_back(engine.FindByPath(p));
+    for (ChickenAi* c : engine.FindObjectsOfType<ChickenAi>()) animals.push_back(&c->gameObject());
+    for (Collider* c : engine.FindObjectsOfType<Collider>())
+        if (c->gameObject().tag == "Pickable") row.push_back(&c->gameObject());
+    float x = -90;
+    for (int k = 1; k < copies; ++k) {
+        for (GameObject* original : row) {
+            GameObject* copy = scene.Instantiate(*original, original->transform().parent());
+            const Vector3 at = original->transform().position();
+            copy->transform().SetPosition({x, at.y, -93.0f});
+            x += 6;
+        }
+        for (GameObject* original : animals) {
+            GameObject* copy = scene.Instantiate(*original, original->transform().parent());
+            copy->transform().SetPosition(original->transform().position() + Vector3{0.3f * k, 0, 0.2f * k});
+        }
+    }
+}
+
+void BM_MissionScale(benchmark::State& state) {
+    static Session session;
+    const int copies = static_cast<int>(state.range(0));
+    long frames = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        auto engine = std::make_unique<Engine>();
+        LoadLevel(*engine, 0);
+        AddCopies(*engine, copies);
+        auto driver = playdriver::AttachPlayDriver(*engine);
+        const double start = CpuSeconds();
+        int n = 0;
+        while (driver->outcome() != playdriver::PlayOutcome::Passed && n < 60 * 200) {
+            engine->Step(kFrame);
+            ++n;
+        }
+        const double w = CpuSeconds() - start;
+        state.SetIterationTime(w);
+        wall += w;
+        frames += n;
+        if (driver->outcome() != playdriver::PlayOutcome::Passed)
+            state.SkipWithError("the level was not passed");
+    }
+    state.counters["us_per_frame"] = wall * 1e6 / static_cast<double>(std::max(frames, 1L));
+}
+BENCHMARK(BM_MissionScale)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -173,3 +173,25 @@ TEST_F(NavigationTest, WithoutAMeshAgentsStayPutAndSayWhyOnce) {
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 5));
     EXPECT_FALSE(agent->SetDestination({std::nanf(""), 0, 0}));
 }
+
+// Meshes are kept by the geometry they were built from: the same geometry again gives the same
+// mesh, and changed geometry never gets an old one.
+TEST_F(NavigationTest, ARebuildFollowsTheGeometryWhetherKeptOrNew) {
+    LoadArena();
+    GameObject* wall = world.engine().FindByPath("Wall");
+    std::vector<Vector3> corners;
+    auto detours = [&] {
+        EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, corners));
+        return corners.size() > 2;
+    };
+    ASSERT_TRUE(detours());
+    const int polygons = NavMesh::polygonCount();
+    for (float x : {40.0f, 0.0f, 40.0f}) {
+        wall->transform().SetPosition({x, 1, 0});
+        ASSERT_TRUE(NavMesh::Build());
+        EXPECT_EQ(detours(), x == 0.0f) << x;
+    }
+    LoadArena();
+    EXPECT_TRUE(detours());
+    EXPECT_EQ(NavMesh::polygonCount(), polygons);
+}

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -120,6 +122,57 @@ using RcPtr = std::unique_ptr<T, void (*)(T*)>;
 
 }  // namespace
 
+// A built mesh with the input it was built from.
+struct BuiltNavMesh {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    NavMeshBuildSettings settings;
+    std::vector<unsigned char> data;  // Detour's tile data
+    int polygons = 0;
+};
+
+namespace {
+
+bool SameInput(const BuiltNavMesh& m, const Soup& soup, const NavMeshBuildSettings& st) {
+    const NavMeshBuildSettings& a = m.settings;
+    return a.agentRadius == st.agentRadius && a.agentHeight == st.agentHeight &&
+           a.agentMaxClimb == st.agentMaxClimb && a.agentMaxSlope == st.agentMaxSlope &&
+           a.cellSize == st.cellSize && a.cellHeight == st.cellHeight && m.tris == soup.tris &&
+           m.areas == soup.areas && m.verts.size() == soup.verts.size() &&
+           std::memcmp(m.verts.data(), soup.verts.data(), soup.verts.size() * sizeof(float)) == 0;
+}
+
+// Built meshes by their input: the same geometry with the same settings gives the same mesh, so a
+// scene loaded again (or a fresh engine loading the same scene) takes a copy instead of building.
+// Read-only data shared by every engine of the process.
+class MeshCache {
+public:
+    std::shared_ptr<const BuiltNavMesh> Find(const Soup& soup, const NavMeshBuildSettings& st) {
+        std::lock_guard lock(mutex_);
+        for (auto& m : meshes_)
+            if (SameInput(*m, soup, st)) return m;
+        return nullptr;
+    }
+    void Add(std::shared_ptr<const BuiltNavMesh> m) {
+        std::lock_guard lock(mutex_);
+        if (meshes_.size() >= kMax) meshes_.erase(meshes_.begin());
+        meshes_.push_back(std::move(m));
+    }
+
+private:
+    static constexpr size_t kMax = 8;  // a handful of scenes' meshes
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<const BuiltNavMesh>> meshes_;
+};
+
+MeshCache& Cache() {
+    static MeshCache cache;
+    return cache;
+}
+
+}  // namespace
+
 // --- the system ----------------------------------------------------------------------------------
 
 NavigationSystem::NavigationSystem() : impl_(std::make_unique<NavigationImpl>()) {
@@ -166,6 +219,7 @@ bool NavigationImpl::Build(Engine& engine) {
     Gather(engine.activeScene(), soup);
     Gather(engine.persistentScene(), soup);
     if (soup.tris.empty()) return false;  // a scene without marked geometry needs no mesh
+    if (auto built = Cache().Find(soup, st)) return Load(*built);
     const int nverts = static_cast<int>(soup.verts.size() / 3);
     const int ntris = static_cast<int>(soup.tris.size() / 3);
 
@@ -263,6 +317,31 @@ bool NavigationImpl::Build(Engine& engine) {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("packing the mesh");
+    auto built = std::make_shared<BuiltNavMesh>();
+    built->verts = std::move(soup.verts);
+    built->tris = std::move(soup.tris);
+    built->areas = std::move(soup.areas);
+    built->settings = st;
+    built->data.assign(data, data + dataSize);
+    built->polygons = pmesh->npolys;
+    dtFree(data);
+    if (!Load(*built)) return false;
+    Cache().Add(std::move(built));
+    return true;
+}
+
+bool NavigationImpl::Load(const BuiltNavMesh& built) {
+    auto fail = [](const char* stage) {
+        Log::Error(std::string("Navigation: building the navigation mesh failed while ") + stage +
+                   "; there is no navigation mesh");
+        return false;
+    };
+    const NavMeshBuildSettings& st = settings;
+    // The mesh owns and frees its own copy of the data.
+    const int dataSize = static_cast<int>(built.data.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
+    if (!data) return fail("loading the mesh");
+    std::memcpy(data, built.data.data(), built.data.size());
     mesh.reset(dtAllocNavMesh());
     // On failure the mesh does not take the data over.
     if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
@@ -283,7 +362,7 @@ bool NavigationImpl::Build(Engine& engine) {
     filter.setIncludeFlags(kWalkFlag);
     filter.setExcludeFlags(0);
     *crowd->getEditableFilter(0) = filter;
-    polygons = pmesh->npolys;
+    polygons = built.polygons;
     warnedNoMesh = false;
     return true;
 }

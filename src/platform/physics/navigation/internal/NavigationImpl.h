@@ -15,6 +15,7 @@ namespace br {
 
 class Engine;
 class NavMeshAgent;
+struct BuiltNavMesh;
 
 struct NavigationImpl {
     NavMeshBuildSettings settings;
@@ -29,7 +30,10 @@ struct NavigationImpl {
     bool warnedNoMesh = false;
     static constexpr int kMaxAgents = 128;
 
+    // Builds from the scene's marked geometry, or takes the mesh built before from the same input.
     bool Build(Engine& engine);
+    // Makes the mesh, its queries and the crowd from built data.
+    bool Load(const BuiltNavMesh& built);
     void Clear();
     // The nearest mesh point within the box of `halfExtents` around `p`.
     bool Nearest(Vector3 p, Vector3 halfExtents, dtPolyRef& ref, Vector3& out) const;
