@@ -28,12 +28,6 @@ void SetText(const Ref<Text>& t, const std::string& s) {
 void SetPlayerCanvas(bool on) {
     if (Getter* g = Getter::instance()) SetActive(g->PlayerCanvas, on);
 }
-// Whole number, halves away from zero, at least two digits.
-std::string TwoDigits(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02ld", std::lround(v));
-    return buf;
-}
 }  // namespace
 
 LevelManager::LevelManager() {
@@ -46,9 +40,11 @@ LevelsData* LevelManager::level() {
 }
 
 std::string LevelManager::FormatTimer(float seconds) {
-    float minutes = std::floor(seconds / 60.0f);
-    float rest = std::fmod(seconds, 60.0f);
-    return TwoDigits(minutes) + ":" + TwoDigits(rest);
+    // Rounding the whole time first keeps the seconds below 60 ("02:00" at 119.7 s, not "01:60").
+    long total = std::lround(seconds);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld", total / 60, total % 60);
+    return buf;
 }
 
 void LevelManager::OnCreate() {
@@ -167,6 +163,8 @@ void LevelManager::SetFirstCheckpointCollider(LevelsData& lvl, bool on) {
 }
 
 void LevelManager::Timer() {
+    // A passed level is over: its clock stops, so running out of time cannot undo the pass.
+    if (LevelPassed) return;
     time -= Time::fixedDeltaTime();
     if (time > 0) {
         SetText(TimerTxt, FormatTimer(time));
@@ -179,6 +177,8 @@ void LevelManager::Timer() {
 }
 
 void LevelManager::levelPassed() {
+    // Time may have run out in this very step; the pass wins and withdraws the offer.
+    SetActive(revivePanel, false);
     SetActive(LevelPassedPanel, true);
     SetPlayerCanvas(false);
     if (Getter* g = Getter::instance()) SetActive(g->LevelPassedSound, true);
@@ -190,6 +190,7 @@ void LevelManager::levelPassed() {
 }
 
 void LevelManager::levelFailed() {
+    if (LevelPassed) return;
     SetActive(LevelFaieldPanel, true);
     SetPlayerCanvas(false);
     if (Getter* g = Getter::instance()) SetActive(g->LevelFailedSound, true);
@@ -215,7 +216,16 @@ void LevelManager::CompleteMethod(bool completed, const std::string& advertiser)
         "Closed rewarded from: " + advertiser + " -> Completed " + (completed ? "True" : "False");
     Log::Info(line);
     Advertising::Get().ScreenLog(line);
-    if (!completed) return;
+    if (!completed) {
+        // A video closed early (or one that could not be shown) ends the offer as its countdown
+        // would: the failed panel and its buttons, never a play with no way on.
+        check = false;
+        if (LevelFailed && !LevelPassed) {
+            SetActive(revivePanel, false);
+            levelFailed();
+        }
+        return;
+    }
     time = 120.0f;
     SetActive(revivePanel, false);
     Getter* g = Getter::instance();

@@ -61,7 +61,7 @@ public:
     void CompleteMethod(bool completed, const std::string& advertiser);
     Routine wait();
 
-    // The timer's text for `seconds` left ("02:05" at 125 s, "01:60" at 119.7 s).
+    // The timer's text for `seconds` left ("02:05" at 125 s, "02:00" at 119.7 s).
     static std::string FormatTimer(float seconds);
 
 private:

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "MissionFixture.h"
@@ -16,10 +18,11 @@ struct TimerCase {
     const char* shown;
 };
 
-TEST(LevelTimerText, MinutesAndSecondsRoundEachPartSeparately) {
+TEST(LevelTimerText, TheWholeTimeIsRoundedBeforeItIsSplit) {
     const TimerCase cases[] = {
-        {125.0f, "02:05"}, {119.7f, "01:60"}, {119.5f, "01:60"}, {119.4f, "01:59"}, {120.0f, "02:00"},
-        {59.5f, "00:60"},  {0.4f, "00:00"},   {61.0f, "01:01"},  {600.0f, "10:00"},
+        {125.0f, "02:05"}, {119.7f, "02:00"}, {119.5f, "02:00"},   {119.4f, "01:59"},
+        {120.0f, "02:00"}, {59.5f, "01:00"},  {0.4f, "00:00"},     {0.5f, "00:01"},
+        {61.0f, "01:01"},  {600.0f, "10:00"}, {6000.0f, "100:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(LevelManager::FormatTimer(c.seconds), c.shown) << c.seconds;
 }
@@ -201,19 +204,75 @@ TEST_F(LevelManagerTest, SellItemsNeedsTheWholeInventory) {
     EXPECT_TRUE(FirstCheckpointOpen());
 }
 
-TEST_F(LevelManagerTest, TimeRunningOutAfterAPassStillOffersAndThenFails) {
+TEST_F(LevelManagerTest, APassedLevelStopsItsTimerAndCannotBeFailed) {
     Build({Lv(), Lv(1, 0, 1, {})}, 1);
     Step();
     world.engine().Destroy(Checkpoint(1, 0));
     Step(2);
     ASSERT_TRUE(manager->LevelPassed);
-    Step(50);
-    EXPECT_TRUE(revivePanel->activeSelf());
-    EXPECT_TRUE(passedPanel->activeSelf());
-    Step(5 * 50 + 1);
+    const float left = manager->time;
+    const std::string shown = timer->text;
+    Step(6 * 50);
+    EXPECT_FLOAT_EQ(manager->time, left);
+    EXPECT_EQ(timer->text, shown);
     EXPECT_FALSE(revivePanel->activeSelf());
-    EXPECT_TRUE(failedPanel->activeSelf());
+    EXPECT_FALSE(manager->LevelFailed);
+    manager->levelFailed();  // the watcher's call
+    EXPECT_FALSE(failedPanel->activeSelf());
+    EXPECT_FALSE(failedSound->activeSelf());
+    EXPECT_TRUE(passedPanel->activeSelf());
 }
+
+TEST_F(LevelManagerTest, APassInTheStepThatRunsOutOfTimeWithdrawsTheOffer) {
+    Build({Lv(), Lv(1, 0, 1, {})}, 1);
+    Step(48);
+    world.engine().Destroy(Checkpoint(1, 0));
+    Step(2);  // destroyed at the end of step 49; step 50 runs out of time and passes
+    ASSERT_TRUE(manager->LevelPassed);
+    EXPECT_FALSE(revivePanel->activeSelf());
+    Step(6 * 50);
+    EXPECT_FALSE(failedPanel->activeSelf());
+    EXPECT_TRUE(passedPanel->activeSelf());
+}
+
+// A video that is not completed ends the offer as the countdown would, whether the player closed
+// it while the countdown ran, it reported a skip after the countdown had expired, or it could not be
+// shown at all.
+struct UncompletedVideoCase {
+    const char* name;
+    std::optional<RewardedResult> outcome;
+    int closeByPlayerAfterSteps;  // < 0: the video closes by itself
+};
+
+class UncompletedVideo : public MissionTest, public ::testing::WithParamInterface<UncompletedVideoCase> {};
+
+TEST_P(UncompletedVideo, EndsTheOfferWithTheFailedPanel) {
+    Build({Lv(), Lv(1, 0, 0, {})}, 1);
+    Step();
+    ASSERT_TRUE(revivePanel->activeSelf());
+    auto& ads = dynamic_cast<LocalAdvertising&>(Advertising::Get());
+    ads.SetRewardedOutcome(GetParam().outcome);
+    manager->Revive();
+    if (GetParam().closeByPlayerAfterSteps >= 0) {
+        Step(GetParam().closeByPlayerAfterSteps);
+        EXPECT_FALSE(failedPanel->activeSelf());
+        ASSERT_TRUE(ads.CloseFullScreenAd());
+    }
+    ASSERT_TRUE(world.RunUntil([&] { return failedPanel->activeSelf(); }, 60.0f));
+    EXPECT_TRUE(world.LogContains(" -> Completed False"));
+    EXPECT_FALSE(revivePanel->activeSelf());
+    EXPECT_FALSE(manager->check);
+    EXPECT_TRUE(failedSound->activeSelf());
+    EXPECT_EQ(timer->text, "00:00");
+    EXPECT_TRUE(manager->IsInvoking("showAds"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelManagerTest, UncompletedVideo,
+                         ::testing::Values(UncompletedVideoCase{"ClosedEarly", std::nullopt, 10},
+                                           UncompletedVideoCase{"SkippedAfterTheCountdown",
+                                                                RewardedResult::Skipped, -1},
+                                           UncompletedVideoCase{"NotShown", RewardedResult::Failed, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelManagerTest, DecliningTheReviveFails) {
     Build({Lv(), Lv(1, 0, 1, {})}, 1);
