@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "content/ChallengeCatalogue.h"
 #include "content/ScenePieces.h"
+#include "menus/GDK_LevelSelection.h"
+#include "menus/SurvivalStart.h"
 #include "missions/LevelSelectionManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiBuilders.h"
+#include "session/GDK_SoundController.h"
+#include "session/GameManager.h"
 #include "session/SaveData.h"
 
 namespace br::content {
@@ -44,6 +49,83 @@ Vector2 MissionButtonOffset(int index, int missions) {
     return {x, y};
 }
 
+namespace {
+
+// A click that shows `show` in place of `hide`.
+std::function<void()> SwitchPanels(GameObject* hide, GameObject* show) {
+    Ref<GameObject> from(hide), to(show);
+    return [from, to] {
+        if (GameManager::Instance().IsSFXControllerAvailable())
+            GDK_SoundController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
+        if (GameObject* g = from.get()) g->SetActive(false);
+        if (GameObject* g = to.get()) g->SetActive(true);
+    };
+}
+
+// The challenges: the kit level selection's grid, its description and its next and back buttons.
+// The selection's component sits on the panel, so it builds its grid when the panel is first shown.
+GameObject* BuildChallengesPanel(Scene& scene, Transform& canvas) {
+    const Vector2 size = MissionPanelSize(kChallengeCount) + Vector2{0, 60};
+    GameObject* panel = MakePanel(canvas, "Challenges", UiPlace::Box({0.5f, 0.5f}, size, {0, -30}));
+    auto* selection = panel->AddComponent<GDK_LevelSelection>();
+    selection->PreviousScene = Scenes::MainMenu;
+    selection->NextScene = Scenes::GamePlay;
+    selection->EnableLoadingScreen = true;
+    selection->EnableLevelInfo = true;
+    selection->EnableDynamicLabels = true;
+    Transform& t = panel->transform();
+    MakeText(t, "Title", "Challenges", UiPlace::Row(1, 60, -45), 40, palette::kTitle);
+    GameObject* info = MakePanel(t, "Info", UiPlace::Row(1, 44, -100, 40), {0, 0, 0, 0.25f});
+    selection->InfoPanel = info;
+    selection->InfoText = MakeText(info->transform(), "Text", "", UiPlace::Fill(4), 22);
+
+    GameObject* grid = scene.CreateObject("Levels", &t);
+    Place(*grid, UiPlace::Fill());
+    selection->LevelsPanel = grid;
+    for (int i = 0; i < kChallengeCount; ++i) {
+        const ChallengeEntry& e = kChallenges[static_cast<size_t>(i)];
+        MakeButton(grid->transform(), "Level" + std::to_string(i + 1), e.name,
+                   UiPlace::Box({0.5f, 0.5f}, kMissionButtonSize,
+                                MissionButtonOffset(i, kChallengeCount) - Vector2{0, 30}),
+                   {}, palette::kButton, 44);
+        selection->LevelInfo.push_back(std::string(e.name) + ": " + e.description);
+    }
+    GameObject* frame = MakePanel(t, "Highlight", UiPlace::Fill(), {1.0f, 0.86f, 0.35f, 0.30f});
+    frame->GetComponent<Image>()->raycastTarget = false;
+    selection->HighlightState = frame;
+
+    // The session learns that this visit of the gameplay scene plays challenges, then the
+    // selection moves on.
+    Ref<GDK_LevelSelection> sel(selection);
+    MakeButton(
+        t, "Play", "Play", UiPlace::Box({0.5f, 0}, {200, 54}, {110, 50}),
+        [sel] {
+            GDK_LevelSelection* s = sel.get();
+            if (!s || s->StartLoadNextScene) return;
+            GameManager::Instance().ChallengeVisit = true;
+            s->NextButton();
+        },
+        palette::kAccept);
+    MakeButton(t, "Back", "Back", UiPlace::Box({0.5f, 0}, {200, 54}, {-110, 50}),
+               Call(selection, &GDK_LevelSelection::BackButton), palette::kQuiet);
+    return panel;
+}
+
+GameObject* BuildSurvivalPanel(Transform& canvas) {
+    GameObject* panel = MakePanel(canvas, "Survival", UiPlace::Box({0.5f, 0.5f}, {760, 360}, {0, -30}));
+    auto* start = panel->AddComponent<SurvivalStart>();
+    Transform& t = panel->transform();
+    MakeText(t, "Title", kSurvivalChallenge.name, UiPlace::Row(1, 60, -45), 40, palette::kTitle);
+    MakeText(t, "Text", kSurvivalChallenge.description, UiPlace::Box({0.5f, 0.5f}, {700, 120}, {0, 20}), 26);
+    MakeButton(t, "Play", "Play", UiPlace::Box({0.5f, 0}, {200, 54}, {110, 50}),
+               Call(start, &SurvivalStart::Play), palette::kAccept);
+    MakeButton(t, "Back", "Back", UiPlace::Box({0.5f, 0}, {200, 54}, {-110, 50}),
+               Call(start, &SurvivalStart::Back), palette::kQuiet);
+    return panel;
+}
+
+}  // namespace
+
 void BuildLevelSelectionScene(Scene& scene) {
     AddSunAndSky(scene);
     AddCountryside(scene, -40, 240);
@@ -63,12 +145,30 @@ void BuildLevelSelectionScene(Scene& scene) {
             MakeButton(t, "Mission" + std::to_string(i), "Mission " + std::to_string(i + 1),
                        UiPlace::Box({0.5f, 0.5f}, kMissionButtonSize, MissionButtonOffset(i, kMissionCount)),
                        Call(manager, &LevelSelectionManager::selectLevel, static_cast<std::int32_t>(i)));
+        // A mission, not a challenge, is played on the next visit of the gameplay scene.
+        button->AddListener([] { GameManager::Instance().ChallengeVisit = false; });
         // Locked until the save record says otherwise (the manager decides at its first frame).
         button->interactable = i == 0;
         manager->levl.push_back(Level{button});
     }
     MakeButton(t, "Back", "Back", UiPlace::Box({0.5f, 0}, {200, 54}, {0, 50}),
                Call(manager, &LevelSelectionManager::back), palette::kQuiet);
+
+    GameObject* challenges = BuildChallengesPanel(scene, canvas->transform());
+    GameObject* survival = BuildSurvivalPanel(canvas->transform());
+    MakeButton(t, "Challenges", "Challenges", UiPlace::Box({1, 0}, {200, 54}, {-130, 50}),
+               SwitchPanels(panel, challenges));
+    MakeButton(challenges->transform(), "Missions", "Missions", UiPlace::Box({1, 0}, {200, 54}, {-130, 50}),
+               SwitchPanels(challenges, panel));
+
+    // Survival from the main menu offers the survival challenge; coming back from a challenge
+    // shows the challenges; anything else the missions.
+    const GameManager& session = GameManager::Instance();
+    const bool offerSurvival = session.CurrentGameMode == GameMode::SurvivalMode;
+    const bool backFromChallenge = session.ChallengeVisit && session.SessionStartScene != Scenes::MainMenu;
+    survival->SetActive(offerSurvival);
+    challenges->SetActive(!offerSurvival && backFromChallenge);
+    panel->SetActive(!offerSurvival && !backFromChallenge);
 }
 
 }  // namespace br::content

@@ -1,8 +1,14 @@
 #pragma once
-// Build index 2: the mission level selection, one button per mission (kMissionCount).
+// Build index 2: the level selection, with three panels. "Missions": one button per mission
+// (kMissionCount). "Challenges": the kit's level grid of the challenges (ChallengeCatalogue.h).
+// "Survival": the survival challenge, offered instead of both when the main menu chose survival.
+// Coming back from a challenge shows the challenges, otherwise the missions are shown first.
 //
 // Click paths: Canvas/Missions/Mission0, Mission1, ... (mission index 0 first; pressable when
-// unlocked), Canvas/Missions/Back.
+// unlocked), Canvas/Missions/Back, Canvas/Missions/Challenges (switches panels);
+// Canvas/Challenges/Levels/1, 2, ... (challenge 1 first, named by the grid when the panel is first
+// shown), Canvas/Challenges/Play, Canvas/Challenges/Back, Canvas/Challenges/Missions;
+// Canvas/Survival/Play, Canvas/Survival/Back.
 #include "platform/core/Math.h"
 
 namespace br {
