@@ -10,6 +10,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/FolderLock.h"
 #include "platform/packages/dialogs/NativeDialogs.h"
+#include "session/Belongings.h"
 #include "session/SaveData.h"
 #include "session/SaveFileCodec.h"
 #include "session/SaveIntegrityKey.h"
@@ -72,6 +73,12 @@ void LeaveFileAlone(const std::string& why) {
     TellPlayerOnce();
 }
 
+// A purchase journalled beside the save file is settled against the file as the last run left it,
+// so before this run reads or writes the file.
+void SettleBelongingsFirst() {
+    (void)Belongings::Instance();
+}
+
 }  // namespace
 
 std::string SaveLoadManager::GetFilePath() {
@@ -101,6 +108,7 @@ std::string SaveLoadManager::GetHashedData(const std::string& gamedatacontents) 
 
 bool SaveLoadManager::SaveGame() {
     try {
+        SettleBelongingsFirst();
         const std::string path = GetFilePath();
         Log::Info("Saving Contents: <color=Green>Successful</color>" + path);
         if (Session().fileOff) {
@@ -134,6 +142,7 @@ bool SaveLoadManager::SaveGame() {
 
 void SaveLoadManager::LoadGame() {
     try {
+        SettleBelongingsFirst();
         const std::string path = GetFilePath();
         const std::string folder = Application::persistentDataPath();
         if (FolderLock::HeldFor(folder)) Files::RemoveLeftoverTemporaries(folder);
@@ -191,6 +200,7 @@ void SaveLoadManager::SetDefaultsAndSave(const std::string& path) {
 
 void SaveLoadManager::ResetSavedGame() {
     try {
+        SettleBelongingsFirst();
         const std::string path = GetFilePath();
         if (!Files::Exists(path)) return;
         // A file this session cannot use is not the player's to lose by a reset either.
