@@ -62,13 +62,11 @@ public:
 
     void Add(std::shared_ptr<WebRequest> request) {
         std::lock_guard lock(mutex_);
-        if (!multi_) {
-            GlobalInit();
-            multi_ = curl_multi_init();
-            thread_ = std::thread([this] { Run(); });
-        }
+        // The library's start-up (TLS included) takes milliseconds: it happens on the network
+        // thread, which picks up what was queued meanwhile.
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         incoming_.push_back(std::move(request));
-        curl_multi_wakeup(multi_);
+        if (multi_) curl_multi_wakeup(multi_);
     }
 
     void Wake() {
@@ -78,6 +76,20 @@ public:
 
 private:
     void Run() {
+        GlobalInit();
+        CURLM* multi = curl_multi_init();
+        {
+            std::lock_guard lock(mutex_);
+            multi_ = multi;
+        }
+        if (!multi) {
+            // Nothing can be fetched: what is queued now ends here, the rest with the engine.
+            std::lock_guard lock(mutex_);
+            for (auto& r : incoming_)
+                r->Finish(WebResult::NetworkError, 0, "the network library could not start");
+            incoming_.clear();
+            return;
+        }
         std::vector<std::unique_ptr<Transfer>> live;
         for (;;) {
             std::vector<std::shared_ptr<WebRequest>> fresh;
@@ -182,7 +194,7 @@ private:
     }
 
     std::mutex mutex_;
-    CURLM* multi_ = nullptr;                             // made once under mutex_, then the thread's
+    CURLM* multi_ = nullptr;  // set once by the thread under mutex_; woken from any thread
     std::vector<std::shared_ptr<WebRequest>> incoming_;  // guarded by mutex_
     bool stop_ = false;                                  // guarded by mutex_
     std::thread thread_;
