@@ -1,7 +1,9 @@
 #pragma once
 // The audio model: clips and sources. Headless, playback advances with unscaled time at the end
 // of every frame; the window front end mixes the same sources to the sound device.
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,25 @@
 
 namespace br {
 
-// Mono samples at `sampleRate`; a clip without samples still has a length (silence).
+// Mono samples at `sampleRate`; a clip without samples still has a length (silence). The samples
+// are given at once, or made by `synthesize` the first time Samples() is asked for them: the
+// headless game only needs a clip's length, so what nothing hears is never made.
 struct AudioClipData {
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;
     float lengthSeconds = 0;
+    std::function<std::vector<float>()> synthesize;
+
+    // The samples, made on the first call when there is a synthesiser (safe from any thread).
+    const std::vector<float>& Samples() const {
+        if (synthesize) std::call_once(made_, [this] { samples_ = synthesize(); });
+        return synthesize ? samples_ : samples;
+    }
+
+private:
+    mutable std::once_flag made_;
+    mutable std::vector<float> samples_;
 };
 using AudioClip = std::shared_ptr<const AudioClipData>;
 // A clip of `seconds` of silence (scenes whose sounds are not loaded, tests).

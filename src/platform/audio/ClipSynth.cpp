@@ -34,7 +34,7 @@ double NoteHz(int midi) {
 // A buffer that notes are written into; in a looping buffer, tails run on from the start.
 class Track {
 public:
-    Track(double seconds, bool loops) : samples_(static_cast<size_t>(seconds * kRate), 0.0f), loops_(loops) {}
+    Track(double seconds, bool loops) : samples_(SampleCount(seconds), 0.0f), loops_(loops) {}
 
     // Walks the buffer from a start time; a looping buffer wraps around, another one ends.
     class Cursor {
@@ -137,17 +137,14 @@ public:
         }
     }
 
-    AudioClip Finish(const char* name, float peak) {
+    static size_t SampleCount(double seconds) { return static_cast<size_t>(seconds * kRate); }
+
+    std::vector<float> Finish(float peak) {
         float m = 0;
         for (float s : samples_) m = std::max(m, std::fabs(s));
         if (m > 0)
             for (float& s : samples_) s *= peak / m;
-        auto clip = std::make_shared<AudioClipData>();
-        clip->name = name;
-        clip->sampleRate = kRate;
-        clip->lengthSeconds = static_cast<float>(samples_.size()) / kRate;
-        clip->samples = std::move(samples_);
-        return clip;
+        return std::move(samples_);
     }
 
 private:
@@ -155,10 +152,11 @@ private:
     bool loops_;
 };
 
-AudioClip MakeMenuMusic() {
+constexpr double kMenuBeat = 60.0 / 96.0, kMenuMusicSeconds = kMenuBeat * 32;
+std::vector<float> MakeMenuMusic() {
     // C major, 96 beats a minute, eight bars: I vi IV V I vi ii V, soft pads, an arpeggio and a bell tune.
-    const double beat = 60.0 / 96.0;
-    Track t(beat * 32, true);
+    const double beat = kMenuBeat;
+    Track t(kMenuMusicSeconds, true);
     const int chords[8][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
                               {60, 64, 67}, {57, 60, 64}, {50, 53, 57}, {55, 59, 62}};
     const int melody[32] = {76, 0, 74, 72, 72, 0, 71, 72, 76, 0, 77, 76, 74, 0, 71, 74,
@@ -175,13 +173,14 @@ AudioClip MakeMenuMusic() {
     for (int i = 0; i < 32; ++i)
         if (melody[i])
             t.Tone(i * beat, beat * 1.8, NoteHz(melody[i]), 0.16f, {1, 0, 0.25f, 0, 0.1f}, 0.005, 0.6);
-    return t.Finish("MenuMusic", 0.7f);
+    return t.Finish(0.7f);
 }
 
-AudioClip MakeGamePlayMusic() {
+constexpr double kGameBeat = 60.0 / 128.0, kGamePlayMusicSeconds = kGameBeat * 32;
+std::vector<float> MakeGamePlayMusic() {
     // A minor, 128 beats a minute, eight bars: Am F C G, eighth-note bass, drums and a lead line.
-    const double beat = 60.0 / 128.0;
-    Track t(beat * 32, true);
+    const double beat = kGameBeat;
+    Track t(kGamePlayMusicSeconds, true);
     Noise noise(7);
     const int roots[4] = {45, 41, 48, 43};
     const int lead[16] = {69, 72, 76, 74, 72, 69, 67, 69, 72, 71, 69, 67, 64, 67, 71, 74};
@@ -206,58 +205,64 @@ AudioClip MakeGamePlayMusic() {
                        0.004);
             }
     }
-    return t.Finish("GamePlayMusic", 0.7f);
+    return t.Finish(0.7f);
 }
 
-AudioClip MakeSplashChime() {
-    Track t(2.2, false);
+constexpr double kSplashChimeSeconds = 2.2;
+std::vector<float> MakeSplashChime() {
+    Track t(kSplashChimeSeconds, false);
     const int notes[3] = {76, 80, 83};
     for (int i = 0; i < 3; ++i)
         t.Tone(i * 0.16, 2.2 - i * 0.16, NoteHz(notes[i]), 0.3f, {1, 0, 0.4f, 0, 0.2f, 0, 0.1f}, 0.003, 0.7);
-    return t.Finish("GameSplash", 0.85f);
+    return t.Finish(0.85f);
 }
 
-AudioClip MakeButtonClick() {
-    Track t(0.06, false);
+constexpr double kButtonClickSeconds = 0.06;
+std::vector<float> MakeButtonClick() {
+    Track t(kButtonClickSeconds, false);
     Noise noise(3);
     t.Tone(0, 0.05, 1700, 0.5f, {1, 0.3f}, 0.001, 0.012);
     t.Burst(0, 0.02, 0.4f, 8000, 0.004, noise, true);
-    return t.Finish("ButtonPress", 0.8f);
+    return t.Finish(0.8f);
 }
 
-AudioClip MakeCountdownBeep() {
-    Track t(0.18, false);
+constexpr double kCountdownBeepSeconds = 0.18;
+std::vector<float> MakeCountdownBeep() {
+    Track t(kCountdownBeepSeconds, false);
     t.Tone(0, 0.18, 880, 0.5f, {1, 0.15f}, 0.004, 0.5);
-    return t.Finish("CountDown", 0.8f);
+    return t.Finish(0.8f);
 }
 
-AudioClip MakePurchase() {
-    Track t(0.7, false);
+constexpr double kPurchaseSeconds = 0.7;
+std::vector<float> MakePurchase() {
+    Track t(kPurchaseSeconds, false);
     t.Tone(0, 0.12, NoteHz(83), 0.4f, {1, 0, 0.33f, 0, 0.2f}, 0.002, 0.2);
     t.Tone(0.09, 0.6, NoteHz(88), 0.4f, {1, 0, 0.33f, 0, 0.2f}, 0.002, 0.25);
-    return t.Finish("VirtualItemPurchase", 0.85f);
+    return t.Finish(0.85f);
 }
 
-AudioClip MakeLevelComplete() {
-    Track t(2.0, false);
+constexpr double kLevelCompleteSeconds = 2.0;
+std::vector<float> MakeLevelComplete() {
+    Track t(kLevelCompleteSeconds, false);
     const int run[4] = {60, 64, 67, 72};
     for (int i = 0; i < 4; ++i)
         t.Tone(i * 0.12, 0.3, NoteHz(run[i]), 0.3f, {1, 0.5f, 0.3f, 0.15f}, 0.005, 0.2);
     for (int n : {72, 76, 79, 84})
         t.Tone(0.5, 1.5, NoteHz(n), 0.18f, {1, 0.5f, 0.3f, 0.15f}, 0.01, 0.6, 0.003);
-    return t.Finish("LevelComplete", 0.85f);
+    return t.Finish(0.85f);
 }
 
-AudioClip MakeLevelFailed() {
-    Track t(1.9, false);
+constexpr double kLevelFailedSeconds = 1.9;
+std::vector<float> MakeLevelFailed() {
+    Track t(kLevelFailedSeconds, false);
     const int fall[4] = {67, 66, 65, 64};
     for (int i = 0; i < 3; ++i)
         t.Tone(i * 0.35, 0.38, NoteHz(fall[i]), 0.3f, {1, 0.7f, 0.5f, 0.3f}, 0.02, 0.4);
     t.Tone(1.05, 0.85, NoteHz(fall[3]), 0.3f, {1, 0.7f, 0.5f, 0.3f}, 0.02, 0.5, 0.012);
-    return t.Finish("LevelFailed", 0.85f);
+    return t.Finish(0.85f);
 }
 
-AudioClip MakeSteps(const char* name, double period, float brightness, std::uint32_t seed) {
+std::vector<float> MakeSteps(double period, float brightness, std::uint32_t seed) {
     // Two steps a period (left, right), each a soft thud with a scuff of grit; the loop has no seam.
     Track t(period, true);
     Noise noise(seed);
@@ -267,7 +272,7 @@ AudioClip MakeSteps(const char* name, double period, float brightness, std::uint
         t.Burst(at, 0.09, 0.35f, 700 + 900 * brightness, 0.03, noise);
         t.Burst(at + 0.01, 0.06, 0.12f * brightness, 4000, 0.02, noise, true);
     }
-    return t.Finish(name, 0.8f);
+    return t.Finish(0.8f);
 }
 
 struct Entry {
@@ -283,47 +288,57 @@ const Entry kEntries[] = {
     {"WalkingSteps", &ClipSynth::WalkingSteps},   {"RunningSteps", &ClipSynth::RunningSteps},
 };
 
+// A clip whose length is known at once and whose samples are made when something first reads them.
+AudioClip Lazy(const char* name, double seconds, std::vector<float> (*make)()) {
+    auto clip = std::make_shared<AudioClipData>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->lengthSeconds = static_cast<float>(Track::SampleCount(seconds)) / kRate;
+    clip->synthesize = make;
+    return clip;
+}
+
 }  // namespace
 
-// Each clip is made once per process (thread-safe statics) and shared read-only.
+// Each clip is one object per process (thread-safe statics), shared read-only.
 AudioClip ClipSynth::MenuMusic() {
-    static const AudioClip clip = MakeMenuMusic();
+    static const AudioClip clip = Lazy("MenuMusic", kMenuMusicSeconds, &MakeMenuMusic);
     return clip;
 }
 AudioClip ClipSynth::GamePlayMusic() {
-    static const AudioClip clip = MakeGamePlayMusic();
+    static const AudioClip clip = Lazy("GamePlayMusic", kGamePlayMusicSeconds, &MakeGamePlayMusic);
     return clip;
 }
 AudioClip ClipSynth::SplashChime() {
-    static const AudioClip clip = MakeSplashChime();
+    static const AudioClip clip = Lazy("GameSplash", kSplashChimeSeconds, &MakeSplashChime);
     return clip;
 }
 AudioClip ClipSynth::ButtonClick() {
-    static const AudioClip clip = MakeButtonClick();
+    static const AudioClip clip = Lazy("ButtonPress", kButtonClickSeconds, &MakeButtonClick);
     return clip;
 }
 AudioClip ClipSynth::CountdownBeep() {
-    static const AudioClip clip = MakeCountdownBeep();
+    static const AudioClip clip = Lazy("CountDown", kCountdownBeepSeconds, &MakeCountdownBeep);
     return clip;
 }
 AudioClip ClipSynth::Purchase() {
-    static const AudioClip clip = MakePurchase();
+    static const AudioClip clip = Lazy("VirtualItemPurchase", kPurchaseSeconds, &MakePurchase);
     return clip;
 }
 AudioClip ClipSynth::LevelComplete() {
-    static const AudioClip clip = MakeLevelComplete();
+    static const AudioClip clip = Lazy("LevelComplete", kLevelCompleteSeconds, &MakeLevelComplete);
     return clip;
 }
 AudioClip ClipSynth::LevelFailed() {
-    static const AudioClip clip = MakeLevelFailed();
+    static const AudioClip clip = Lazy("LevelFailed", kLevelFailedSeconds, &MakeLevelFailed);
     return clip;
 }
 AudioClip ClipSynth::WalkingSteps() {
-    static const AudioClip clip = MakeSteps("WalkingSteps", 1.0, 0.3f, 11);
+    static const AudioClip clip = Lazy("WalkingSteps", 1.0, [] { return MakeSteps(1.0, 0.3f, 11); });
     return clip;
 }
 AudioClip ClipSynth::RunningSteps() {
-    static const AudioClip clip = MakeSteps("RunningSteps", 0.6, 1.0f, 13);
+    static const AudioClip clip = Lazy("RunningSteps", 0.6, [] { return MakeSteps(0.6, 1.0f, 13); });
     return clip;
 }
 

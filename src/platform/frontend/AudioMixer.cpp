@@ -6,12 +6,15 @@
 namespace br::frontend {
 
 void AudioMixer::Update(const std::vector<VoiceState>& sources, bool listenerPaused) {
+    // Clips made on first use are made here, before the sound device's thread waits on the lock.
+    for (const VoiceState& s : sources)
+        if (s.clip && (s.playing || s.paused)) s.clip->Samples();
     std::lock_guard lock(mutex_);
     paused_ = listenerPaused;
     std::vector<Voice> next;
     next.reserve(sources.size());
     for (const VoiceState& s : sources) {
-        if (!s.clip || s.clip->samples.empty() || s.clip->sampleRate <= 0) continue;
+        if (!s.clip || s.clip->Samples().empty() || s.clip->sampleRate <= 0) continue;
         if (!s.playing && !s.paused) continue;  // stopped: nothing to keep
         auto it =
             std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.state.id == s.id; });
@@ -41,7 +44,7 @@ void AudioMixer::Mix(float* out, int frames, int channels) {
     if (paused_) return;
     for (Voice& v : voices_) {
         if (!v.state.playing || v.finished) continue;
-        const std::vector<float>& s = v.state.clip->samples;
+        const std::vector<float>& s = v.state.clip->Samples();
         const double len = static_cast<double>(s.size());
         const double step = static_cast<double>(v.state.clip->sampleRate) / rate_;
         const float target = std::clamp(v.state.volume, 0.0f, 1.0f);

@@ -1,6 +1,9 @@
 // Audio sources headless: play, pause, unpause, stop, loop, and the listener's pause switch.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/audio/Audio.h"
 #include "platform/core/Time.h"
 #include "support/HeadlessWorld.h"
@@ -110,4 +113,34 @@ TEST(Audio, DestroyedSourcesLeaveTheMixer) {
     Destroy(&s->gameObject());
     world.Frames(2);
     EXPECT_TRUE(sys.sources().empty());
+}
+
+// A synthesised clip plays headless by its length alone; its samples are made once, on the first
+// read, also when two threads read at the same time.
+TEST(Audio, ASynthesisedClipIsMadeOnceWhenFirstRead) {
+    test::HeadlessWorld world(50);
+    world.LoadWith([](Scene&) {});
+    std::atomic<int> made{0};
+    auto data = std::make_shared<AudioClipData>();
+    data->name = "tone";
+    data->lengthSeconds = 0.1f;
+    data->synthesize = [&made] {
+        ++made;
+        return std::vector<float>(4410, 0.5f);
+    };
+    auto* s = CreateObject("speaker")->AddComponent<AudioSource>();
+    s->clip = data;
+    s->Play();
+    world.Frames(10);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(made, 0);
+    const AudioClip clip = data;
+    const std::vector<float>* seen[2] = {};
+    std::thread other([&] { seen[1] = &clip->Samples(); });
+    seen[0] = &clip->Samples();
+    other.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0]->size(), 4410u);
+    EXPECT_TRUE(data->samples.empty());  // given samples stay as they were
 }

@@ -55,17 +55,18 @@ TEST(ClipSynth, EveryClipIsMadeOnceAudibleAndWithinRange) {
         EXPECT_EQ(clip, ClipSynth::ByName(name));  // shared, not made again
         EXPECT_EQ(clip->name, name);
         EXPECT_EQ(clip->sampleRate, 44100);
-        EXPECT_NEAR(clip->lengthSeconds, static_cast<float>(clip->samples.size()) / 44100.0f, 1e-4f);
+        // The length is known before the samples are made, and matches them to the sample.
+        EXPECT_EQ(static_cast<size_t>(std::lround(clip->lengthSeconds * 44100.0f)), clip->Samples().size());
         float peak = 0;
         double energy = 0;
-        for (float s : clip->samples) {
+        for (float s : clip->Samples()) {
             ASSERT_TRUE(std::isfinite(s));
             peak = std::max(peak, std::fabs(s));
             energy += static_cast<double>(s) * s;
         }
         EXPECT_LE(peak, 0.9f);
         EXPECT_GE(peak, 0.6f);
-        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->samples.size())), 0.01);
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(clip->Samples().size())), 0.01);
     }
     EXPECT_EQ(ClipSynth::ByName("Nothing"), nullptr);
     EXPECT_EQ(ClipSynth::ButtonClick(), ClipSynth::ByName("ButtonPress"));
@@ -79,7 +80,7 @@ TEST(ClipSynth, EveryClipIsMadeOnceAudibleAndWithinRange) {
     // Looping clips have no click at the seam: the jump from the last sample to the first is no
     // bigger than the largest jump inside the clip.
     for (AudioClip loop : {ClipSynth::MenuMusic(), ClipSynth::GamePlayMusic(), ClipSynth::WalkingSteps()}) {
-        const auto& s = loop->samples;
+        const auto& s = loop->Samples();
         float biggest = 0;
         for (size_t i = 1; i < s.size(); ++i) biggest = std::max(biggest, std::fabs(s[i] - s[i - 1]));
         EXPECT_LE(std::fabs(s.front() - s.back()), biggest) << loop->name;
