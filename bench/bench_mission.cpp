@@ -17,9 +17,10 @@
 //   floor, a static plane at its top. Counter sim_per_wall.
 // BM_MissionLoad: a load of the mission scene in a fresh engine after the process's first load
 //   (what every later mission load costs), milliseconds.
-// BM_MissionScale/N: level 0 played by the driver with N copies of the scene's parked car and
-//   truck, its animals and its pickable props (the copies of vehicles and props stand in a row
-//   along the south edge, the animals' in the farm); counter us_per_frame. The cost should grow
+// BM_MissionScale/N/V: level 0 played by the driver with N copies of the scene's parked car and
+//   truck, its animals and its pickable props (V = 0), or of the vehicles only (V = 1); the copies
+//   of vehicles and props stand in a row along the south edge, the animals' in the farm; counter
+//   us_per_frame. The cost should grow
 //   with what moves, not with what exists.
 // Times are the benchmark thread's processor time (one core, unaffected by other load on the
 // machine); "wall" in the counters means that time. At the end the two rates and their ratio are
@@ -428,15 +429,18 @@ void BM_MissionLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_MissionLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// N - 1 more of each parked vehicle, animal and pickable prop of the loaded scene.
-void AddCopies(Engine& engine, int copies) {
+// N - 1 more of each parked vehicle, and unless `vehiclesOnly` of each animal and pickable prop,
+// of the loaded scene.
+void AddCopies(Engine& engine, int copies, bool vehiclesOnly) {
     Scene& scene = engine.activeScene();
     std::vector<GameObject*> row, animals;
     for (const char* p : {content::mission::path::kCar, content::mission::path::kTruck})
         row.push_back(engine.FindByPath(p));
-    for (ChickenAi* c : engine.FindObjectsOfType<ChickenAi>()) animals.push_back(&c->gameObject());
-    for (Collider* c : engine.FindObjectsOfType<Collider>())
-        if (c->gameObject().tag == "Pickable") row.push_back(&c->gameObject());
+    if (!vehiclesOnly) {
+        for (ChickenAi* c : engine.FindObjectsOfType<ChickenAi>()) animals.push_back(&c->gameObject());
+        for (Collider* c : engine.FindObjectsOfType<Collider>())
+            if (c->gameObject().tag == "Pickable") row.push_back(&c->gameObject());
+    }
     float x = -90;
     for (int k = 1; k < copies; ++k) {
         for (GameObject* original : row) {
@@ -460,7 +464,7 @@ void BM_MissionScale(benchmark::State& state) {
     for (auto _ : state) {
         auto engine = std::make_unique<Engine>();
         LoadLevel(*engine, 0);
-        AddCopies(*engine, copies);
+        AddCopies(*engine, copies, state.range(1) != 0);
         auto driver = playdriver::AttachPlayDriver(*engine);
         const double start = CpuSeconds();
         int n = 0;
@@ -477,7 +481,11 @@ void BM_MissionScale(benchmark::State& state) {
     }
     state.counters["us_per_frame"] = wall * 1e6 / static_cast<double>(std::max(frames, 1L));
 }
-BENCHMARK(BM_MissionScale)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Second argument 0: copies of everything; 1: of the parked vehicles only.
+BENCHMARK(BM_MissionScale)
+    ->ArgsProduct({{1, 2, 5, 10}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
