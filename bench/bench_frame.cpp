@@ -6,14 +6,18 @@
 //
 //   build/default/bench/bench_frame
 //
-// Counters: median_ms and p95_ms over 600 frames, meshes_drawn and meshes_culled per frame.
-// LP_NUM_THREADS and SDL_VIDEODRIVER already set in the environment are kept.
+// One run per quality level, and one at the level picked automatically for this renderer (what a
+// player gets at the first start). Counters: median_ms and p95_ms over 600 frames; meshes_drawn,
+// meshes_culled, draw_calls and triangles of the last frame (all world passes: shadow map, view,
+// sky, clouds, minimap). LP_NUM_THREADS and SDL_VIDEODRIVER already set in the environment are kept.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "content/BuildList.h"
@@ -23,11 +27,14 @@
 #include "platform/core/SceneCatalogue.h"
 #include "platform/frontend/FrontEnd.h"
 #include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/ui/Ui.h"
 
 namespace {
 
-void BM_MissionFrame(benchmark::State& state) {
+// `forced`: a level, or nothing for the automatic pick.
+void MissionFrame(benchmark::State& state, std::optional<br::RenderQuality> forced) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LP_NUM_THREADS", "2", 0);
@@ -45,6 +52,9 @@ void BM_MissionFrame(benchmark::State& state) {
         options.height = 720;
         options.vsync = false;
         options.audio = false;
+        options.quality = forced;
+        // The automatic pick happens at a first start: no stored setting.
+        if (!forced) (void)br::Files::Delete(br::Files::Join(data.string(), "graphics.cfg"));
         std::string error;
         auto window = br::frontend::Window::Open(engine, options, &error);
         if (!window) {
@@ -74,6 +84,9 @@ void BM_MissionFrame(benchmark::State& state) {
         state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
         state.counters["meshes_drawn"] = window->stats().meshesDrawn;
         state.counters["meshes_culled"] = window->stats().meshesCulled;
+        state.counters["draw_calls"] = window->stats().drawCalls;
+        state.counters["triangles"] = static_cast<double>(window->stats().triangles);
+        state.SetLabel(std::string("quality ") + br::QualityName(window->stats().quality));
         state.PauseTiming();
         window.reset();
         state.ResumeTiming();
@@ -81,7 +94,12 @@ void BM_MissionFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }
-BENCHMARK(BM_MissionFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MissionFrame, automatic, std::nullopt)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MissionFrame, low, br::RenderQuality::Low)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MissionFrame, medium, br::RenderQuality::Medium)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MissionFrame, high, br::RenderQuality::High)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

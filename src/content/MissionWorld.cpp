@@ -226,7 +226,9 @@ MissionWorld BuildMissionWorld(Scene& scene) {
     Transform* root = &world.root->transform();
 
     world.ground = MakeStaticBox(scene, "Ground", root, {0, -0.5f, 0}, {200, 1, 200}, kGrass, kGroundLayer);
-    ApplySurface(*world.ground->GetComponent<MeshRenderer>(), Surface::Grass);
+    MeshRenderer* ground = world.ground->GetComponent<MeshRenderer>();
+    ApplySurface(*ground, Surface::Grass);
+    ground->castShadows = false;  // nothing lies below it, and it would fill the whole map
     BuildRoads(scene, root);
 
     GameObject* buildings = MakeNode(scene, "Buildings", root, {});

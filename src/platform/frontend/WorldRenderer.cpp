@@ -20,8 +20,6 @@ namespace {
 
 using namespace shaders;
 
-// The tone curve's strength: a white wall in full sun comes out just short of white.
-constexpr float kExposure = 1.6f;
 // Shapes nearer than this many pixels of radius on screen use the finest segments, then the middle.
 constexpr float kFineLodPixels = 80.0f;
 constexpr float kMiddleLodPixels = 20.0f;
@@ -44,6 +42,9 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
     }
     return s;
 }
+
+// A mesh program for a number of shadow lookups (see WorldShaders.h).
+GLuint LinkMesh(int shadowTaps, std::string* error);
 
 GLuint Link(const char* vs, const char* fs, std::string* error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
@@ -71,6 +72,11 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+GLuint LinkMesh(int shadowTaps, std::string* error) {
+    const std::string head = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
+    return Link((head + kMeshVertex).c_str(), (head + kMeshFragment).c_str(), error);
+}
+
 void Uniform(GLint loc, Vector3 v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
@@ -80,12 +86,12 @@ Vector3 Linear(Color c) {
     return {c.r * c.r, c.g * c.g, c.b * c.b};
 }
 
-// The linear colour that the tone curve turns back into `c` on screen: the sky shows the scene's
-// own colours, and haze of the same value meets it exactly.
+// The linear colour that the tone curve (1.6 c / (c + 0.6)) turns back into `c` on screen: the sky
+// shows the scene's own colours, and haze of the same value meets it exactly.
 Vector3 BeforeCurve(Color c) {
     auto one = [](float v) {
-        const float s = std::clamp(v, 0.0f, 0.995f);
-        return -std::log(1.0f - s * s) / kExposure;
+        const float y = std::clamp(v, 0.0f, 1.0f);
+        return 0.6f * y * y / (1.6f - y * y);
     };
     return {one(c.r), one(c.g), one(c.b)};
 }
@@ -130,19 +136,24 @@ WorldRenderer::~WorldRenderer() {
 bool WorldRenderer::Init(RenderQuality quality, std::string* error) {
     quality_ = quality;
     details_ = DetailsOf(quality);
-    meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
     depthProgram_ = Link(kDepthVertex, kDepthFragment, error);
     skyProgram_ = Link(kSkyVertex, kSkyFragment, error);
-    if (!meshProgram_ || !depthProgram_ || !skyProgram_) return false;
+    if (!depthProgram_ || !skyProgram_) return false;
+    if (details_.shadowMapSize > 0 && !InitShadowMap(details_.shadowMapSize))
+        Log::Warning("Front end: no shadow map of " + std::to_string(details_.shadowMapSize) +
+                     " pixels here; drawing without shadows");
+    shadowTaps_ = shadowFbo_ ? std::max(details_.shadowTaps, 1) : 0;
+    meshProgram_ = LinkMesh(shadowTaps_, error);
+    if (!meshProgram_) return false;
     auto loc = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-    u_ = {loc("uViewProj"),  loc("uSunDir"),      loc("uSunColor"),     loc("uSkyTop"),       loc("uHorizon"),
-          loc("uGround"),    loc("uAmbient"),     loc("uShadowMatrix"), loc("uShadowOffset"), loc("uTex"),
-          loc("uShadowMap"), loc("uUseTex"),      loc("uShadowTaps"),   loc("uShadowTexel"),  loc("uEye"),
-          loc("uHaze"),      loc("uHazeDensity"), loc("uExposure")};
+    u_ = {loc("uViewProj"),     loc("uView"),         loc("uSunDir"), loc("uSunColor"),
+          loc("uSkyTop"),       loc("uHorizon"),      loc("uGround"), loc("uAmbient"),
+          loc("uShadowMatrix"), loc("uShadowOffset"), loc("uTex"),    loc("uShadowMap"),
+          loc("uUseTex"),       loc("uShadowTexel"),  loc("uHaze"),   loc("uHazeDensity")};
     depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
     auto sloc = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
-    us_ = {sloc("uInvViewProj"), sloc("uTop"),      sloc("uHorizon"), sloc("uGround"),
-           sloc("uSunDir"),      sloc("uSunColor"), sloc("uExposure")};
+    us_ = {sloc("uInvViewProj"), sloc("uTop"),    sloc("uHorizon"),
+           sloc("uGround"),      sloc("uSunDir"), sloc("uSunColor")};
 
     glGenBuffers(1, &instanceVbo_);
     for (int shape = 0; shape < kMeshShapeCount; ++shape)
@@ -186,9 +197,6 @@ bool WorldRenderer::Init(RenderQuality quality, std::string* error) {
         }
     glBindVertexArray(0);
     glGenVertexArrays(1, &skyVao_);
-    if (details_.shadowMapSize > 0 && !InitShadowMap(details_.shadowMapSize))
-        Log::Warning("Front end: no shadow map of " + std::to_string(details_.shadowMapSize) +
-                     " pixels here; drawing without shadows");
     Log::Info(std::string("Front end: quality ") + QualityName(quality_));
     return true;
 }
@@ -385,6 +393,12 @@ void WorldRenderer::Gather(const View& view, bool forShadow, GlTextures* texture
         for (int c = 0; c < 3; ++c)
             stretch = std::max(stretch, Vector3{model.at(0, c), model.at(1, c), model.at(2, c)}.magnitude());
         const float radius = shapes_[static_cast<size_t>(shape)][0].radius * stretch;
+        // Flat things on the ground (roads, pads, paint) cast nothing anyone could see.
+        if (forShadow) {
+            const float height =
+                std::fabs(model.at(1, 0)) + std::fabs(model.at(1, 1)) + std::fabs(model.at(1, 2));
+            if (height < 0.05f) continue;
+        }
         if (!frustum.IntersectsSphere(centre, radius)) {
             if (!forShadow) ++stats_.meshesCulled;
             continue;
@@ -606,27 +620,32 @@ void WorldRenderer::DrawView(const View& view, const Environment& env, CameraCle
 
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, view.viewProjection.m);
+    glUniformMatrix4fv(u_.view, 1, GL_FALSE, view.view.m);
     Uniform(u_.sunDir, env.sunDir);
     Uniform(u_.sunColor, env.sunColor);
     Uniform(u_.skyTop, env.skyTop);
     Uniform(u_.horizon, env.horizon);
     Uniform(u_.ground, env.ground);
     glUniform1f(u_.ambient, env.ambient);
-    Uniform(u_.eye, view.eye);
     Uniform(u_.haze, env.showHorizon);
-    // Haze hides a third of an object at the sky's fog distance: 1 - exp(-0.405) = 1/3.
-    glUniform1f(u_.hazeDensity, view.orthographic || env.fogDistance <= 0 ? 0.0f : 0.405f / env.fogDistance);
-    glUniform1f(u_.exposure, kExposure);
+    // Haze x / (1 + x) hides a third of an object at the sky's fog distance (x = 0.5 there).
+    glUniform1f(u_.hazeDensity, view.orthographic || env.fogDistance <= 0 ? 0.0f : 0.5f / env.fogDistance);
     glUniform1i(u_.tex, 0);
     glUniform1i(u_.shadowMap, 1);
     const bool shadows = view.shadows && shadowReady_;
-    glUniform1i(u_.shadowTaps, shadows ? std::max(details_.shadowTaps, 1) : 0);
-    glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, shadowMatrix_.m);
-    glUniform1f(u_.shadowOffset, shadows ? shadowTexelWorld_ * 1.5f : 0.0f);
-    glUniform1f(u_.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-    glActiveTexture(GL_TEXTURE0);
+    if (shadowTaps_ > 0) {
+        // Without this frame's map (overlays, the minimap) every point falls outside it and is lit.
+        Matrix4x4 outside;
+        std::memset(outside.m, 0, sizeof outside.m);
+        outside.at(0, 3) = outside.at(1, 3) = outside.at(2, 3) = 3;
+        outside.at(3, 3) = 1;
+        glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, shadows ? shadowMatrix_.m : outside.m);
+        glUniform1f(u_.shadowOffset, shadowTexelWorld_ * 1.5f);
+        glUniform1f(u_.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize_, 1)));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -662,7 +681,6 @@ void WorldRenderer::DrawSky(const View& view, const Environment& env) {
     Uniform(us_.ground, env.showGround);
     Uniform(us_.sunDir, env.sunDir);
     Uniform(us_.sunColor, env.sunColor);
-    glUniform1f(us_.exposure, kExposure);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -33,22 +33,23 @@ std::string SettingPath() {
 QualityDetails DetailsOf(RenderQuality quality) {
     switch (quality) {
         case RenderQuality::Low:
-            return {.shadowMapSize = 1024,
-                    .shadowRange = 45,
+            // A small map near the eye: the shadow pass costs a software rasteriser its map's pixels.
+            return {.shadowMapSize = 512,
+                    .shadowRange = 30,
                     .shadowTaps = 1,
                     .clouds = true,
                     .roundSegments = 12,
                     .detailPixels = 3.0f};
         case RenderQuality::Medium:
-            return {.shadowMapSize = 2048,
-                    .shadowRange = 70,
+            return {.shadowMapSize = 1024,
+                    .shadowRange = 50,
                     .shadowTaps = 1,
                     .clouds = true,
                     .roundSegments = 16,
                     .detailPixels = 1.5f};
         case RenderQuality::High:
-            return {.shadowMapSize = 4096,
-                    .shadowRange = 110,
+            return {.shadowMapSize = 2048,
+                    .shadowRange = 80,
                     .shadowTaps = 4,
                     .clouds = true,
                     .roundSegments = 24,

@@ -111,16 +111,17 @@ private:
     std::array<std::array<ShapeBuffers, kLods>, kMeshShapeCount> shapes_{};
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    int shadowTaps_ = 0;  // lookups the mesh program makes (0: it has no shadows)
     Matrix4x4 shadowMatrix_;
     float shadowTexelWorld_ = 0;
     bool shadowReady_ = false;
     struct {
-        GLint viewProj, sunDir, sunColor, skyTop, horizon, ground, ambient, shadowMatrix, shadowOffset, tex,
-            shadowMap, useTex, shadowTaps, shadowTexel, eye, haze, hazeDensity, exposure;
+        GLint viewProj, view, sunDir, sunColor, skyTop, horizon, ground, ambient, shadowMatrix, shadowOffset,
+            tex, shadowMap, useTex, shadowTexel, haze, hazeDensity;
     } u_{};
     GLint depthViewProj_ = -1;
     struct {
-        GLint invViewProj, top, horizon, ground, sunDir, sunColor, exposure;
+        GLint invViewProj, top, horizon, ground, sunDir, sunColor;
     } us_{};
     std::unordered_map<const Transform*, Matrix4x4> worldCache_;
     std::unordered_map<const PoseDriver*, Pose> poseCache_;

@@ -1,7 +1,7 @@
 #pragma once
 // The world's shaders. Colours are lit in linear light (squared on the way in, square-rooted on the
-// way out: gamma 2, cheap on a software rasteriser) and pass one exponential tone curve, the same
-// in the meshes, the haze and the sky, so distant haze meets the horizon without a seam.
+// way out: gamma 2, cheap on a software rasteriser) and pass one tone curve, the same in the meshes,
+// the haze and the sky, so distant haze meets the horizon without a seam.
 //
 // Meshes are drawn instanced: each instance carries its placement, colour and a few flags.
 // Light from the sun and the sky is worked out per vertex; a pixel does at most one texture read,
@@ -15,7 +15,10 @@ inline constexpr int kWorldUv = 2;   // world-unit coordinates; the picture's al
 inline constexpr int kNoHaze = 4;    // clouds: already far away
 inline constexpr int kNoShadow = 8;  // receives no shadow
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// The mesh shaders start after a "#version" line and "#define SHADOW_TAPS n" (0: no shadows,
+// 1: one filtered lookup, 4: four): a software rasteriser pays for every value that a pixel reads
+// from its triangle, so what a level does not use is not there at all.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -26,21 +29,24 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProj;
+uniform mat4 uView;
 uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform vec3 uSkyTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uAmbient;
+uniform float uHazeDensity;
+out vec3 vAmbient;
+out float vSun;
+out float vHaze;
+out vec2 vUv;
+flat out vec4 vColor;
+flat out int vFlags;
+#if SHADOW_TAPS > 0
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;
-out vec3 vAmbient;
-out vec3 vSun;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
 out vec3 vShadow;
-flat out int vFlags;
+#endif
 void main() {
     mat4 model = mat4(iM0, iM1, iM2, iM3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -64,57 +70,57 @@ void main() {
     } else {
         vUv = aUv * iParams.xy;
     }
-    float sun = max(dot(n, -uSunDir), 0.0);
     if ((flags & 1) != 0) {
         vAmbient = vec3(1.0);
-        vSun = vec3(0.0);
+        vSun = 0.0;
     } else {
         vec3 sky = mix(uGround, mix(uHorizon, uSkyTop, 0.5), n.y * 0.5 + 0.5);
         vAmbient = sky * uAmbient;
-        vSun = uSunColor * sun;
+        vSun = max(dot(n, -uSunDir), 0.0);
     }
+    // Haze grows with the depth in front of the eye, which is linear across a triangle (a large
+    // ground face included), so the pixel only finishes the curve.
+    vHaze = (flags & 4) != 0 ? 0.0 : max(-(uView * world).z, 0.0) * uHazeDensity;
+#if SHADOW_TAPS > 0
     // Offset along the normal, so a surface does not shadow itself.
-    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
-    vWorld = world.xyz;
+    vShadow = (flags & 8) != 0 ? vec3(2.0) : (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
+#endif
     vColor = iColor;
     gl_Position = uViewProj * world;
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vAmbient;
-in vec3 vSun;
-in vec3 vWorld;
+in float vSun;
+in float vHaze;
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vShadow;
+flat in vec4 vColor;
 flat in int vFlags;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 uniform int uUseTex;
-uniform int uShadowTaps;
-uniform float uShadowTexel;
-uniform vec3 uEye;
+uniform vec3 uSunColor;
 uniform vec3 uHaze;
-uniform float uHazeDensity;
-uniform float uExposure;
 out vec4 oColor;
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 float Shadow() {
-    if (uShadowTaps == 0 || (vFlags & 8) != 0) return 1.0;
     vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit;
-    if (uShadowTaps == 1) {
-        lit = texture(uShadowMap, p);
-    } else {
-        float o = uShadowTexel * 0.75;
-        lit = (texture(uShadowMap, p + vec3(-o, -o, 0)) + texture(uShadowMap, p + vec3(o, -o, 0)) +
-               texture(uShadowMap, p + vec3(-o, o, 0)) + texture(uShadowMap, p + vec3(o, o, 0))) * 0.25;
-    }
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, p);
+#else
+    float o = uShadowTexel * 0.75;
+    float lit = (texture(uShadowMap, p + vec3(-o, -o, 0)) + texture(uShadowMap, p + vec3(o, -o, 0)) +
+                 texture(uShadowMap, p + vec3(-o, o, 0)) + texture(uShadowMap, p + vec3(o, o, 0))) * 0.25;
+#endif
     // Fade out towards the map's edge instead of ending in a line.
     vec2 e = min(p.xy, 1.0 - p.xy);
     return mix(1.0, lit, clamp(min(e.x, e.y) * 12.0, 0.0, 1.0));
 }
+#endif
 void main() {
     vec4 base = vColor;
     if (uUseTex != 0) {
@@ -128,10 +134,15 @@ void main() {
         }
     }
     vec3 light = vAmbient;
-    if (vSun.r + vSun.g + vSun.b > 0.0) light += vSun * Shadow();
+#if SHADOW_TAPS > 0
+    if (vSun > 0.0) light += uSunColor * (vSun * Shadow());
+#else
+    light += uSunColor * vSun;
+#endif
     vec3 c = base.rgb * light;
-    if ((vFlags & 4) == 0 && uHazeDensity > 0.0) c = mix(c, uHaze, 1.0 - exp(-length(vWorld - uEye) * uHazeDensity));
-    c = 1.0 - exp(-c * uExposure);
+    c = mix(c, uHaze, vHaze / (1.0 + vHaze));
+    // The tone curve c / (c + k), scaled so that 1 stays 1: bright sun rolls off instead of clipping.
+    c = c * 1.6 / (c + 0.6);
     oColor = vec4(sqrt(c), base.a);
 }
 )";
@@ -173,7 +184,6 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uExposure;
 out vec4 oColor;
 void main() {
     vec3 dir = normalize(vRay);
@@ -181,7 +191,7 @@ void main() {
     float s = max(dot(dir, -uSunDir), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
     c += uSunColor * (smoothstep(0.9994, 0.9997, s) * 6.0 + s8 * s8 * 0.25);
-    c = 1.0 - exp(-c * uExposure);
+    c = c * 1.6 / (c + 0.6);
     oColor = vec4(sqrt(c), 1.0);
 }
 )";
