@@ -9,6 +9,7 @@
 #include "platform/packages/dialogs/NativeDialogs.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
+#include "session/SaveData.h"
 
 namespace br::app {
 namespace {
@@ -25,7 +26,28 @@ bool Shown(const std::string& path) {
 }
 }  // namespace
 
-Autoplay::Autoplay() : driver_(std::make_shared<playdriver::PlayDriver>()) {}
+Autoplay::Autoplay(AutoplayRoad road) : driver_(std::make_shared<playdriver::PlayDriver>()), road_(road) {}
+
+const char* Autoplay::goal() const {
+    return road_ == AutoplayRoad::Challenge ? "challenge 2" : "mission 1";
+}
+
+void Autoplay::ChallengeSelection(double now) {
+    if (challengesPassed_ > 0) {
+        Button* next = ButtonAt("Canvas/Challenges/Levels/2");
+        if (Shown("Canvas/Challenges") && next && next->IsClickable()) {
+            coins_ = SaveData::Instance().UserCoins;
+            succeeded_ = true;
+            finished_ = true;
+        }
+        return;
+    }
+    if (Shown("Canvas/Missions")) {
+        ClickOnce("Canvas/Missions/Challenges", now);
+    } else if (Shown("Canvas/Challenges")) {
+        ClickOnce("Canvas/Challenges/Play", now);
+    }
+}
 
 bool Autoplay::ClickOnce(const std::string& path, double now) {
     if (now - lastClick_ < kClickGap) return false;
@@ -69,14 +91,16 @@ void Autoplay::Feed(Input& input, const TimeState& time) {
     // The mission scene belongs to the play driver.
     if (scene == BuildIndex(BuildScene::MissionGameplay)) {
         driver_->Feed(input, time);
+        const bool challenge = road_ == AutoplayRoad::Challenge;
         if (driver_->outcome() == playdriver::PlayOutcome::Passed) {
             if (!countedPass_) {
                 countedPass_ = true;
-                ++missionsPassed_;
+                ++(challenge ? challengesPassed_ : missionsPassed_);
             }
-            ClickOnce("Canvas/LevelPassedPanel/LevelSelection", now);
+            ClickOnce(challenge ? "Canvas/LevelComplete/Menu" : "Canvas/LevelPassedPanel/LevelSelection",
+                      now);
         } else if (driver_->outcome() == playdriver::PlayOutcome::Failed) {
-            Log::Error("autoplay: the mission failed");
+            Log::Error(challenge ? "autoplay: the challenge failed" : "autoplay: the mission failed");
             finished_ = true;
         }
         return;
@@ -93,7 +117,9 @@ void Autoplay::Feed(Input& input, const TimeState& time) {
             }
             break;
         case BuildScene::MissionLevelSelection:
-            if (missionsPassed_ > 0) {
+            if (road_ == AutoplayRoad::Challenge) {
+                ChallengeSelection(now);
+            } else if (missionsPassed_ > 0) {
                 Button* next = ButtonAt("Canvas/Missions/Mission1");
                 if (next && next->IsClickable()) {
                     succeeded_ = true;
@@ -110,6 +136,12 @@ void Autoplay::Feed(Input& input, const TimeState& time) {
 
 std::string Autoplay::Summary(double wallSeconds) const {
     char buf[160];
+    if (road_ == AutoplayRoad::Challenge) {
+        std::snprintf(buf, sizeof buf,
+                      "autoplay: passed challenge %d, coins %d, game time %.1f s, wall time %.2f s",
+                      challengesPassed_, coins_, gameTime_, wallSeconds);
+        return buf;
+    }
     std::snprintf(buf, sizeof buf, "autoplay: passed %d mission(s), game time %.1f s, wall time %.2f s",
                   missionsPassed_, gameTime_, wallSeconds);
     return buf;

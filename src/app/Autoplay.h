@@ -5,10 +5,15 @@
 // driver, goes back to the mission level selection, and ends the run once mission 1 is pressable.
 // It closes a notice the game shows on the way, and gives up (unsucceeded) after
 // kGiveUpAfterSeconds of frame time, so a road that cannot be finished still ends.
+//
+// The challenge road instead opens the challenges in the level selection, plays challenge 1
+// (after the opening cutscene and the loading screen), goes back to the challenges and ends once
+// challenge 2 is pressable.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
 #include "app/driver/PlayDriver.h"
 #include "platform/input/Input.h"
 
@@ -17,21 +22,27 @@ namespace br::app {
 class Autoplay final : public InputSource {
 public:
     static constexpr double kGiveUpAfterSeconds = 300;  // the road takes about 60
-    Autoplay();
+    explicit Autoplay(AutoplayRoad road = AutoplayRoad::Mission);
     void Feed(Input& input, const TimeState& time) override;
 
     bool finished() const { return finished_; }
     bool succeeded() const { return succeeded_; }
     int missionsPassed() const { return missionsPassed_; }
-    // "autoplay: passed 1 mission(s), game time 61.2 s, wall time 0.84 s"
+    int challengesPassed() const { return challengesPassed_; }
+    // "autoplay: passed 1 mission(s), game time 61.2 s, wall time 0.84 s", or on the challenge road
+    // "autoplay: passed challenge 1, coins 50, game time 48.0 s, wall time 0.90 s"
     std::string Summary(double wallSeconds) const;
+    // Where the road ends, for the log ("mission 1", "challenge 2").
+    const char* goal() const;
     // The scene the road is in, for the log.
     const std::string& stage() const { return stage_; }
 
 private:
     // Clicks a button once per visit of a scene (the fade keeps it clickable for a while).
     bool ClickOnce(const std::string& path, double now);
+    void ChallengeSelection(double now);
 
+    AutoplayRoad road_;
     std::shared_ptr<playdriver::PlayDriver> driver_;
     std::string stage_;
     int sceneLoads_ = -1;
@@ -41,6 +52,8 @@ private:
     bool finished_ = false;
     bool succeeded_ = false;
     int missionsPassed_ = 0;
+    int challengesPassed_ = 0;
+    int coins_ = 0;
     bool countedPass_ = false;
     double gameTime_ = 0;
 };

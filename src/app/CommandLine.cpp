@@ -30,10 +30,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                    "~/.local/share/backroads)");
     cli.add_option("--scene", options.scene,
                    "Start with this scene of the build, by name or index (default 0)");
-    cli.add_flag(
-        "--autoplay", options.autoplay,
-        "Play the road of one play by itself: consent, play, mission 0, cutscene, the mission, "
-        "back to the mission selection; ends once mission 1 is unlocked (headless or in the window)");
+    std::string road;
+    auto* autoplayOpt =
+        cli.add_option(
+               "--autoplay", road,
+               "Play the road of one play by itself: consent, play, mission 0, cutscene, the mission, "
+               "back to the mission selection; ends once mission 1 is unlocked (headless or in the window). "
+               "'--autoplay challenge': the challenges instead, ending once challenge 2 is unlocked")
+            ->expected(0, 1);
     bool windowed = false;
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window in full screen (F11 toggles)");
     cli.add_flag("--windowed", windowed, "Open a window (the default where there is a display)");
@@ -75,6 +79,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         if (!std::isfinite(seconds))
             return refuse("--seconds: " + std::to_string(seconds) + " is not a number of seconds");
         options.seconds = seconds;
+    }
+    if (autoplayOpt->count() > 0) {
+        options.autoplay = true;
+        if (road == "challenge")
+            options.autoplayRoad = AutoplayRoad::Challenge;
+        else if (!road.empty())
+            return refuse("--autoplay: unknown road '" + road + "' (none, or 'challenge')");
     }
     if (windowed && options.fullscreen) return refuse("--windowed and --fullscreen exclude each other");
     if (windowed && options.headless) return refuse("--windowed and --headless exclude each other");

@@ -208,7 +208,7 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
         std::shared_ptr<Autoplay> autoplay;
         const auto wallStart = std::chrono::steady_clock::now();
         if (options.autoplay) {
-            autoplay = std::make_shared<Autoplay>();
+            autoplay = std::make_shared<Autoplay>(options.autoplayRoad);
             engine.input().AddSource(autoplay);
             // The autoplay ends the run once the road is done; the caller's hook still runs.
             afterFrame = [autoplay, hook = std::move(afterFrame)](Engine& e) {
@@ -256,8 +256,8 @@ int Run(const Options& options, std::vector<SceneDefinition> buildList, FrameHoo
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             std::cout << autoplay->Summary(wall) << std::endl;
             if (*code == 0 && !autoplay->succeeded() && options.screenshotPath.empty()) {
-                Log::Error("autoplay: the road did not reach mission 1 (last scene: " + autoplay->stage() +
-                           ")");
+                Log::Error(std::string("autoplay: the road did not reach ") + autoplay->goal() +
+                           " (last scene: " + autoplay->stage() + ")");
                 return kExitCannotRun;
             }
         }

@@ -48,7 +48,8 @@ void AddChallenges(Scene& scene, GDK_GameController& controller, ChallengeDirect
                    const MissionActors& actors, const MissionUi& ui) {
     controller.PreviousScene = Scenes::LevelSelection;
     controller.NextScene = Scenes::GamePlay;
-    controller.EnableLoadingScreen = true;
+    // The loading scene always goes on to this scene, so the way back to the selection is direct.
+    controller.EnableLoadingScreen = false;
     controller.ModeType = GameMode::LevelMode;
     controller.EnableBriefing = true;
     controller.EnableSurvivalBriefing = true;

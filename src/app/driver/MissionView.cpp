@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "content/ChallengeUi.h"
 #include "content/MissionLayout.h"
+#include "levelkit/ChallengeDirector.h"
+#include "levelkit/GDK_GameController.h"
 #include "missions/ChangeController.h"
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
@@ -22,16 +25,18 @@ bool MissionView::Refresh() {
     Engine& engine = Engine::Get();
     Scene* s = &engine.activeScene();
     const int loads = engine.scenes().loadCount();
-    if (s == scene_ && loads == loadCount_ && manager_) return true;
+    if (s == scene_ && loads == loadCount_ && (manager_ || director_)) return true;
     scene_ = s;
     loadCount_ = loads;
     manager_.reset();
-    GameObject* m = s->FindByPath(path::kLevelManager);
-    if (!m) return false;
-    LevelManager* lm = m->GetComponent<LevelManager>();
-    if (!lm) return false;
-    manager_ = lm;
-    player_ = lm->Player;
+    director_.reset();
+    gameComplete_.reset();
+    if (GameObject* m = s->FindByPath(path::kLevelManager)) manager_ = m->GetComponent<LevelManager>();
+    if (!manager_)
+        if (GameObject* d = s->FindByPath(content::challenge::path::kDirector))
+            director_ = d->GetComponent<ChallengeDirector>();
+    if (!manager_ && !director_) return false;
+    player_ = manager_ ? manager_->Player : Ref<GameObject>(s->FindByPath(path::kPlayer));
     camera_.reset();
     if (GameObject* p = player_.get())
         if (auto* pc = p->GetComponent<PlayerController>()) {
@@ -48,12 +53,40 @@ bool MissionView::Refresh() {
             truckController_ = RefCast<VehicleController>(change->TruckController);
         }
     shopVolume_ = s->FindByPath(path::kShopVolume);
-    const char* paths[] = {path::kPassedPanel,   path::kFailedPanel,  path::kRevivePanel,
-                           path::kTutorialPanel, path::kPausePanel,   path::kSellPanel,
-                           path::kGrab,          path::kPlayerCanvas, path::kVehicleCanvas};
-    static_assert(std::size(paths) == static_cast<size_t>(Ui::Count));
-    for (size_t i = 0; i < std::size(paths); ++i) ui_[i] = s->FindByPath(paths[i]);
+    const char* missionPaths[] = {path::kPassedPanel,   path::kFailedPanel,  path::kRevivePanel,
+                                  path::kTutorialPanel, path::kPausePanel,   path::kSellPanel,
+                                  path::kGrab,          path::kPlayerCanvas, path::kVehicleCanvas};
+    const char* challengePaths[] = {content::challenge::path::kComplete,
+                                    content::challenge::path::kFailed,
+                                    nullptr,
+                                    content::challenge::path::kBrief,
+                                    content::challenge::path::kPause,
+                                    path::kSellPanel,
+                                    path::kGrab,
+                                    path::kPlayerCanvas,
+                                    path::kVehicleCanvas};
+    static_assert(std::size(missionPaths) == static_cast<size_t>(Ui::Count));
+    static_assert(std::size(challengePaths) == static_cast<size_t>(Ui::Count));
+    for (size_t i = 0; i < std::size(missionPaths); ++i) {
+        const char* at = director_ ? challengePaths[i] : missionPaths[i];
+        ui_[i] = at ? s->FindByPath(at) : nullptr;
+    }
+    if (director_) gameComplete_ = s->FindByPath(content::challenge::path::kGameComplete);
     return true;
+}
+
+bool MissionView::ready() const {
+    if (LevelManager* lm = manager_.get()) return lm->started();
+    if (ChallengeDirector* d = director_.get()) return d->outcome() != ChallengeDirector::Outcome::NotStarted;
+    return false;
+}
+
+const char* MissionView::resumePath() const {
+    return director_ ? content::challenge::path::kPauseResume : path::kPauseResume;
+}
+
+const char* MissionView::continuePath() const {
+    return director_ ? content::challenge::path::kBriefPlay : path::kTutorialContinue;
 }
 
 Getter* MissionView::getter() const {
@@ -68,7 +101,10 @@ const LevelsData* MissionView::level() const {
 }
 
 int MissionView::levelIndex() const {
-    return manager_ ? manager_->CurrentLevel : -1;
+    if (manager_) return manager_->CurrentLevel;
+    if (ChallengeDirector* d = director_.get())
+        if (GDK_GameController* c = d->Controller.get()) return c->currentLevel - 1;
+    return -1;
 }
 
 bool MissionView::onFoot() const {
@@ -102,6 +138,10 @@ VehicleController* MissionView::drivenController() const {
 }
 
 GameObject* MissionView::activeCheckpoint() const {
+    if (ChallengeDirector* d = director_.get()) {
+        GameObject* m = d->outcome() == ChallengeDirector::Outcome::Playing ? d->currentMarker() : nullptr;
+        return m && m->activeInHierarchy() ? m : nullptr;
+    }
     const LevelsData* lvl = level();
     if (!lvl) return nullptr;
     for (const Ref<GameObject>& cp : lvl->Checkpoints) {
@@ -128,6 +168,10 @@ bool MissionView::checkpointBox(Bounds& out, bool& open) const {
 
 const std::vector<GameObject*>& MissionView::pickablesLeft() const {
     pickables_.clear();
+    if (ChallengeDirector* d = director_.get()) {
+        pickables_ = d->itemsLeft();
+        return pickables_;
+    }
     const LevelsData* lvl = level();
     if (!lvl) return pickables_;
     for (const Ref<GameObject>& p : lvl->Pickables)
@@ -156,6 +200,7 @@ bool MissionView::shopBox(Bounds& out) const {
 
 bool MissionView::Shown(Ui which) const {
     GameObject* g = ui_[static_cast<int>(which)].get();
+    if (which == Ui::Passed && gameComplete_ && gameComplete_->activeInHierarchy()) return true;
     return g && g->activeInHierarchy();
 }
 

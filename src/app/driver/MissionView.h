@@ -3,6 +3,11 @@
 // current level (the active checkpoint, whether it is open, the pickables left), the player, the
 // vehicles and their flags, the shop, and which panels are up. Reading only: nothing here changes
 // the game.
+//
+// A challenge visit of the scene has no level manager: there the kit's challenge director stands
+// in for it (the current objective's marker as the checkpoint, its items as the pickables, no
+// sale) and the kit's panels for the mission's (complete or game complete as passed, the brief as
+// the tutorial, the pause screen as the pause).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 
 namespace br {
 class LevelManager;
+class ChallengeDirector;
 class Getter;
 class VehicleController;
 class Scene;
@@ -28,7 +34,17 @@ public:
     bool Refresh();
 
     Scene* scene() const { return scene_; }
+    // The mission's level manager; null on a challenge visit.
     LevelManager* manager() const { return manager_.get(); }
+    // The challenge director; null on a mission visit.
+    ChallengeDirector* director() const { return director_.get(); }
+    bool challenge() const { return director_.get() != nullptr; }
+    // Play has been set up (the referee's first-frame step has run).
+    bool ready() const;
+    // The button that closes or answers a panel: the pause's resume, the tutorial's (or brief's)
+    // continue.
+    const char* resumePath() const;
+    const char* continuePath() const;
     Getter* getter() const;
     const LevelsData* level() const;
     int levelIndex() const;
@@ -81,6 +97,8 @@ private:
     Scene* scene_ = nullptr;
     int loadCount_ = -1;
     Ref<LevelManager> manager_;
+    Ref<ChallengeDirector> director_;
+    Ref<GameObject> gameComplete_;
     Ref<GameObject> player_, camera_, car_, truck_, shopVolume_;
     Ref<VehicleController> carController_, truckController_;
     Ref<GameObject> ui_[static_cast<int>(Ui::Count)];

@@ -153,8 +153,8 @@ void PlayDriver::Feed(Input& input, const TimeState& time) {
         reverseUntil_ = -1;
     }
     const double now = time.time;
-    if (LevelManager* lm = view_.manager(); !lm->started()) {
-        // The level is set up in the manager's first-frame step.
+    if (!view_.ready()) {
+        // The level is set up in the referee's first-frame step.
         Release(input);
         return;
     }
@@ -213,7 +213,7 @@ bool PlayDriver::HandlePanels(double now) {
     }
     if (view_.Shown(Ui::Pause)) {
         SetTask("resume");
-        Click(path::kPauseResume, now);
+        Click(view_.resumePath(), now);
         return true;
     }
     if (view_.Shown(Ui::Revive)) {
@@ -231,7 +231,7 @@ bool PlayDriver::HandlePanels(double now) {
     }
     if (view_.Shown(Ui::Tutorial)) {
         SetTask("close the tutorial");
-        Click(path::kTutorialContinue, now);
+        Click(view_.continuePath(), now);
         return true;
     }
     if (view_.Shown(Ui::Sell)) {

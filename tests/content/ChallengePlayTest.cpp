@@ -1,0 +1,141 @@
+// Challenges played in the real gameplay scene by the play driver through the input model: a
+// challenge passed within its time pays coins by the time taken and unlocks the next one in the
+// save file on disk, and its way back opens the challenges of the selection scene; one that runs
+// out of time fails with its reason and changes nothing; survival is won by lasting out the time;
+// a catch by the watcher fails with its own reason.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/driver/PlayDriver.h"
+#include "content/BuildList.h"
+#include "content/ChallengeUi.h"
+#include "levelkit/ChallengeDirector.h"
+#include "levelkit/GDK_GameController.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Ui.h"
+#include "session/BuildScenes.h"
+#include "session/GameManager.h"
+#include "session/SaveData.h"
+#include "session/SaveLoadManager.h"
+#include "support/HeadlessWorld.h"
+#include "support/TestHelpers.h"
+
+namespace br {
+namespace {
+
+using namespace br::test;
+namespace cpath = content::challenge::path;
+using playdriver::PlayOutcome;
+
+bool Shown(const char* p) {
+    GameObject* g = Engine::Get().FindByPath(p);
+    return g && g->activeInHierarchy();
+}
+std::string TextAt(const char* p) {
+    GameObject* g = Engine::Get().FindByPath(p);
+    Text* t = g ? g->GetComponent<Text>() : nullptr;
+    return t ? t->text : "";
+}
+
+// The save record as the file on disk holds it.
+SaveData Reloaded() {
+    SaveData::ClearInstance();
+    SaveLoadManager::LoadGame();
+    return SaveData::Instance();
+}
+
+class ChallengePlay : public ::testing::Test {
+protected:
+    HeadlessWorld world{60};
+    std::shared_ptr<playdriver::PlayDriver> driver;
+
+    // Arrives at the gameplay scene from the challenge selection with `level` chosen.
+    ChallengeDirector& Start(int level, GameMode mode = GameMode::LevelMode,
+                             playdriver::PlayDriverSettings s = {}) {
+        world.SetBuildList(content::BuildList());
+        GameManager& session = GameManager::Instance();
+        session.InitializeGame();
+        SaveData::Instance().LevelUnlocked = level;
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
+        session.ChallengeVisit = true;
+        session.CurrentLevel = level;
+        session.CurrentGameMode = mode;
+        session.SessionStartScene = Scenes::LevelSelection;
+        world.Load(BuildIndex(BuildScene::MissionGameplay));
+        driver = playdriver::AttachPlayDriver(world.engine(), s);
+        return Need(Need(Engine::Get().FindByPath(cpath::kDirector)).GetComponent<ChallengeDirector>());
+    }
+    bool PlayUntil(PlayOutcome outcome, float seconds) {
+        return world.RunUntil([&] { return driver->outcome() == outcome; }, seconds);
+    }
+};
+
+TEST_F(ChallengePlay, APassedChallengePaysByTimeUnlocksTheNextAndLeadsBackToTheChallenges) {
+    ChallengeDirector& director = Start(1);
+    ASSERT_TRUE(PlayUntil(PlayOutcome::Passed, 120)) << "driver: " << driver->task();
+    EXPECT_EQ(director.outcome(), ChallengeDirector::Outcome::Won);
+    EXPECT_TRUE(Shown(cpath::kComplete));
+    EXPECT_TRUE(Shown(cpath::kRewards));
+    EXPECT_EQ(GameManager::Instance().CurrentGameState, GameState::GameWin);
+    // Faster pays more: the level's conditions for the seconds it took.
+    const float taken = director.timeTaken();
+    const int expected = taken <= 40 ? 50 : taken <= 60 ? 30 : 15;
+    EXPECT_EQ(director.coinsEarned(), expected) << taken << " s";
+    EXPECT_EQ(TextAt(cpath::kRewardText), "+" + std::to_string(expected) + " coins");
+
+    const SaveData onDisk = Reloaded();
+    EXPECT_EQ(onDisk.UserCoins, expected);
+    EXPECT_EQ(onDisk.LevelUnlocked, 2);
+
+    ASSERT_TRUE(world.Click(cpath::kCompleteMenu));
+    ASSERT_TRUE(world.RunUntil(
+        [] { return Engine::Get().scenes().activeIndex() == BuildIndex(BuildScene::MissionLevelSelection); },
+        5));
+    world.Frames(3);
+    EXPECT_TRUE(Shown("Canvas/Challenges"));
+    EXPECT_FALSE(Shown("Canvas/Missions"));
+    GameObject* second = Engine::Get().FindByPath("Canvas/Challenges/Levels/2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->GetComponent<Button>()->IsClickable());
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, 2) << "the highest unlocked challenge is selected";
+    EXPECT_FALSE(
+        Engine::Get().FindByPath("Canvas/Challenges/Levels/3")->GetComponent<Button>()->IsClickable());
+}
+
+TEST_F(ChallengePlay, RunningOutOfTimeFailsWithItsReasonAndUnlocksNothing) {
+    ChallengeDirector& director = Start(1, GameMode::LevelMode, {.idleSeconds = 1000});
+    ASSERT_TRUE(PlayUntil(PlayOutcome::Failed, 120));
+    EXPECT_EQ(director.outcome(), ChallengeDirector::Outcome::Lost);
+    EXPECT_TRUE(Shown(cpath::kReason));
+    EXPECT_EQ(TextAt(cpath::kReasonText), "The time ran out.");
+    EXPECT_EQ(TextAt("Canvas/TimerTxt"), "00:00");
+    EXPECT_FALSE(Shown(cpath::kRewards));
+    const SaveData onDisk = Reloaded();
+    EXPECT_EQ(onDisk.UserCoins, 0);
+    EXPECT_EQ(onDisk.LevelUnlocked, 1);
+}
+
+TEST_F(ChallengePlay, SurvivalIsWonByLastingOutTheTimeAndUnlocksNoLevel) {
+    ChallengeDirector& director = Start(1, GameMode::SurvivalMode);
+    ASSERT_TRUE(PlayUntil(PlayOutcome::Passed, 90)) << "driver: " << driver->task();
+    EXPECT_EQ(director.coinsEarned(), 75);
+    const SaveData onDisk = Reloaded();
+    EXPECT_EQ(onDisk.UserCoins, 75);
+    EXPECT_EQ(onDisk.LevelUnlocked, 1);
+}
+
+TEST_F(ChallengePlay, ACatchFailsWithTheWatchersReason) {
+    ChallengeDirector& director = Start(4, GameMode::LevelMode, {.idleSeconds = 1000});
+    world.Frames(5);
+    director.Caught();
+    world.Frame();
+    EXPECT_EQ(director.outcome(), ChallengeDirector::Outcome::Lost);
+    EXPECT_EQ(TextAt(cpath::kReasonText), "The watcher caught you.");
+    EXPECT_NE(Engine::Get().FindByPath("Challenges/Challenge4/Watcher"), nullptr)
+        << "his patrol is this level's";
+}
+
+}  // namespace
+}  // namespace br
