@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -398,23 +399,30 @@ TEST_F(ProgramRun, AClosedLogPipeCostsTheLogNotTheRun) {
 TEST_F(ProgramRun, ASecondProgramOnTheSameDataFolderSaysSoAndLeavesTheFirstOnesFilesAlone) {
     const std::string data = (dir_ / "data").string();
     fs::create_directories(data);
+    // The first program: a process that holds the data folder's lock as the game does, until told to end
+    // (a headless game itself runs too fast to be caught in the middle).
+    int ready[2], stop[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(stop), 0);
     pid_t first = ::fork();
     ASSERT_GE(first, 0);
     if (first == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, STDERR_FILENO);
-        ::execl(BACKROADS_BIN, BACKROADS_BIN, "--headless", "--fps", "10", "--seconds", "60", "--data-dir",
-                data.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(ready[0]);
+        ::close(stop[1]);
+        std::optional<FolderLock> lock = FolderLock::Acquire(data);
+        const char byte = lock ? 1 : 0;
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+        char ignored;
+        while (::read(stop[0], &ignored, 1) > 0) {
+        }
+        ::_exit(0);
     }
-    // Wait until the first one holds the folder's lock.
-    bool held = false;
-    for (int i = 0; i < 500 && !held; ++i) {
-        FolderLockFailure why = FolderLockFailure::None;
-        held = !FolderLock::Acquire(data, &why) && why == FolderLockFailure::HeldElsewhere;
-        if (!held) ::usleep(10000);
-    }
-    EXPECT_TRUE(held) << "the first program never took the lock";
+    ::close(ready[1]);
+    ::close(stop[0]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 1) << "the first process could not take the lock";
     // A temporary file that a live program could be writing.
     const fs::path inFlight = fs::path(data) / "SaveFile.json.tmp424242-7";
     std::ofstream(inFlight) << "being written";
@@ -426,9 +434,10 @@ TEST_F(ProgramRun, ASecondProgramOnTheSameDataFolderSaysSoAndLeavesTheFirstOnesF
     const std::string said(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(said.find("Another backroads is running on the data folder"), std::string::npos) << said;
     EXPECT_TRUE(fs::exists(inFlight));
-    ::kill(first, SIGTERM);
+    ::close(stop[1]);
     int status = 0;
     ::waitpid(first, &status, 0);
+    ::close(ready[0]);
     // Once the first has ended the folder is free again, and the leftover goes.
     EXPECT_EQ(RunProgram({"--headless", "--seconds", "0.1", "--data-dir", data}), 0);
     EXPECT_FALSE(fs::exists(inFlight));
