@@ -59,6 +59,7 @@ struct HostileCase {
     // Turns the genuine file at `path` into the case; false when this machine cannot make it.
     std::function<bool(const std::string& path)> make;
     bool fileReadable;  // the genuine progress still loads (only writing fails)
+    friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HostileSaveFile : public SaveFileSafetyTest, public ::testing::WithParamInterface<HostileCase> {};
