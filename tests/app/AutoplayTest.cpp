@@ -45,11 +45,13 @@ protected:
         Log::ClearCapture();
     }
     int Launch(std::optional<float> seconds = 600,  // a safety net: the road ends long before
-               std::vector<SceneDefinition> build = content::BuildList()) {
+               std::vector<SceneDefinition> build = content::BuildList(),
+               app::AutoplayRoad road = app::AutoplayRoad::Mission) {
         Fresh();
         app::Options o;
         o.headless = true;
         o.autoplay = true;
+        o.autoplayRoad = road;
         o.seconds = seconds;
         o.dataDir = dir_.string();
         return app::Run(o, std::move(build));
@@ -78,6 +80,27 @@ TEST_F(AutoplayRoad, PlaysFromTheSplashToMissionOneUnlockedAndASecondLaunchSkips
     ASSERT_EQ(Launch(), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Consent/Accept"), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/MainMenu/Play"), 1);
+}
+
+TEST_F(AutoplayRoad, TheChallengeRoadPassesChallengeOneAndEndsWithChallengeTwoOpen) {
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(Launch(600, content::BuildList(), app::AutoplayRoad::Challenge), 0);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("autoplay: passed challenge 1, coins ", 0), 0u) << printed;
+    EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Challenges/Play"), 1);
+    EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/LevelComplete/Menu"), 1);
+    EXPECT_EQ(Log::CountCaptured("autoplay: now in OpeningCutscene"), 1)
+        << "challenge 1 opens with the cutscene";
+
+    Fresh();
+    Engine engine;
+    Application::SetPersistentDataPath(dir_.string());
+    SaveLoadManager::LoadGame();
+    const SaveData& saved = SaveData::Instance();
+    EXPECT_EQ(saved.LevelUnlocked, 2);
+    EXPECT_GT(saved.UserCoins, 0);
+    EXPECT_NE(printed.find("coins " + std::to_string(saved.UserCoins) + ","), std::string::npos) << printed;
+    EXPECT_EQ(saved.Levels, (std::vector<bool>{true, false, false, false, false})) << "no mission was played";
 }
 
 TEST_F(AutoplayRoad, SavesThatFailDoNotHoldTheRoadBack) {

@@ -67,6 +67,24 @@ TEST(CommandLine, DefaultsAndValues) {
     EXPECT_EQ(Parse({"--seconds", "0"}).options.seconds.value_or(-1), 0.0f);
 }
 
+TEST(CommandLine, AutoplayTakesAnOptionalRoad) {
+    struct Case {
+        std::vector<std::string> args;
+        app::AutoplayRoad road;
+        bool headless;
+    } cases[] = {{{"--autoplay"}, app::AutoplayRoad::Mission, false},
+                 {{"--autoplay", "--headless"}, app::AutoplayRoad::Mission, true},
+                 {{"--autoplay", "challenge", "--headless"}, app::AutoplayRoad::Challenge, true}};
+    for (const Case& k : cases) {
+        Parsed p = Parse(k.args);
+        ASSERT_FALSE(p.exit) << p.err;
+        EXPECT_TRUE(p.options.autoplay);
+        EXPECT_EQ(p.options.autoplayRoad, k.road);
+        EXPECT_EQ(p.options.headless, k.headless);
+    }
+    EXPECT_FALSE(Parse({}).options.autoplay);
+}
+
 TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
     Parsed help = Parse({"--help"});
     EXPECT_EQ(help.exit, 0);
@@ -97,13 +115,15 @@ TEST_P(CommandLineRefused, WithUsageExitAndAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineRefused,
-    ::testing::Values(
-        BadArgs{"UnknownFlag", {"--flying"}}, BadArgs{"ScreenshotWithoutSeconds", {"--screenshot", "x.png"}},
-        BadArgs{"WindowedAndFullscreen", {"--windowed", "--fullscreen"}}, BadArgs{"Positional", {"extra"}},
-        BadArgs{"FpsZero", {"--fps", "0"}}, BadArgs{"FpsWord", {"--fps", "fast"}},
-        BadArgs{"FpsHuge", {"--fps", "100000"}}, BadArgs{"SecondsNegative", {"--seconds", "-1"}},
-        BadArgs{"SecondsNan", {"--seconds", "nan"}}, BadArgs{"FpsNan", {"--fps", "nan"}},
-        BadArgs{"ScriptWithoutPath", {"--script"}}, BadArgs{"DataDirEmpty", {"--data-dir", ""}}),
+    ::testing::Values(BadArgs{"UnknownFlag", {"--flying"}},
+                      BadArgs{"ScreenshotWithoutSeconds", {"--screenshot", "x.png"}},
+                      BadArgs{"WindowedAndFullscreen", {"--windowed", "--fullscreen"}},
+                      BadArgs{"Positional", {"extra"}}, BadArgs{"FpsZero", {"--fps", "0"}},
+                      BadArgs{"FpsWord", {"--fps", "fast"}}, BadArgs{"FpsHuge", {"--fps", "100000"}},
+                      BadArgs{"SecondsNegative", {"--seconds", "-1"}},
+                      BadArgs{"SecondsNan", {"--seconds", "nan"}}, BadArgs{"FpsNan", {"--fps", "nan"}},
+                      BadArgs{"ScriptWithoutPath", {"--script"}}, BadArgs{"DataDirEmpty", {"--data-dir", ""}},
+                      BadArgs{"AutoplayUnknownRoad", {"--autoplay", "somewhere"}}),
     [](const ::testing::TestParamInfo<BadArgs>& tc) { return std::string(tc.param.name); });
 
 // --- runs -----------------------------------------------------------------------------------

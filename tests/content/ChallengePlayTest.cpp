@@ -10,6 +10,7 @@
 
 #include "app/driver/PlayDriver.h"
 #include "content/BuildList.h"
+#include "content/ChallengeCatalogue.h"
 #include "content/ChallengeUi.h"
 #include "levelkit/ChallengeDirector.h"
 #include "levelkit/GDK_GameController.h"
@@ -102,6 +103,27 @@ TEST_F(ChallengePlay, APassedChallengePaysByTimeUnlocksTheNextAndLeadsBackToTheC
     EXPECT_EQ(GameManager::Instance().CurrentLevel, 2) << "the highest unlocked challenge is selected";
     EXPECT_FALSE(
         Engine::Get().FindByPath("Canvas/Challenges/Levels/3")->GetComponent<Button>()->IsClickable());
+}
+
+// Every challenge of the scene can be passed within its time by play through the input model; the
+// last one ends the game's challenges.
+TEST_F(ChallengePlay, EveryChallengeIsPassedWithinItsTime) {
+    for (int level = 1; level <= content::kChallengeCount; ++level) {
+        world.Relaunch();
+        ChallengeDirector& director = Start(level);
+        const GDK::GameController::LevelData& data =
+            director.Controller->Levels.at(static_cast<size_t>(level - 1));
+        const float limit = static_cast<float>(data.Minutes * 60 + data.Seconds);
+        ASSERT_TRUE(PlayUntil(PlayOutcome::Passed, limit + 10))
+            << data.LevelName << ": the driver was at '" << driver->task() << "', objective "
+            << director.objectiveIndex() + 1;
+        EXPECT_LE(director.timeTaken(), limit) << data.LevelName;
+        EXPECT_GT(director.coinsEarned(), 0) << data.LevelName;
+        const bool last = level == content::kChallengeCount;
+        EXPECT_EQ(Shown(cpath::kGameComplete), last) << data.LevelName;
+        EXPECT_EQ(Shown(cpath::kComplete), !last) << data.LevelName;
+        EXPECT_EQ(Reloaded().LevelUnlocked, level + 1) << data.LevelName;
+    }
 }
 
 TEST_F(ChallengePlay, RunningOutOfTimeFailsWithItsReasonAndUnlocksNothing) {
