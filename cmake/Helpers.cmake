@@ -88,7 +88,9 @@ function(br_test name dir)
     set(label ${ARG_LABELS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} ENVIRONMENT "BACKROADS_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+    PROPERTIES LABELS ${label} ENVIRONMENT "BACKROADS_RESOURCES=${PROJECT_SOURCE_DIR}/resources"
+    # The player's settings of a test (and of a program it starts) stay out of the real home.
+    ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/test-config")
 endfunction()
 
 # A test folder is covered by the target that globs it (minus its EXCLUDE subfolders), or is

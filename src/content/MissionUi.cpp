@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/packages/touch/OnScreenControls.h"
 #include "platform/render/UiLayout.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/UiBuilders.h"
 
 namespace br::content::mission {
@@ -45,6 +46,7 @@ void AddNavigationRow(Transform& screen, LevelManager* manager, float y) {
 GameObject* MakeTitledScreen(Transform& parent, const std::string& name, const std::string& title,
                              Vector2 box) {
     GameObject* screen = MakeScreen(parent, name, box);
+    screen->AddComponent<CoversPlay>();  // play takes no input while the screen is up
     MakeText(screen->transform(), "Title", title,
              UiPlace::Box({0.5f, 0.5f}, {box.x - 40, 60}, {0, box.y * 0.5f - 50}), 44, palette::kTitle);
     screen->SetActive(false);

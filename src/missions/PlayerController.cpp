@@ -7,9 +7,12 @@
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/CoversPlay.h"
+#include "session/PlayerOptions.h"
 
 namespace br {
 namespace {
@@ -67,6 +70,12 @@ float FpsInput::RotateX() const {
 float FpsInput::RotateY() const {
     return TouchInput::Get().GetAxisRaw(rotateY);
 }
+float FpsInput::LookX() const {
+    return TouchInput::Get().GetAxisRaw(lookX);
+}
+float FpsInput::LookY() const {
+    return TouchInput::Get().GetAxisRaw(lookY);
+}
 float FpsInput::Move() const {
     return TouchInput::Get().GetAxisRaw(move);
 }
@@ -78,6 +87,29 @@ bool FpsInput::Run() const {
 }
 bool FpsInput::Jump() const {
     return TouchInput::Get().GetButtonDown(jump);
+}
+
+float PlayerController::RotationXRaw() const {
+    return input.RotateX() * mouseSensitivity * PlayerOptions::Get().LookScale();
+}
+float PlayerController::RotationYRaw() const {
+    const PlayerOptions& o = PlayerOptions::Get();
+    return input.RotateY() * mouseSensitivity * o.LookScale() * (o.invertY ? -1.0f : 1.0f);
+}
+
+void PlayerController::TakeFrameLook() {
+    const std::int64_t frame = Time::frameCount();
+    if (frame == lookFrame_) return;
+    lookFrame_ = frame;
+    pendingX_ += RotationXRaw();
+    pendingY_ += RotationYRaw();
+}
+
+void PlayerController::ForgetLook() {
+    pendingX_ = pendingY_ = 0;
+    lookFrame_ = Time::frameCount();
+    _rotationX.SetCurrent(0.0f);
+    _rotationY.SetCurrent(0.0f);
 }
 
 void PlayerController::OnStart() {
@@ -99,6 +131,7 @@ void PlayerController::OnStart() {
     }
     _rotationX = SmoothRotation(RotationXRaw());
     _rotationY = SmoothRotation(RotationYRaw());
+    lookFrame_ = Time::frameCount();  // the start's look is the smoothers' starting angle
     _velocityX = SmoothVelocity();
     _velocityZ = SmoothVelocity();
     TouchInput::Get().SetPointerLocked(true);
@@ -129,9 +162,19 @@ void PlayerController::OnPhysicsStep() {
 void PlayerController::RotateCameraAndCharacter() {
     Transform* a = arms.get();
     if (!a) return;
+    if (CoversPlay::Shown()) {
+        ForgetLook();
+        return;
+    }
+    TakeFrameLook();
+    const PlayerOptions& o = PlayerOptions::Get();
+    const float stick = stickLookSpeed * o.LookScale() * Time::fixedDeltaTime();
+    const float targetX = pendingX_ + input.LookX() * stick;
+    const float targetY = pendingY_ + input.LookY() * stick * (o.invertY ? -1.0f : 1.0f);
+    pendingX_ = pendingY_ = 0;
     // The targets are this step's look input: the results are turns to make now, not angles.
-    float turnX = _rotationX.Update(RotationXRaw(), rotationSmoothness);
-    float turnY = _rotationY.Update(RotationYRaw(), rotationSmoothness);
+    float turnX = _rotationX.Update(targetX, rotationSmoothness);
+    float turnY = _rotationY.Update(targetY, rotationSmoothness);
     float clampedY = RestrictVerticalRotation(turnY);
     _rotationY.SetCurrent(clampedY);
     Vector3 worldUp = a->InverseTransformDirection(Vector3::up());
@@ -211,6 +254,11 @@ void PlayerController::OnContact(const Collision& /*contact*/) {
 
 void PlayerController::OnFrame() {
     if (Transform* a = arms.get()) a->SetPosition(transform().TransformPoint(armPosition));
+    // A frame without a physics step keeps its mouse movement for the next step.
+    if (CoversPlay::Shown())
+        ForgetLook();
+    else
+        TakeFrameLook();
     Jump();
     PlayFootstepSounds();
     ProbeInteractions();

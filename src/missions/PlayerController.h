@@ -3,6 +3,13 @@
 // source on the controller's own object) and a separate arms-and-camera object that follows it
 // and carries the view.
 //
+// Look: the mouse axes carry the frame's movement, which is taken once per frame (in the frame's
+// first physics step, or kept for the next step when a frame runs none), so a move turns the view
+// by the same angle at any frame rate; the look stick ("Look X", "Look Y", -1..1) turns at
+// `stickLookSpeed` degrees per second. Both scale with the player's look sensitivity and the
+// vertical part flips with invert-Y (session/PlayerOptions.h). While a panel covers play nothing
+// turns and nothing is kept to turn later.
+//
 // Physics step: turn (smoothed look input; the body takes the yaw, the arms yaw and pitch within
 // the vertical limits), walk (smoothed velocity changes; while airborne a wall just ahead stops
 // the push), then forget the ground. Contact step: a sphere cast under the capsule decides whether
@@ -22,6 +29,7 @@
 // `MainCamera`. Input comes from the touch-input package under the names of `input`. Missing parts
 // are reported once at start and the steps that need them stay idle.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "missions/Smoothing.h"
@@ -40,6 +48,8 @@ class CapsuleCollider;
 struct FpsInput {
     std::string rotateX = "Mouse X";
     std::string rotateY = "Mouse Y";
+    std::string lookX = "Look X";  // look stick, -1..1
+    std::string lookY = "Look Y";
     std::string move = "Horizontal";
     std::string strafe = "Vertical";
     std::string run = "Fire3";
@@ -47,6 +57,8 @@ struct FpsInput {
 
     float RotateX() const;  // raw axis value
     float RotateY() const;  // raw axis value
+    float LookX() const;    // raw axis value
+    float LookY() const;    // raw axis value
     float Move() const;     // raw axis value
     float Strafe() const;   // raw axis value
     bool Run() const;       // held
@@ -69,6 +81,7 @@ public:
     float rotationSmoothness = 0.05f;
     float minVerticalAngle = -90.0f;
     float maxVerticalAngle = 90.0f;
+    float stickLookSpeed = 150.0f;  // degrees per second at full tilt of the look stick
     FpsInput input;
     Ref<GameObject> MainCamera;
     Ref<Inventory> PlayerInventory;
@@ -79,9 +92,10 @@ public:
     void OnPhysicsStep() override;
     void OnContact(const Collision& contact) override;
 
-    // Look input of this step times `mouseSensitivity`.
-    float RotationXRaw() const { return input.RotateX() * mouseSensitivity; }
-    float RotationYRaw() const { return input.RotateY() * mouseSensitivity; }
+    // This frame's mouse look times `mouseSensitivity` and the player's look sensitivity
+    // (RotationYRaw flipped with invert-Y), in degrees.
+    float RotationXRaw() const;
+    float RotationYRaw() const;
 
     // Run-time state, for the scene and tests to read.
     bool isGrounded() const { return _isGrounded; }
@@ -100,6 +114,8 @@ private:
     void Jump();
     void PlayFootstepSounds();
     void ProbeInteractions();
+    void TakeFrameLook();
+    void ForgetLook();
 
     Ref<Rigidbody> _rigidbody;
     Ref<CapsuleCollider> _collider;
@@ -112,6 +128,9 @@ private:
     std::array<RaycastHit, kCastBufferSize> _groundCastResults{};
     std::array<RaycastHit, kCastBufferSize> _wallCastResults{};
     bool warnedNoInventory_ = false;
+    // Mouse look of frames not yet turned by a physics step, and the last frame taken.
+    float pendingX_ = 0, pendingY_ = 0;
+    std::int64_t lookFrame_ = -1;
 };
 
 }  // namespace br

@@ -15,6 +15,8 @@
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/CoversPlay.h"
+#include "session/PlayerOptions.h"
 #include "support/HeadlessWorld.h"
 
 namespace br::test {
@@ -251,6 +253,103 @@ TEST_F(PlayerControllerTest, TurningAtTheDefaultPitchLimitsKeepsTheHeadingConsis
         world.SetAxis("Mouse X", 0.0f);
         world.Frames(20);
     }
+}
+
+// --- look speed ----------------------------------------------------------------------------------
+
+class PlayerLookTest : public PlayerControllerTest, public ::testing::WithParamInterface<float> {
+protected:
+    // Turns by the mouse (pixels over half a second) or the stick (full tilt for `stickSeconds`),
+    // then rests for a second; returns the yaw turned.
+    float Turn(float pixels, float stickSeconds = 0, const char* axis = "Mouse X") {
+        world.SetFps(GetParam());
+        Build();
+        world.Frame();
+        const float before = body->transform().eulerAngles().y;
+        const int frames = static_cast<int>(std::lround(0.5f * GetParam()));
+        for (int i = 0; i < frames && pixels != 0; ++i) {
+            world.SetAxis(axis, pixels / static_cast<float>(frames) * 0.02f);  // the window's 0.02 a pixel
+            world.Frame();
+        }
+        world.SetAxis(axis, 0);
+        if (stickSeconds > 0) {
+            world.SetAxis("Look X", 1);
+            world.Seconds(stickSeconds);
+            world.SetAxis("Look X", 0);
+        }
+        world.Seconds(1.0f);
+        return Mathf::DeltaAngle(before, body->transform().eulerAngles().y);
+    }
+};
+
+TEST_P(PlayerLookTest, AMouseMoveTurnsTheSameAtAnyFrameRate) {
+    // 500 pixels at 0.02 units a pixel and 7 degrees a unit: 0.14 degrees a pixel.
+    EXPECT_NEAR(Turn(500), 70.0f, 0.7f);
+}
+
+TEST_P(PlayerLookTest, TheStickTurnsInDegreesPerSecond) {
+    const float turned = Turn(0, 1.0f);
+    EXPECT_NEAR(turned, player->stickLookSpeed, 3.0f);
+}
+
+TEST_P(PlayerLookTest, SensitivityScalesTheTurn) {
+    PlayerOptions::Get().lookSensitivity = 2.0f;
+    EXPECT_NEAR(Turn(200), 56.0f, 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, PlayerLookTest, ::testing::Values(30.0f, 50.0f, 60.0f, 144.0f),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param)) + "fps";
+                         });
+
+TEST_F(PlayerControllerTest, InvertYFlipsTheVerticalLook) {
+    for (bool invert : {false, true}) {
+        SCOPED_TRACE(invert);
+        PlayerOptions::Get().invertY = invert;
+        Build();
+        world.Frame();
+        world.SetAxis("Mouse Y", 1.0f);  // moving the mouse up
+        world.Frames(10);
+        world.SetAxis("Mouse Y", 0.0f);
+        world.Frames(50);
+        // Looking up is a negative pitch.
+        if (invert)
+            EXPECT_GT(Pitch(arms->transform()), 10.0f);
+        else
+            EXPECT_LT(Pitch(arms->transform()), -10.0f);
+    }
+}
+
+TEST_F(PlayerControllerTest, APanelOverPlayStopsWalkingAndLookingAndNothingIsReplayedWhenItCloses) {
+    GameObject* panel = nullptr;
+    Options o;
+    o.extras = [&](Scene& s) {
+        panel = s.CreateObject("PausePanel");
+        panel->AddComponent<CoversPlay>();
+    };
+    Build(o);
+    Settle();
+    const Vector3 at = body->transform().position();
+    const float yaw = body->transform().eulerAngles().y;
+    const float pitch = Pitch(arms->transform());
+    // The player walks the pointer over to a button and holds W by mistake.
+    world.HoldKey("W");
+    world.SetAxis("Vertical", 1.0f);
+    for (int i = 0; i < 25; ++i) {
+        world.SetAxis("Mouse X", 2.0f);
+        world.SetAxis("Mouse Y", -3.0f);
+        world.Frame();
+    }
+    world.SetAxis("Mouse X", 0);
+    world.SetAxis("Mouse Y", 0);
+    world.SetAxis("Vertical", 0);
+    world.HoldKey("W", false);
+    EXPECT_LT(Horizontal(body->transform().position() - at), 0.01f);
+    panel->SetActive(false);
+    world.Seconds(1.0f);
+    EXPECT_NEAR(Mathf::DeltaAngle(yaw, body->transform().eulerAngles().y), 0.0f, 0.01f);
+    EXPECT_NEAR(Pitch(arms->transform()), pitch, 0.01f);
+    EXPECT_LT(Horizontal(body->transform().position() - at), 0.01f);
 }
 
 // --- walking -------------------------------------------------------------------------------------

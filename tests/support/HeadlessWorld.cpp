@@ -18,8 +18,12 @@ HeadlessWorld::HeadlessWorld(float fps) : frameTime_(1.0f / fps) {
     std::filesystem::create_directories(dataDir_);
     Application::ResetOverrides();
     Application::SetPersistentDataPath(dataDir_.string());
+    Application::SetConfigPath((dataDir_ / "config").string());
     Application::SetUrlOpenerForTests([](const std::string& url) { Log::Info("OpenURL(test): " + url); });
     Files::InjectFaultForTests(FileFault::None);
+    // No test reaches the real promotion host: nothing listens on this port. A test that runs a
+    // server of its own sets the host itself.
+    ::setenv("BACKROADS_PROMO_HOST", "https://127.0.0.1:9/", 0);
     Log::SetStderrEnabled(std::getenv("BACKROADS_TEST_LOG") != nullptr);
     Log::ClearCapture();
     Log::StartCapture();

@@ -17,6 +17,7 @@
 #include "platform/image/PngWriter.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UiLayout.h"
+#include "platform/ui/CoversPlay.h"
 
 namespace br::frontend {
 
@@ -183,8 +184,8 @@ void Window::Impl::HandleEvent(const SDL_Event& e) {
 void Window::Impl::UpdatePointerLock() {
     // The game's lock holds while play runs and the middle of the window shows the world; a
     // panel there (a tutorial, a pause or sell screen) or frozen play frees the pointer to click.
-    const bool gameLock =
-        engine.input().pointerLocked() && engine.time().timeScale >= 0.01f && !lastUi.CoversCentre();
+    const bool gameLock = engine.input().pointerLocked() && engine.time().timeScale >= 0.01f &&
+                          !lastUi.CoversCentre() && !CoversPlay::Shown();
     const bool want = focused && !synthetic && (gameLock || input->lookingWithMouse());
     if (want == relative) return;
     if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) == 0 || !want) relative = want;

@@ -45,7 +45,7 @@ struct WindowOptions {
     // A forced level of detail (benchmarks, tests); otherwise the stored setting, or at the first
     // start the renderer's own (RenderQuality.h).
     std::optional<RenderQuality> quality;
-    float mouseSensitivity = 0.1f;
+    float mouseSensitivity = 0.02f;  // look axis units per pixel (the walking body turns 7 degrees a unit)
 };
 
 // A pointer state forced by tests and tools in window pixels (y down), applied after the back

@@ -177,7 +177,7 @@ void WindowInput::Feed(Input& input, const TimeState&) {
     auto held = [&](const char* k) { return held_.contains(k) ? 1.0f : 0.0f; };
     float h = held("D") + held("Right") - held("A") - held("Left");
     float v = held("W") + held("Up") - held("S") - held("Down");
-    float mx = 0, my = 0;
+    float mx = 0, my = 0, lx = 0, ly = 0;
     bool jump = held_.contains("Space") || padJump_;
     bool run = held_.contains("LeftShift") || padRun_;
     if (pad_) {
@@ -190,8 +190,9 @@ void WindowInput::Feed(Input& input, const TimeState&) {
         if (std::fabs(sh) > std::fabs(h)) h = sh;
         if (std::fabs(sv) > std::fabs(v)) v = sv;
         if (std::fabs(triggers) > std::fabs(v)) v = triggers;
-        mx += Dead(axis(SDL_CONTROLLER_AXIS_RIGHTX)) * stickLookSpeed;
-        my -= Dead(axis(SDL_CONTROLLER_AXIS_RIGHTY)) * stickLookSpeed;
+        // A rate, not a movement: the game turns it at its own degrees per second.
+        lx = Dead(axis(SDL_CONTROLLER_AXIS_RIGHTX));
+        ly = -Dead(axis(SDL_CONTROLLER_AXIS_RIGHTY));
     }
     const bool looking = input.pointerLocked() || rightHeld_;
     if (looking) {
@@ -210,6 +211,8 @@ void WindowInput::Feed(Input& input, const TimeState&) {
     axisOut("Vertical", v, lastV_);
     axisOut("Mouse X", mx, lastMx_);
     axisOut("Mouse Y", my, lastMy_);
+    axisOut("Look X", lx, lastLx_);
+    axisOut("Look Y", ly, lastLy_);
     auto buttonOut = [&](const char* name, bool on) {
         if (on) {
             input.SetButton(name, true);

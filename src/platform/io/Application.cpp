@@ -19,6 +19,7 @@ extern char** environ;
 namespace br {
 namespace {
 std::optional<std::string> gDataPath;
+std::optional<std::string> gConfigPath;
 std::optional<std::string> gModel;
 std::optional<RuntimePlatform> gPlatform;
 std::function<void(const std::string&)> gOpener;
@@ -30,6 +31,14 @@ std::string DefaultDataPath() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/backroads";
     return "./backroads-data";
+}
+
+std::string DefaultConfigPath() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/backroads";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/backroads";
+    return "./backroads-config";
 }
 
 bool StartsWith(const std::string& s, const char* prefix) {
@@ -44,6 +53,12 @@ std::string Application::persistentDataPath() {
 }
 void Application::SetPersistentDataPath(std::optional<std::string> folder) {
     gDataPath = std::move(folder);
+}
+std::string Application::configPath() {
+    return gConfigPath ? *gConfigPath : DefaultConfigPath();
+}
+void Application::SetConfigPath(std::optional<std::string> folder) {
+    gConfigPath = std::move(folder);
 }
 
 std::string Application::deviceModel() {
@@ -108,6 +123,7 @@ void Application::Quit(int exitCode) {
 
 void Application::ResetOverrides() {
     gDataPath.reset();
+    gConfigPath.reset();
     gModel.reset();
     gPlatform.reset();
     gOpener = nullptr;

@@ -17,6 +17,10 @@ public:
     // else ~/.local/share/backroads. Created on first use.
     static std::string persistentDataPath();
     static void SetPersistentDataPath(std::optional<std::string> folder);
+    // The folder for the player's settings: the override when set, else $XDG_CONFIG_HOME/backroads
+    // (an absolute path), else ~/.config/backroads, else ./backroads-config. Not created here.
+    static std::string configPath();
+    static void SetConfigPath(std::optional<std::string> folder);
 
     // The device's model text ("Linux <machine> PC" by default, the machine from uname, e.g.
     // "Linux x86_64 PC") and platform; overridable.

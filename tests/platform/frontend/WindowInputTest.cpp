@@ -144,8 +144,8 @@ TEST(WindowInput, MouseLooksOnlyUnderPointerLockOrTheRightButton) {
     f.Send(Motion(30, 10));
     f.Send(Motion(10, 0));
     f.world.Frame();
-    EXPECT_FLOAT_EQ(f.in().GetAxisRaw("Mouse X"), 4.0f);
-    EXPECT_FLOAT_EQ(f.in().GetAxisRaw("Mouse Y"), -1.0f);  // moving down looks down
+    EXPECT_FLOAT_EQ(f.in().GetAxisRaw("Mouse X"), 0.8f);
+    EXPECT_FLOAT_EQ(f.in().GetAxisRaw("Mouse Y"), -0.2f);  // moving down looks down
     f.world.Frame();                                       // no movement, no look
     EXPECT_EQ(f.in().GetAxisRaw("Mouse X"), 0);
     f.in().SetPointerLocked(false);
@@ -153,7 +153,7 @@ TEST(WindowInput, MouseLooksOnlyUnderPointerLockOrTheRightButton) {
     EXPECT_TRUE(f.source->lookingWithMouse());
     f.Send(Motion(-20, 0));
     f.world.Frame();
-    EXPECT_FLOAT_EQ(f.in().GetAxisRaw("Mouse X"), -2.0f);
+    EXPECT_FLOAT_EQ(f.in().GetAxisRaw("Mouse X"), -0.4f);
     f.Send(Mouse(SDL_BUTTON_RIGHT, false));
     EXPECT_FALSE(f.source->lookingWithMouse());
     // Losing the focus lets go of everything.

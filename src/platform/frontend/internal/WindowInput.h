@@ -6,8 +6,8 @@
 //   E O L Esc   also tapped through the touch-input package on each press, as the on-screen keys
 //               do; E is only tapped, never held, since a vehicle switches once per held step
 //   axes        "Horizontal", "Vertical": A/D, W/S, the arrows, the left stick and the triggers;
-//               "Mouse X", "Mouse Y": mouse movement while the pointer is locked or the right
-//               button is held, and the right stick
+//               "Mouse X", "Mouse Y": the frame's mouse movement while the pointer is locked or
+//               the right button is held; "Look X", "Look Y": the right stick (-1..1, a rate)
 //   buttons     "Jump": Space, gamepad A; "Fire3" (run): Shift, gamepad left shoulder or left
 //               stick press
 //   gamepad     B and Start: Escape; X: O; Y: E; right shoulder: L
@@ -33,8 +33,7 @@ public:
     // Mouse movement counts as looking (pointer locked or right button held).
     bool lookingWithMouse() const { return rightHeld_; }
 
-    float mouseSensitivity = 0.1f;  // axis units per pixel of movement
-    float stickLookSpeed = 1.2f;    // axis units per frame at full tilt
+    float mouseSensitivity = 0.02f;  // axis units per pixel of movement
 
 private:
     void KeyDown(const std::string& name, bool repeat);
@@ -48,7 +47,7 @@ private:
     std::set<std::string> buttonsFed_;
     float mouseDx_ = 0, mouseDy_ = 0;
     bool rightHeld_ = false;
-    float lastH_ = 0, lastV_ = 0, lastMx_ = 0, lastMy_ = 0;
+    float lastH_ = 0, lastV_ = 0, lastMx_ = 0, lastMy_ = 0, lastLx_ = 0, lastLy_ = 0;
     SDL_GameController* pad_ = nullptr;
     SDL_JoystickID padId_ = -1;
     bool padJump_ = false, padRun_ = false;

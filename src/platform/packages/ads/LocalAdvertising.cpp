@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/packages/ads/AdConsentStore.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiBuilders.h"
 
@@ -149,6 +150,7 @@ GameObject* LocalAdvertising::MakeFullScreenPanel(AdKind kind) {
     GameObject* panel = MakeCanvas(Engine::Get().persistentScene(), PanelName(kind), kFullScreenSortingOrder);
     panel->AddComponent<Image>()->color = {0, 0, 0, 0.92f};
     panel->AddComponent<CanvasGroup>();  // blocks clicks to the game beneath
+    panel->AddComponent<CoversPlay>();   // and the game's input
     auto* info = panel->AddComponent<AdPanel>();
     info->kind = kind;
     info->personalised = personalised();

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiBuilders.h"
 
@@ -119,6 +120,7 @@ GameObject* LocalNativeDialogs::MakePanel(const Dialog& d) {
     GameObject* root = MakeCanvas(Engine::Get().persistentScene(), "NativeAlert", kSortingOrder);
     root->AddComponent<Image>()->color = {0, 0, 0, 0.6f};  // dims and blocks what lies beneath
     root->AddComponent<CanvasGroup>();
+    root->AddComponent<CoversPlay>();
     Transform& t = root->transform();
     MakeText(t, "Title", d.title, UiPlace::Box({0.5f, 0.62f}, {700, 60}), 32, Color::white());
     MakeText(t, "Message", d.message, UiPlace::Box({0.5f, 0.52f}, {700, 120}), 24, Color::white());

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSlot.h"
 #include "platform/input/Input.h"
+#include "platform/ui/CoversPlay.h"
 
 namespace br {
 namespace {
@@ -104,20 +105,26 @@ bool LocalTouchInput::Counted(const CountMap& holds, std::string_view name) {
 
 // --- the interface -----------------------------------------------------------------------------
 
+// While a panel covers play the game reads nothing: the player's moves over the panel are meant
+// for the panel.
 bool LocalTouchInput::GetKey(std::string_view key) const {
+    if (CoversPlay::Shown()) return false;
     return Engine::Get().input().GetKey(key) || Counted(keyHolds_, key) || TapHeld(keyTaps_, key);
 }
 
 bool LocalTouchInput::GetButton(std::string_view button) const {
+    if (CoversPlay::Shown()) return false;
     return Engine::Get().input().GetButton(button) || Counted(buttonHolds_, button) ||
            TapHeld(buttonTaps_, button);
 }
 
 bool LocalTouchInput::GetButtonDown(std::string_view button) const {
+    if (CoversPlay::Shown()) return false;
     return Engine::Get().input().GetButtonDown(button) || TapPressedNow(buttonTaps_, button);
 }
 
 float LocalTouchInput::GetAxisRaw(std::string_view axis) const {
+    if (CoversPlay::Shown()) return 0.0f;
     const float v = Engine::Get().input().GetAxisRaw(axis);
     if (v != 0) return v;
     auto it = sticks_.find(axis);

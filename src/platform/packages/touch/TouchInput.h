@@ -17,6 +17,8 @@
 //   a component that switches once per physics step in which the key is held switches once per tap.
 //   A new tap of the same name replaces the one before.
 // - On-screen controls held down by the pointer (Hold) read as held until released.
+// - While a panel marked CoversPlay is shown, every read gives nothing (keys and buttons up, axes
+//   0): the pointer lock is the only read that stays.
 // Our implementation is LocalTouchInput; Get() is the service of the current engine (fresh per
 // Engine), Install() replaces it.
 #include <memory>

@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/packages/touch/LocalTouchInput.h"
 #include "platform/packages/touch/OnScreenControls.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessWorld.h"
 
@@ -149,4 +150,37 @@ TEST(TouchInput, PointerLockGoesToTheInputModel) {
     TouchInput::Get().SetPointerLocked(true);
     EXPECT_TRUE(world.input().pointerLocked());
     EXPECT_TRUE(TouchInput::Get().pointerLocked());
+}
+
+TEST(TouchInput, APanelThatCoversPlayTakesEveryReadUntilItGoes) {
+    test::HeadlessWorld world;
+    GameObject* panel = nullptr;
+    world.LoadWith([&](Scene& s) {
+        panel = s.CreateObject("Pause");
+        panel->AddComponent<CoversPlay>();
+        panel->SetActive(false);
+        s.CreateObject("Stick")->AddComponent<OnScreenStick>()->SetValue({0, 1});
+    });
+    world.HoldKey("O");
+    world.HoldButton("Fire3");
+    world.SetAxis("Mouse X", 3);
+    world.PressButton("Jump");
+    world.Frame();
+    TouchInput& in = TouchInput::Get();
+    ASSERT_TRUE(in.GetKey("O") && in.GetButton("Fire3") && in.GetButtonDown("Jump"));
+    panel->SetActive(true);
+    EXPECT_TRUE(CoversPlay::Shown());
+    EXPECT_FALSE(in.GetKey("O"));
+    EXPECT_FALSE(in.GetButton("Fire3"));
+    EXPECT_FALSE(in.GetButtonDown("Jump"));
+    EXPECT_EQ(in.GetAxisRaw("Mouse X"), 0);
+    EXPECT_EQ(in.GetAxisRaw("Vertical"), 0);
+    // A panel inside a hidden parent covers nothing; a destroyed one neither.
+    panel->SetActive(false);
+    EXPECT_FALSE(CoversPlay::Shown());
+    EXPECT_TRUE(in.GetKey("O"));
+    panel->SetActive(true);
+    world.engine().DestroyNow(panel);
+    EXPECT_FALSE(CoversPlay::Shown());
+    EXPECT_EQ(in.GetAxisRaw("Vertical"), 1);
 }
