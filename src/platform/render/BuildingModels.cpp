@@ -59,7 +59,7 @@ void FlatRoof(GameObject& root, float w, float d, float y, Color wall) {
 
 // A door in the front wall at x, with a frame, a step and a knob.
 void FrontDoor(GameObject& root, float x, float frontZ, Color wood, float width = 1.1f, float height = 2.2f) {
-    Piece(root, "DoorFrame", MeshShape::Box, {x, height * 0.5f + 0.05f, frontZ + 0.02f},
+    Piece(root, "DoorFrame", MeshShape::Box, {x, (height + 0.15f) * 0.5f, frontZ + 0.02f},
           {width + 0.2f, height + 0.15f, 0.06f}, kTrim);
     auto* door = Piece(root, "Door", MeshShape::Box, {x, height * 0.5f + 0.02f, frontZ + 0.06f},
                        {width, height, 0.06f}, wood, Surface::Wood);
@@ -81,7 +81,7 @@ void Plinth(GameObject& root, float w, float d) {
 void RollerDoor(GameObject& root, const char* name, float x, float frontZ, float width, float height,
                 Color frame) {
     Piece(root, (std::string(name) + "Frame").c_str(), MeshShape::Box,
-          {x, height * 0.5f + 0.1f, frontZ + 0.03f}, {width + 0.4f, height + 0.3f, 0.08f}, frame);
+          {x, (height + 0.3f) * 0.5f, frontZ + 0.03f}, {width + 0.4f, height + 0.3f, 0.08f}, frame);
     Piece(root, name, MeshShape::Box, {x, height * 0.5f, frontZ + 0.08f}, {width, height, 0.06f},
           {0.70f, 0.72f, 0.74f, 1}, Surface::Metal)
         ->castShadows = false;
@@ -129,7 +129,7 @@ void BuildShop(GameObject& root, Vector3 size, Color wall, Color awning, Color s
               {windowW * 0.16f, 0.5f, 0.02f}, goods[i])
             ->castShadows = false;
     const float doorX = w * 0.32f;
-    Piece(root, "DoorFrame", MeshShape::Box, {doorX, 1.15f, front + 0.02f}, {1.5f, 2.4f, 0.06f}, kTrim);
+    Piece(root, "DoorFrame", MeshShape::Box, {doorX, 1.2f, front + 0.02f}, {1.5f, 2.4f, 0.06f}, kTrim);
     Piece(root, "Door", MeshShape::Box, {doorX, 1.1f, front + 0.05f}, {1.2f, 2.2f, 0.04f}, kGlass);
     Piece(root, "Step", MeshShape::Box, {doorX, 0.08f, front + 0.4f}, {2.0f, 0.16f, 0.8f}, kStone,
           Surface::Concrete);
@@ -210,7 +210,7 @@ void BuildBarn(GameObject& root, Vector3 size, Color wall) {
     Piece(root, "Gable", MeshShape::Prism, {0, h + rise * 0.5f - 0.02f, front - 0.05f}, {w, rise, 0.12f},
           wall);
     const float doorW = std::min(w * 0.5f, 4.0f), doorH = std::min(h * 0.75f, 3.6f);
-    Piece(root, "DoorFrame", MeshShape::Box, {0, doorH * 0.5f, front + 0.03f},
+    Piece(root, "DoorFrame", MeshShape::Box, {0, (doorH + 0.2f) * 0.5f, front + 0.03f},
           {doorW + 0.3f, doorH + 0.2f, 0.06f}, kTrim);
     Piece(root, "Doors", MeshShape::Box, {0, doorH * 0.5f, front + 0.07f}, {doorW, doorH, 0.05f},
           Shade(wall, 0.85f), Surface::Wood)
