@@ -3,6 +3,8 @@
 #include "missions/CameraFollow.h"
 #include "missions/Getter.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace br::content::mission {
 
@@ -20,7 +22,29 @@ void DrivingCameraAim::OnLateFrame() {
     }
     if (snap_) transform().SetPosition(eye);
     snap_ = false;
+    transform().SetPosition(Unblocked(v, transform().position()));
     transform().LookAt(v.TransformPoint(lookAt));
+}
+
+Vector3 DrivingCameraAim::Unblocked(const Transform& vehicle, Vector3 eye) const {
+    // From above the vehicle's centre, out of its own colliders' way as far as they reach.
+    const Vector3 pivot = vehicle.TransformPoint({0, lookAt.y, 0});
+    const Vector3 toEye = eye - pivot;
+    const float distance = toEye.magnitude();
+    if (distance < 1e-3f) return eye;
+    const Vector3 direction = toEye / distance;
+    constexpr int kHits = 16;
+    RaycastHit hits[kHits];
+    const int n = Physics::SphereCastNonAlloc(pivot, clearance, direction, hits, kHits, distance,
+                                              Physics::AllLayers, QueryTriggerInteraction::Ignore);
+    for (int i = 0; i < n; ++i) {
+        const Collider* c = hits[i].collider.get();
+        if (!c) continue;
+        const Transform& t = c->gameObject().transform();
+        if (&t == &vehicle || t.IsChildOf(vehicle)) continue;  // the vehicle itself
+        return pivot + direction * hits[i].distance;
+    }
+    return eye;
 }
 
 }  // namespace br::content::mission

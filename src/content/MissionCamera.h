@@ -1,6 +1,8 @@
 #pragma once
 // Aims the shared driving camera: it follows (through the CameraFollow on its object) whichever
-// vehicle the player drives, from behind and above it, and looks at it.
+// vehicle the player drives, from behind and above it, and looks at it. A wall, a house or a hill
+// between the vehicle and that place pulls the camera in front of it (a sphere cast from above the
+// vehicle towards the camera), so the view never starts inside something solid.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -15,12 +17,15 @@ public:
     Vector3 carView{0, 3.2f, -8.5f};
     Vector3 truckView{0, 4.5f, -12.0f};
     Vector3 lookAt{0, 1.2f, 2.0f};
+    float clearance = 0.3f;  // radius of the cast: how far the camera keeps from what it meets
 
     // Shown again: jump to the new place at the end of the frame (the vehicle flags are set by then).
     void OnEnabled() override { snap_ = true; }
     void OnLateFrame() override;
 
 private:
+    // The camera's place for `eye`, pulled in front of the first obstacle seen from the vehicle.
+    Vector3 Unblocked(const Transform& vehicle, Vector3 eye) const;
     bool snap_ = true;
 };
 
