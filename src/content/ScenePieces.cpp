@@ -1,10 +1,15 @@
 #include "content/ScenePieces.h"
 
+#include <string>
+
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/BuildingModels.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Figures.h"
 #include "platform/render/Lighting.h"
+#include "platform/render/SurfaceTextures.h"
 #include "session/GDK_SoundController.h"
 
 namespace br::content {
@@ -41,18 +46,20 @@ GameObject* AddCountryside(Scene& scene, float zFrom, float zTo) {
     Transform* t = &root->transform();
     const float length = zTo - zFrom;
     const float middle = (zFrom + zTo) * 0.5f;
-    AddMesh(scene, "Fields", MeshShape::Plane, {0, 0, middle}, {400, 1, length + 200},
-            {0.38f, 0.56f, 0.27f, 1}, t);
-    AddMesh(scene, "Road", MeshShape::Box, {0, 0.01f, middle}, {7, 0.02f, length}, {0.27f, 0.27f, 0.29f, 1},
-            t);
+    ApplySurface(*AddMesh(scene, "Fields", MeshShape::Plane, {0, 0, middle}, {400, 1, length + 200},
+                          {0.38f, 0.56f, 0.27f, 1}, t),
+                 Surface::Grass);
+    MeshRenderer* road = AddMesh(scene, "Road", MeshShape::Box, {0, 0.01f, middle}, {7, 0.02f, length},
+                                 {0.27f, 0.27f, 0.29f, 1}, t);
+    ApplySurface(*road, Surface::Road);
+    road->textureTile.x = 7;  // the paint follows this narrower road's edges
     int i = 0;
     for (float z = zFrom + 10; z < zTo; z += 18, ++i) {
         const float side = (i % 2 == 0) ? -1.0f : 1.0f;
         const float x = side * (9.0f + static_cast<float>(i % 3) * 3.0f);
-        const std::string n = "Tree" + std::to_string(i);
-        AddMesh(scene, n + "Trunk", MeshShape::Cylinder, {x, 1.5f, z}, {0.5f, 1.5f, 0.5f},
-                {0.42f, 0.30f, 0.18f, 1}, t);
-        AddMesh(scene, n + "Crown", MeshShape::Sphere, {x, 4.2f, z}, {4, 4, 4}, {0.20f, 0.45f, 0.20f, 1}, t);
+        GameObject* tree = scene.CreateObject("Tree" + std::to_string(i), t);
+        tree->transform().SetLocalPosition({x, 0, z});
+        BuildTree(*tree, 6.0f);
     }
     return root;
 }
@@ -60,17 +67,11 @@ GameObject* AddCountryside(Scene& scene, float zFrom, float zTo) {
 GameObject* AddCar(Scene& scene, const std::string& name, Vector3 position, Color paint) {
     GameObject* car = scene.CreateObject(name);
     car->transform().SetPosition(position);
-    Transform* t = &car->transform();
-    AddMesh(scene, "Body", MeshShape::Box, {0, 0.75f, 0}, {1.9f, 0.7f, 4.2f}, paint, t);
-    AddMesh(scene, "Cabin", MeshShape::Box, {0, 1.35f, -0.3f}, {1.6f, 0.6f, 2.2f}, {0.75f, 0.85f, 0.95f, 1},
-            t);
-    int i = 0;
-    for (float x : {-0.95f, 0.95f})
-        for (float z : {-1.35f, 1.35f}) {
-            MeshRenderer* wheel = AddMesh(scene, "Wheel" + std::to_string(i++), MeshShape::Cylinder,
-                                          {x, 0.38f, z}, {0.76f, 0.13f, 0.76f}, {0.1f, 0.1f, 0.1f, 1}, t);
-            wheel->gameObject().transform().SetLocalEulerAngles({0, 0, 90});
-        }
+    VehicleLook look;
+    look.body = paint;
+    look.width = 1.9f;
+    look.wheelRadius = 0.38f;
+    BuildVehicleBody(*car, look);
     return car;
 }
 
