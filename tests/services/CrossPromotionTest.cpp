@@ -366,3 +366,18 @@ TEST_F(CrossPromotionTest, ServerSettingsThatWouldWeakenTheChecksAreNotFollowed)
     EXPECT_EQ(Warnings(), 2);
     EXPECT_TRUE(PromoServer::ListOptions().caFile.empty()) << "the system's certificates, still verified";
 }
+
+TEST_F(CrossPromotionTest, ShowPromoWhileAnAttemptIsUnderWayStartsNoSecondOne) {
+    ASSERT_TRUE(server.ServeScript());
+    ASSERT_TRUE(server.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"));  // and then nothing
+    CrossPromotionManager& manager = StartScene();
+    for (int i = 0; i < 3; ++i) {
+        world.Frame();
+        manager.ShowPromo();
+        EXPECT_TRUE(manager.downloading());
+    }
+    server.Stop();  // the list breaks off
+    ASSERT_TRUE(Settled(manager));
+    EXPECT_EQ(world.LogLines(LogLevel::Info).size(), 1u) << "one attempt, one line";
+    EXPECT_EQ(Panel(), nullptr);
+}
