@@ -56,7 +56,10 @@ void GDK_LevelSelection::InitializeScene() {
 std::int32_t GDK_LevelSelection::UnlockedLevels() {
     const std::int32_t saved = SaveData::Instance().LevelUnlocked;
     const std::int32_t clamped = std::clamp(saved, 1, std::max(PlayableLevels, 1));
-    if (clamped != saved && !warnedUnlocked_) {
+    // Finishing the last playable level records one more than there are: that count is the
+    // game's own and is read quietly.
+    const bool allDone = saved == PlayableLevels + 1;
+    if (clamped != saved && !allDone && !warnedUnlocked_) {
         warnedUnlocked_ = true;
         Log::Warning("GDK_LevelSelection: the save record unlocks " + std::to_string(saved) +
                      " levels, outside 1 to " + std::to_string(std::max(PlayableLevels, 1)) + "; showing " +

@@ -10,7 +10,8 @@
 // PreviousScene. The first press of next or back latches both.
 //
 // The saved unlocked count is read as at least 1 and at most the playable levels (a saved value
-// outside is logged once and clamped for this scene only; the record keeps it).
+// outside is logged once and clamped for this scene only; the record keeps it). One past the
+// playable levels, which finishing the last one records, is clamped without a warning.
 #include <cstdint>
 #include <string>
 #include <vector>

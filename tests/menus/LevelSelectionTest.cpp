@@ -160,10 +160,11 @@ TEST_F(LevelSelectionTest, WithoutDynamicLabelsEveryLabelIsHidden) {
     }
 }
 
-TEST_F(LevelSelectionTest, SavedUnlockedCountOutsideTheLevelsIsClampedWithAWarning) {
+TEST_F(LevelSelectionTest, SavedUnlockedCountOutsideTheLevelsIsClampedWithAWarningUnlessAllAreDone) {
     struct Case {
         int saved, start;
-    } cases[] = {{0, 1}, {-4, 1}, {25, 10}};
+        bool warned;  // one past the playable levels is what finishing the last one records
+    } cases[] = {{0, 1, true}, {-4, 1, true}, {25, 10, true}, {11, 10, false}};
     for (const Case& k : cases) {
         world.Relaunch();
         InstallBuild();
@@ -174,10 +175,10 @@ TEST_F(LevelSelectionTest, SavedUnlockedCountOutsideTheLevelsIsClampedWithAWarni
         EXPECT_EQ(world.CountLog(LogLevel::Warning,
                                  "GDK_LevelSelection: the save record unlocks " + std::to_string(k.saved) +
                                      " levels, outside 1 to 10; showing " + std::to_string(k.start)),
-                  1)
+                  k.warned ? 1 : 0)
             << k.saved;
         EXPECT_EQ(SaveData::Instance().LevelUnlocked, k.saved) << "the record keeps its value";
-        (void)sel;
+        EXPECT_EQ(sel.UnlockedLevels(), k.start);
     }
 }
 
