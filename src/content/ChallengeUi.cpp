@@ -89,8 +89,8 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
              UiPlace::Box({0.5f, 0.5f}, {700, 40}, {0, 20}), 26);
     RowButton(all->transform(), "Replay", "Replay", -120, -90,
               Call(&c, &GDK_GameController::LoadCurrentLevel));
-    RowButton(all->transform(), "Menu", "Challenges", 120, -90, Call(&c, &GDK_GameController::LoadNextLevel),
-              palette::kAccept);
+    RowButton(all->transform(), "Menu", "Challenges", 120, -90,
+              Call(&c, &GDK_GameController::LoadPreviousLevel), palette::kAccept);
 
     GameObject* failed = TitledScreen(root, "LevelFailed", "Challenge failed", {760, 320});
     in.LevelFailed = failed;
