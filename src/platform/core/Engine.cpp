@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,14 @@ Engine::Engine() {
     active_ = std::make_unique<Scene>(*this, "", -1);
 }
 
+std::uint64_t Engine::NextGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 Engine::~Engine() {
+    // Systems that ask for others while they go find none remembered.
+    generation_ = NextGeneration();
     if (active_) {
         for (auto& s : systems_) s->OnSceneUnloading(*active_);
         active_.reset();

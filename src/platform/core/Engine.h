@@ -144,6 +144,9 @@ private:
     std::unique_ptr<Input> input_;
     std::vector<std::pair<std::type_index, EngineSystem*>> systemIndex_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // Identifies this engine's set of systems to FindSystem's per-type memory; never 0.
+    std::uint64_t generation_ = NextGeneration();
+    static std::uint64_t NextGeneration();
 
     // Step lists (frame, physics, late): only components that override the step.
     std::vector<Component*> lists_[3];
@@ -203,8 +206,19 @@ T& Engine::System() {
 
 template <class T>
 T* Engine::FindSystem() {
+    // Systems are asked for many times a frame: each type's is looked up once per engine and then
+    // remembered (systems live as long as their engine; a new engine has a new generation).
+    struct Cached {
+        std::uint64_t generation = 0;
+        T* system = nullptr;
+    };
+    thread_local Cached cached;
+    if (cached.generation == generation_) return cached.system;
     for (auto& [type, sys] : systemIndex_)
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(sys);
+        if (type == std::type_index(typeid(T))) {
+            cached = {generation_, static_cast<T*>(sys)};
+            return cached.system;
+        }
     return nullptr;
 }
 
