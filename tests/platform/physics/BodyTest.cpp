@@ -230,3 +230,40 @@ TEST_F(PhysicsTest, CopiesOfATemplateObjectAreSimulatedOnTheirOwn) {
     EXPECT_FLOAT_EQ(prototype->transform().position().y, 20.0f);
     EXPECT_EQ(PhysicsWorld::Get().activeBodyCount(), 3);
 }
+
+struct CapsuleRestCase {
+    const char* name;
+    Vector3 drop;   // where the capsule starts
+    int axis;       // its long axis
+    Vector3 euler;  // the ground's rotation
+    float restY;    // the height its origin comes to rest at
+};
+
+class CapsuleRest : public PhysicsTest, public ::testing::WithParamInterface<CapsuleRestCase> {};
+
+// A capsule (radius 0.3, 2 long) comes to rest on the top of a box as it would on a plane, away
+// from the edges as well as over one; it touches the box all along.
+TEST_P(CapsuleRest, SettlesOnTheTopOfABox) {
+    const CapsuleRestCase& c = GetParam();
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground->transform().SetRotation(Quaternion::Euler(c.euler.x, c.euler.y, c.euler.z));
+    GameObject* g = Make("Walker", c.drop);
+    g->AddComponent<CapsuleCollider>(0.3f, 2.0f, c.axis);
+    Rigidbody* rb = Body(g, false, 70);
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    Record(g, "walker");
+    Steps(100);
+    EXPECT_NEAR(g->transform().position().y, c.restY, 0.02f);
+    EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 0.05f);
+    journal.clear();
+    Steps(5);
+    EXPECT_EQ(Count(journal, "walker:contact:Ground"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, CapsuleRest,
+    ::testing::Values(CapsuleRestCase{"Upright", {2, 1.5f, -3}, 1, {0, 0, 0}, 1.0f},
+                      CapsuleRestCase{"UprightOnATurnedBox", {2, 1.5f, -3}, 1, {0, 30, 0}, 1.0f},
+                      CapsuleRestCase{"LyingDown", {0, 1.0f, 0}, 0, {0, 0, 0}, 0.3f},
+                      CapsuleRestCase{"HalfOverTheEdge", {9.9f, 1.5f, 0}, 1, {0, 0, 0}, 1.0f}),
+    [](const auto& tp) { return std::string(tp.param.name); });

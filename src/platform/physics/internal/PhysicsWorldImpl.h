@@ -21,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/CapsuleOnBox.h"
 #include "platform/physics/internal/ColliderGeometry.h"
 
 namespace br {
@@ -230,6 +231,7 @@ struct PhysicsWorldImpl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btEmptyShape> emptyShape;
     physics::PairFilter filter;
+    std::unique_ptr<physics::CapsuleOnBoxCreateFunc> capsuleOnBox, boxUnderCapsule;
 
     std::vector<ColliderSlot> colliders;
     std::vector<int> freeColliders;
