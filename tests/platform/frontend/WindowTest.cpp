@@ -150,6 +150,12 @@ TEST_F(WindowTest, DrawsTheWorldAndTheUiAndWritesAScreenshot) {
     // The loading bar's fill is orange on its left and only its dark back on its right.
     EXPECT_GT(without.MeanIn(80, 342, 200, 346, 0), 200);
     EXPECT_LT(without.MeanIn(470, 342, 560, 346, 0), 100);
+    // An image too faint to see (the on-screen look pad's 0.04) is not drawn at all.
+    scene.bar->color.a = 0.04f;
+    const Shot faint = Run(0);
+    scene.bar->gameObject().SetActive(false);
+    const Shot hidden = Run(0);
+    EXPECT_LT(faint.DifferenceIn(hidden, 80, 342, 200, 346), 0.01);
 }
 
 TEST_F(WindowTest, TheDrivingCameraAndTheMinimapChangeThePicture) {
