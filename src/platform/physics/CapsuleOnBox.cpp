@@ -38,7 +38,9 @@ public:
         const btCollisionObjectWrapper* capW = boxFirst_ ? w1 : w0;
         if (Closed(w0, w1, boxW, capW, out)) return;
         if (manifold_) manifold_->clearManifold();
-        if (general_) general_->processCollision(w0, w1, info, out);
+        if (!general_) return;
+        generalUsed_ = true;
+        general_->processCollision(w0, w1, info, out);
     }
 
     btScalar calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b, const btDispatcherInfo& info,
@@ -52,6 +54,10 @@ public:
     }
 
 private:
+    static bool Inside(const btVector3& p, const btVector3& half) {
+        return std::fabs(p.x()) <= half.x() && std::fabs(p.y()) <= half.y() && std::fabs(p.z()) <= half.z();
+    }
+
     bool Closed(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                 const btCollisionObjectWrapper* boxW, const btCollisionObjectWrapper* capW,
                 btManifoldResult* out) {
@@ -65,13 +71,21 @@ private:
         const btVector3 worldEnds[2] = {capPose * axis, capPose * -axis};
         const btVector3 ends[2] = {boxPose.invXform(worldEnds[0]), boxPose.invXform(worldEnds[1])};
         const btScalar r = capsule->getRadius();
+        const btVector3 half = box->getHalfExtentsWithMargin();
         btScalar distance[2];
-        if (!CapsuleOverTopFace(ends, r, box->getHalfExtentsWithMargin(), distance)) return false;
+        // A trigger volume only needs to know that the capsule is in it: wholly inside is enough.
+        const bool trigger = !boxW->getCollisionObject()->hasContactResponse();
+        const bool inside = trigger && Inside(ends[0], half) && Inside(ends[1], half);
+        if (inside)
+            distance[0] = distance[1] = -r;
+        else if (!CapsuleOverTopFace(ends, r, half, distance))
+            return false;
 
         if (!manifold_)
             manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
         // The general test's points would be stale from here on.
-        if (general_) {
+        if (generalUsed_) {
+            generalUsed_ = false;
             btManifoldArray others;
             general_->getAllContactManifolds(others);
             for (int i = 0; i < others.size(); ++i) others[i]->clearManifold();
@@ -96,6 +110,7 @@ private:
     btCollisionAlgorithm* general_;
     bool boxFirst_;
     btPersistentManifold* manifold_ = nullptr;
+    bool generalUsed_ = false;  // its manifold may hold points
 };
 
 }  // namespace

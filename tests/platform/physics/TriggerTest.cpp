@@ -263,3 +263,28 @@ TEST_F(PhysicsTest, ATriggerCarriedByABodyMovesWithItAndSensesStaticColliders) {
     rb->SetVelocity({-2, 0, 0});
     ASSERT_TRUE(world.RunUntil([&] { return Count(journal, "sensor:exit:Wall") == 1; }, 3.0f));
 }
+
+// A walker's capsule in a trigger box: entering across a face, staying wholly inside, and leaving
+// each give their callbacks once a step, as for any other shape.
+TEST_F(PhysicsTest, ACapsuleWalkingThroughATriggerBoxEntersStaysAndLeaves) {
+    Ground();
+    GameObject* volume = Box("Volume", {0, 1.5f, 0}, {4, 3, 4}, true);
+    Record(volume, "volume");
+    GameObject* g = Make("Walker", {-4, 1.0f, 0});
+    g->AddComponent<CapsuleCollider>(0.3f, 2.0f);
+    Rigidbody* rb = Body(g, false, 70);
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    Steps(10);
+    EXPECT_TRUE(journal.empty());
+    rb->SetVelocity({4, 0, 0});
+    ASSERT_TRUE(world.RunUntil([&] { return Count(journal, "volume:enter:Walker") == 1; }, 2.0f));
+    rb->SetVelocity({0, 0, 0});
+    g->transform().SetPosition({0, 1.0f, 0});  // wholly inside
+    journal.clear();
+    Steps(5);
+    EXPECT_EQ(Count(journal, "volume:stay:Walker"), 5);
+    EXPECT_EQ(Count(journal, "volume:exit:Walker"), 0);
+    g->transform().SetPosition({6, 1.0f, 0});
+    Steps(2);
+    EXPECT_EQ(Count(journal, "volume:exit:Walker"), 1);
+}

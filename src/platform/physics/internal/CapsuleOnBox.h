@@ -3,7 +3,8 @@
 // answered in closed form as a capsule on a plane. Bullet's general convex pair test runs an
 // iterative search every step for this pair; when both end spheres of the capsule lie over the
 // box's top face, away from its edges, the closest feature can only be that face, and the contact
-// is the end spheres' distance to its plane. Every other placement goes to the general test.
+// is the end spheres' distance to its plane. A capsule wholly inside a trigger box is simply
+// inside it. Every other placement goes to the general test.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
