@@ -1,6 +1,7 @@
 #include "content/BuildList.h"
 
 #include "content/CutsceneScene.h"
+#include "content/GarageScene.h"
 #include "content/LevelSelectionScene.h"
 #include "content/LoadingScene.h"
 #include "content/MainMenuScene.h"

@@ -1,6 +1,7 @@
 #include "content/MainMenuScene.h"
 
 #include "content/ScenePieces.h"
+#include "content/StoreShelf.h"
 #include "menus/GDK_MainMenu.h"
 #include "menus/GDK_PrivacyUpdater.h"
 #include "platform/core/GameObject.h"
@@ -102,10 +103,15 @@ void BuildMainMenuScene(Scene& scene) {
     Place(*main, UiPlace::Fill());
     MakeText(main->transform(), "Title", "BACKROADS", UiPlace::Box({kMenuAnchor.x, 1}, {560, 80}, {0, -135}),
              72, palette::kTitle);
-    Column column{main->transform(), 150, 64, {340, 54}, kMenuAnchor};
+    Column column{main->transform(), 160, 56, {340, 48}, kMenuAnchor};
     column.Add("Play", "Play", Call(menu, &GDK_MainMenu::PlayLevelsMode), palette::kAccept);
     if (menu->EnableSurvivalMode)
         column.Add("Survival", "Survival", Call(menu, &GDK_MainMenu::PlaySurvivalMode));
+    column.Add("Garage", "Garage", Call(menu, &GDK_MainMenu::OpenPlayerSelection));
+    AddStoreButton(main->transform(), "Store",
+                   UiPlace::Box(kMenuAnchor, column.size,
+                                {0, column.top - column.step * static_cast<float>(column.index++)}),
+                   false);
     column.Add("Settings", "Settings", Call(menu, &GDK_MainMenu::OpenSettingsScreen));
     column.Add("MoreGames", "More Games", Call(menu, &GDK_MainMenu::OpenMoreGames));
     column.Add("Rate", "Rate Us", Call(menu, &GDK_MainMenu::RateGame));
@@ -132,6 +138,7 @@ void BuildMainMenuScene(Scene& scene) {
     menu->ExitScreen = exit;
 
     AddCrossPromotion(root, main->transform());
+    AddStore(scene);
 
     // The consent screen, on top of everything else of the menu. Accepting and refusing are
     // offered alike: the same size, side by side.

@@ -2,7 +2,8 @@
 // Build index 1: the main menu with its consent, settings and exit screens.
 //
 // Click paths:
-//   Canvas/MainMenu/Play, Survival, Settings, MoreGames, Rate, Share, Exit
+//   Canvas/MainMenu/Play, Survival, Garage, Store, Settings, MoreGames, Rate, Share, Exit
+//   Store/StorePanel/... (the store, StoreShelf.h)
 //   Canvas/Settings/Privacy (reopens the consent screen), Reset, Close
 //   Canvas/ExitScreen/Yes, No
 //   Canvas/Consent/Accept, Refuse, PrivacyPolicy   (shown while no consent decision is stored)

@@ -6,6 +6,7 @@
 #include "content/MissionLayout.h"
 #include "content/MissionShapes.h"
 #include "content/MissionWheels.h"
+#include "content/VehicleRoster.h"
 #include "missions/CameraFollow.h"
 #include "missions/Inventory.h"
 #include "missions/PlayerController.h"
@@ -86,28 +87,26 @@ void AddBody(GameObject& vehicle, VehicleController& controller, VehicleLook loo
 }
 
 void BuildCar(Scene& scene, MissionActors& out) {
+    // The vehicle chosen in the garage, with its own settings, mass and model.
+    const std::int32_t chosenIndex = ChosenVehicleIndex();
+    const RosterVehicle& chosen = VehicleRoster()[static_cast<size_t>(chosenIndex)];
     // Parked on the main street at the south end of town, facing north.
     GameObject* car = MakeNode(scene, path::kCar, nullptr, {3, 0.75f, -68});
     car->tag = "Player";
     car->SetLayer(kVehicleLayer);
     auto* rb = car->AddComponent<Rigidbody>();
-    rb->mass = 1200;
+    rb->mass = chosen.mass;
     rb->angularDrag = 0.5f;
     // The body reaches from 0.5 to 1.4 above the ground at rest, so the player's probe (at 0.9)
     // meets its side.
     car->AddComponent<BoxCollider>(Vector3{1.9f, 0.9f, 4.2f}, Vector3{0, 0.3f, 0});
-    out.carController = car->AddComponent<VehicleController>(VehicleSettings::Car());
-    out.carController->settings.maxSpeed = 22.0f;
+    out.carController = car->AddComponent<VehicleController>(chosen.settings);
     out.carController->SetEnabled(false);
-    VehicleLook look;
-    look.body = {0.80f, 0.15f, 0.12f, 1};
-    look.glass = kGlass;
-    look.tyre = kTyre;
-    look.length = 4.2f;
-    look.width = 1.9f;
-    look.bodyBase = 0.55f;
-    look.bodyHeight = 0.7f;
-    AddBody(*car, *out.carController, look);
+    if (auto* box = car->GetComponent<BoxCollider>()) {
+        box->size.x = chosen.look.width;
+        box->size.z = chosen.look.length;
+    }
+    AddBody(*car, *out.carController, LookOf(chosenIndex));
     out.car = car;
 }
 

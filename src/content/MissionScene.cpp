@@ -11,6 +11,7 @@
 #include "content/MissionWildlife.h"
 #include "content/MissionWorld.h"
 #include "content/ScenePieces.h"
+#include "content/StoreShelf.h"
 #include "levelkit/ChallengeDirector.h"
 #include "levelkit/GDK_GameController.h"
 #include "missions/ChangeController.h"
@@ -63,6 +64,7 @@ void AddChallenges(Scene& scene, GDK_GameController& controller, ChallengeDirect
     director.Needs = std::move(levels.needs);
     director.SurvivalNeeds = std::move(levels.survivalNeeds);
     challenge::BuildChallengeUi(scene, ui, controller);
+    AddGameplayStore(scene, nullptr, &controller);
 
     WildlifeAnchors anchors = FindWildlifeAnchors(scene);
     const bool survival = GameManager::Instance().CurrentGameMode == GameMode::SurvivalMode;
@@ -151,6 +153,7 @@ void BuildMissionScene(Scene& scene) {
     manager->ReviveTxt = ui.reviveText;
     manager->TutorialPanel = ui.tutorialPanel;
     manager->minimap = mapObject;
+    AddGameplayStore(scene, manager, nullptr);
 
     // The watcher of level 3 and the farm's chickens.
     AddWildlife(scene, FindWildlifeAnchors(scene));

@@ -85,6 +85,13 @@ void GDK_MainMenu::PlaySurvivalMode() {
     StartRun(GameMode::SurvivalMode);
 }
 
+void GDK_MainMenu::OpenPlayerSelection() {
+    if (StartLoadNextScene) return;
+    ButtonPressed();
+    StartLoadNextScene = true;
+    FadeAndLoad(Scenes::PlayerSelection, FadeDuration);
+}
+
 void GDK_MainMenu::LoadNextScene() {
     GameManager& session = GameManager::Instance();
     const Scenes target = session.CurrentGameMode == GameMode::SurvivalMode ? SurvivalModeScene : NextScene;

@@ -45,6 +45,8 @@ public:
     // --- bound to buttons -------------------------------------------------------------------------
     void PlayLevelsMode();
     void PlaySurvivalMode();
+    // The garage (the kit's player selection), behind a fade; latched like the runs.
+    void OpenPlayerSelection();
     void OpenSettingsScreen();
     void CloseSettingsScreen();
     void OpenExitScreen();

@@ -54,15 +54,18 @@ GDK_PlayerSelection::PlayerAttributes* GDK_PlayerSelection::shown() {
 
 bool GDK_PlayerSelection::IsPlayerUnlocked() {
     const PlayerAttributes* p = shown();
-    if (!p) return false;
-    switch (p->PurchaseType) {
+    return p && IsUnlocked(*p, currentPlayer);
+}
+
+bool GDK_PlayerSelection::IsUnlocked(const PlayerAttributes& entry, std::int32_t position) {
+    switch (entry.PurchaseType) {
         case ItemPurchaseTypes::VirtualItem: {
             const std::vector<bool>& flags = SaveData::Instance().isPlayerUnlocked;
-            const size_t i = static_cast<size_t>(currentPlayer);
-            return i < flags.size() && flags[i];
+            return position >= 0 && static_cast<size_t>(position) < flags.size() &&
+                   flags[static_cast<size_t>(position)];
         }
         case ItemPurchaseTypes::LevelBased:
-            return SaveData::Instance().LevelUnlocked >= p->LevelRequired;
+            return SaveData::Instance().LevelUnlocked >= entry.LevelRequired;
         default:
             return true;
     }

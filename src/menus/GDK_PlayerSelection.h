@@ -77,6 +77,8 @@ public:
     void InitializePlayers();
     void GetPlayerInfo();
     bool IsPlayerUnlocked();
+    // Whether `entry` at roster position `position` is unlocked by the save record (locking aside).
+    static bool IsUnlocked(const PlayerAttributes& entry, std::int32_t position);
     void SetSelectionButtonsState();
     void PurchasePlayer();
     void UpdateCoinsAmount();

@@ -3,7 +3,7 @@
 // and the scene enum, the names and the builder order all come from that table. Mission code
 // reaches scenes by build index (BuildIndex(BuildScene::X)), kit code by the name of a `Scenes`
 // member, so the scenes that kit code loads by name carry those names. A `Scenes` name without a
-// row ("PlayerSelection" until that scene exists) is refused and logged when loaded.
+// row is refused and logged when loaded.
 //
 // Adding a scene: append a row (indexes 0 to 5 are fixed, loads by index rely on them) and write
 // its builder in content. The builder column names a content function; only content expands it.
@@ -20,7 +20,8 @@
     X(MissionLevelSelection, "LevelSelection", BuildLevelSelectionScene) \
     X(OpeningCutscene, "OpeningCutscene", BuildCutsceneScene)            \
     X(LoadingScreen, "LoadingScreen", BuildLoadingScene)                 \
-    X(MissionGameplay, "GamePlay", BuildMissionScene)
+    X(MissionGameplay, "GamePlay", BuildMissionScene)                    \
+    X(Garage, "PlayerSelection", BuildGarageScene)
 
 namespace br {
 

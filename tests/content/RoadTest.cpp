@@ -62,7 +62,7 @@ protected:
         world = std::make_unique<HeadlessWorld>();
         Application::SetPersistentDataPath(data.path());
         std::vector<SceneDefinition> build = content::BuildList();
-        EXPECT_EQ(build.size(), 6u);
+        EXPECT_EQ(build.size(), 7u);
         build[5].build = [this](Scene& s) {
             ++missionLoads;
             s.CreateObject("MissionPlaceholder");

@@ -40,22 +40,22 @@ protected:
 
 TEST_F(SceneCatalogueTest, BuildOrderAndNames) {
     const auto& list = world.engine().scenes().buildList();
-    ASSERT_EQ(list.size(), 6u);
-    const char* names[] = {"SplashScreen",    "MainMenu",      "LevelSelection",
-                           "OpeningCutscene", "LoadingScreen", "GamePlay"};
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(list.size(), 7u);
+    const char* names[] = {"SplashScreen",  "MainMenu", "LevelSelection", "OpeningCutscene",
+                           "LoadingScreen", "GamePlay", "PlayerSelection"};
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(list[static_cast<size_t>(i)].name, names[i]);
         EXPECT_STREQ(BuildSceneName(i), names[i]);
     }
-    EXPECT_EQ(BuildSceneName(6), nullptr);
+    EXPECT_EQ(BuildSceneName(7), nullptr);
     EXPECT_EQ(BuildIndex(BuildScene::LoadingScreen), 4);
     EXPECT_EQ(built, std::vector<std::string>{"splash"});
 }
 
 TEST_F(SceneCatalogueTest, KitLoadsByNameReachTheirScenes) {
     const std::pair<Scenes, int> reach[] = {
-        {Scenes::MainMenu, 1},       {Scenes::LoadingScreen, 4}, {Scenes::GamePlay, 5},
-        {Scenes::LevelSelection, 2}, {Scenes::SplashScreen, 0},
+        {Scenes::MainMenu, 1},       {Scenes::LoadingScreen, 4},   {Scenes::GamePlay, 5},
+        {Scenes::LevelSelection, 2}, {Scenes::PlayerSelection, 6}, {Scenes::SplashScreen, 0},
     };
     for (auto [scene, index] : reach) {
         FadeAndLoad(scene, kDefaultFadeDuration);
@@ -63,10 +63,10 @@ TEST_F(SceneCatalogueTest, KitLoadsByNameReachTheirScenes) {
     }
 }
 
-TEST_F(SceneCatalogueTest, PlayerSelectionHasNoSceneInThisBuild) {
-    FadeAndLoad(Scenes::PlayerSelection, 0.1f);
+TEST_F(SceneCatalogueTest, ANameWithoutASceneIsRefused) {
+    ScreenFader::Get().FadeAndLoad("Workshop", 0.1f);
     EXPECT_EQ(LoadAndSettle(), 0);
-    EXPECT_TRUE(world.LogContains("PlayerSelection"));
+    EXPECT_TRUE(world.LogContains("Workshop"));
     EXPECT_EQ(ScreenFader::Get().coverAlpha(), 0.0f);
 }
 

@@ -39,6 +39,79 @@ struct VehicleSettings {
 
     // A small car (about 4 m long, a ton or so).
     static VehicleSettings Car() { return VehicleSettings{}; }
+    // The car as the player first gets it: the small car held to town speeds.
+    static VehicleSettings Hatchback() {
+        VehicleSettings s = Car();
+        s.maxSpeed = 22.0f;
+        return s;
+    }
+    // A pickup: longer and taller on its wheels, a little slower, sure-footed.
+    static VehicleSettings Pickup() {
+        VehicleSettings s;
+        s.halfTrack = 0.9f;
+        s.frontAxle = 1.6f;
+        s.rearAxle = -1.5f;
+        s.wheelRadius = 0.42f;
+        s.wheelWidth = 0.3f;
+        s.suspensionRestLength = 0.4f;
+        s.suspensionStiffness = 34.0f;
+        s.frictionSlip = 2.8f;
+        s.engineAcceleration = 4.2f;
+        s.brakeDeceleration = 8.0f;
+        s.maxSpeed = 20.0f;
+        s.maxSteerAngle = 28.0f;
+        s.steerSpeed = 75.0f;
+        return s;
+    }
+    // A delivery van: slow to gather speed and to turn, with the least grip.
+    static VehicleSettings Van() {
+        VehicleSettings s;
+        s.halfTrack = 0.95f;
+        s.frontAxle = 1.7f;
+        s.rearAxle = -1.6f;
+        s.wheelRadius = 0.4f;
+        s.wheelWidth = 0.3f;
+        s.suspensionRestLength = 0.4f;
+        s.suspensionStiffness = 36.0f;
+        s.frictionSlip = 2.3f;
+        s.engineAcceleration = 3.4f;
+        s.brakeDeceleration = 7.5f;
+        s.maxSpeed = 17.0f;
+        s.maxSteerAngle = 26.0f;
+        s.steerSpeed = 65.0f;
+        return s;
+    }
+    // A roadster: low and light, the fastest of all.
+    static VehicleSettings Roadster() {
+        VehicleSettings s;
+        s.frontAxle = 1.3f;
+        s.rearAxle = -1.2f;
+        s.wheelRadius = 0.33f;
+        s.suspensionRestLength = 0.3f;
+        s.suspensionStiffness = 40.0f;
+        s.frictionSlip = 2.7f;
+        s.engineAcceleration = 7.0f;
+        s.maxSpeed = 32.0f;
+        s.maxSteerAngle = 32.0f;
+        s.steerSpeed = 110.0f;
+        return s;
+    }
+    // A rally car: four driven wheels, the quickest off the line and the best grip.
+    static VehicleSettings Rally() {
+        VehicleSettings s;
+        s.frontAxle = 1.3f;
+        s.rearAxle = -1.25f;
+        s.wheelRadius = 0.37f;
+        s.suspensionRestLength = 0.38f;
+        s.suspensionStiffness = 36.0f;
+        s.frictionSlip = 3.3f;
+        s.engineAcceleration = 8.0f;
+        s.maxSpeed = 27.0f;
+        s.maxSteerAngle = 34.0f;
+        s.steerSpeed = 120.0f;
+        s.frontWheelDrive = true;
+        return s;
+    }
     // A truck: wider, longer, taller wheels, slower and heavier to turn.
     static VehicleSettings Truck() {
         VehicleSettings s;

@@ -1,0 +1,104 @@
+#include "content/GarageScene.h"
+
+#include "content/ScenePieces.h"
+#include "content/VehicleRoster.h"
+#include "menus/GDK_PlayerSelection.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiBuilders.h"
+
+namespace br::content {
+namespace {
+
+// The vehicles stand on a round stage in a light shed, seen from the front left.
+void BuildStage(Scene& scene, GDK_PlayerSelection& garage) {
+    AddSunAndSky(scene);
+    AddCountryside(scene, -40, 120);
+    GameObject* stage = scene.CreateObject(garage::kStage);
+    stage->transform().SetPosition({6, 0, 14});
+    AddMesh(scene, "Floor", MeshShape::Box, {6, 0.02f, 14}, {16, 0.04f, 14}, {0.36f, 0.36f, 0.38f, 1});
+    AddMesh(scene, "Turntable", MeshShape::Cylinder, {6, 0.06f, 14}, {7.5f, 0.08f, 7.5f},
+            {0.55f, 0.56f, 0.60f, 1});
+    AddMesh(scene, "BackWall", MeshShape::Box, {6, 2.5f, 21}, {16, 5, 0.2f}, {0.72f, 0.70f, 0.66f, 1});
+    const std::vector<RosterVehicle>& roster = VehicleRoster();
+    for (size_t i = 0; i < roster.size(); ++i) {
+        const RosterVehicle& v = roster[i];
+        GameObject* model = scene.CreateObject(v.name, &stage->transform());
+        model->transform().SetLocalPosition({0, 0.1f, 0});
+        model->transform().SetLocalEulerAngles({0, -35, 0});
+        BuildVehicleBody(*model, LookOf(static_cast<std::int32_t>(i)));
+        model->SetActive(i == 0);
+
+        GDK_PlayerSelection::PlayerAttributes entry;
+        entry.PlayerName = v.name;
+        entry.PlayerObject = model;
+        entry.PlayerInfo = v.info;
+        entry.Attributes = AttributesOf(v);
+        entry.PurchaseType = v.purchase;
+        entry.VirtualItemPrice = v.price;
+        entry.LevelRequired = v.levelRequired;
+        garage.Players.push_back(std::move(entry));
+    }
+    AddMainCamera(scene, {0.5f, 2.6f, 5}, {6.5f, 0.9f, 14.5f});
+}
+
+void BuildPanel(Scene& scene, GDK_PlayerSelection& garage) {
+    GameObject* canvas = MakeCanvas(scene);
+    GameObject* panel = scene.CreateObject("Garage", &canvas->transform());
+    Place(*panel, UiPlace::Fill());
+    Transform& root = panel->transform();
+    GDK_PlayerSelection::Selection_UI& ui = garage.SelectionUI;
+
+    // The left column: name, balance, bars.
+    GameObject* side = MakePanel(root, "Side", UiPlace::Box({0.2f, 0.5f}, {420, 600}));
+    Transform& s = side->transform();
+    MakeText(s, "Title", "Garage", UiPlace::Box({0.5f, 1}, {380, 60}, {0, -45}), 44, palette::kTitle);
+    ui.PlayerName = MakeText(s, "Name", "", UiPlace::Box({0.5f, 1}, {380, 56}, {0, -110}), 40);
+    MakeText(s, "CoinsLabel", "Coins", UiPlace::Box({0.5f, 1}, {170, 40}, {-95, -165}), 28, palette::kText,
+             Text::Align::Right);
+    ui.CoinsAmount = MakeText(s, "Coins", "", UiPlace::Box({0.5f, 1}, {170, 40}, {95, -165}), 30,
+                              palette::kTitle, Text::Align::Left);
+    for (int k = 0; k < kAttributeCount; ++k) {
+        const float y = -230 - 58.0f * static_cast<float>(k);
+        MakeText(s, std::string(kAttributeNames[k]) + "Label", kAttributeNames[k],
+                 UiPlace::Box({0.5f, 1}, {360, 26}, {0, y}), 22, palette::kText, Text::Align::Left);
+        ui.AtrributeFillBars.emplace_back(MakeBar(s, kAttributeNames[k],
+                                                  UiPlace::Box({0.5f, 1}, {360, 18}, {0, y - 24}),
+                                                  palette::kQuiet, palette::kAccept));
+    }
+    ui.PlayerInfoObject =
+        MakePanel(s, "Info", UiPlace::Box({0.5f, 0}, {380, 90}, {0, 60}), palette::kBackdrop);
+    ui.PlayerInfoText = MakeText(ui.PlayerInfoObject->transform(), "Text", "", UiPlace::Fill(8), 22);
+
+    // Stepping and the actions along the bottom right.
+    ui.PreviousPlayer = MakeButton(root, "Previous", "<", UiPlace::Box({0.5f, 0.5f}, {70, 70}, {-10, -20}),
+                                   Call(&garage, &GDK_PlayerSelection::SelectPrevious));
+    ui.NextPlayer = MakeButton(root, "Next", ">", UiPlace::Box({1, 0.5f}, {70, 70}, {-60, -20}),
+                               Call(&garage, &GDK_PlayerSelection::SelectNext));
+    Button* purchase = MakeButton(root, "Purchase", "Buy", UiPlace::Box({0.72f, 0}, {240, 60}, {-130, 60}),
+                                  Call(&garage, &GDK_PlayerSelection::PurchasePlayer), palette::kAccept);
+    if (Transform* label = purchase->transform().Find("Label")) {
+        if (auto* rect = label->gameObject().GetComponent<RectTransform>()) rect->SetOffsetMax({-120, 0});
+    }
+    ui.PurchaseButton = purchase;
+    ui.PurchaseAmount = MakeText(purchase->transform(), "Price", "",
+                                 UiPlace::Box({1, 0.5f}, {110, 50}, {-65, 0}), 28, palette::kTitle);
+    ui.PlayLevel = MakeButton(root, "Drive", "Drive", UiPlace::Box({0.72f, 0}, {240, 60}, {130, 60}),
+                              Call(&garage, &GDK_PlayerSelection::NextButton), palette::kAccept);
+    MakeButton(root, "Back", "Back", UiPlace::Box({1, 1}, {160, 54}, {-100, -50}),
+               Call(&garage, &GDK_PlayerSelection::BackButton), palette::kQuiet);
+}
+
+}  // namespace
+
+void BuildGarageScene(Scene& scene) {
+    AddSoundController(scene);
+    auto* garage = scene.CreateObject(garage::kController)->AddComponent<GDK_PlayerSelection>();
+    garage->PreviousScene = Scenes::MainMenu;
+    // On to the missions and challenges, which then play with the chosen vehicle.
+    garage->NextScene = Scenes::LevelSelection;
+    garage->EnableLoadingScreen = false;
+    BuildStage(scene, *garage);
+    BuildPanel(scene, *garage);
+}
+
+}  // namespace br::content
