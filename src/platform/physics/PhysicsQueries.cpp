@@ -196,7 +196,7 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     if (maxDistance > 0) {
         const btTransform to(ToBt(rotation), ToBt(origin + dir * maxDistance));
         SweepCallback sweep(filter, sweepScratch);
-        world->convexSweepTest(&shape, from, to, sweep, 0);
+        SweepTest(*world, shape, from, to, sweep);
     }
     std::sort(sweepScratch.begin(), sweepScratch.end(),
               [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });

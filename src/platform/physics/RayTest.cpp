@@ -44,6 +44,50 @@ bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose,
     return true;
 }
 
+SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar radius,
+                           const btTransform& pose, const btVector3& half, btScalar& fraction,
+                           btVector3& point, btVector3& normal) {
+    // The centre's path against the box grown by the radius: where it enters over a face (not
+    // over an edge or a corner, where the grown box is rounded) is where the sphere touches it.
+    const btVector3 grown = half + btVector3(radius, radius, radius);
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - a;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (a[i] < -grown[i] || a[i] > grown[i]) return SphereBoxHit::Miss;
+            continue;
+        }
+        const btScalar inv = btScalar(1) / d[i];
+        btScalar t0 = (-grown[i] - a[i]) * inv, t1 = (grown[i] - a[i]) * inv;
+        btScalar face = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            face = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = face;
+        }
+        if (t1 < leave) leave = t1;
+        if (enter > leave) return SphereBoxHit::Miss;
+    }
+    if (axis < 0) return SphereBoxHit::Undecided;  // starts within reach of the box
+    btVector3 centre = a + d * enter;
+    for (int j = 0; j < 3; ++j)
+        if (j != axis && std::fabs(centre[j]) > half[j]) return SphereBoxHit::Undecided;
+    fraction = enter;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    centre[axis] -= side * radius;
+    point = pose * centre;
+    normal = pose.getBasis() * local;
+    return SphereBoxHit::Face;
+}
+
 namespace {
 
 struct BoxAwareRay final : btBroadphaseRayCallback {
@@ -89,7 +133,70 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
     btCollisionWorld::RayResultCallback& result;
 };
 
+struct BoxAwareSweep final : btBroadphaseRayCallback {
+    BoxAwareSweep(const btConvexShape& s, const btTransform& a, const btTransform& b,
+                  btCollisionWorld::ConvexResultCallback& r)
+        : shape(s), from(a), to(b), result(r) {
+        btVector3 dir = to.getOrigin() - from.getOrigin();
+        const btScalar length = dir.length();
+        if (length > 0) dir /= length;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+        sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE ? static_cast<const btSphereShape*>(&shape)
+                                                                : nullptr;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* target = o->getCollisionShape();
+        if (sphere && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(target);
+            btScalar fraction;
+            btVector3 point, normal;
+            switch (SphereBoxFace(from.getOrigin(), to.getOrigin(), sphere->getRadius(),
+                                  o->getWorldTransform(), box->getHalfExtentsWithMargin(), fraction, point,
+                                  normal)) {
+                case SphereBoxHit::Miss:
+                    return true;
+                case SphereBoxHit::Face:
+                    if (fraction < result.m_closestHitFraction) {
+                        btCollisionWorld::LocalConvexResult hit(o, nullptr, normal, point, fraction);
+                        result.addSingleResult(hit, true);
+                    }
+                    return true;
+                case SphereBoxHit::Undecided:
+                    break;
+            }
+        }
+        btCollisionWorld::objectQuerySingle(&shape, from, to, o, target, o->getWorldTransform(), result, 0);
+        return true;
+    }
+
+    const btConvexShape& shape;
+    const btSphereShape* sphere;
+    btTransform from, to;
+    btCollisionWorld::ConvexResultCallback& result;
+};
+
 }  // namespace
+
+void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& result) {
+    // As btCollisionWorld::convexSweepTest: the shape's box rides along the centre's path.
+    btVector3 linear, angular, lo, hi;
+    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+    btTransform turn = btTransform::getIdentity();
+    turn.setRotation(from.getRotation());
+    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
+    BoxAwareSweep sweep(shape, from, to, result);
+    world.getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), sweep, lo, hi);
+}
 
 void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result) {

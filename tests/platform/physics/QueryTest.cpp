@@ -333,3 +333,41 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnedBoxCase{"Beside", {0, 37, 0}, {-6, 1.2f, 8}, {1, 0, 0}, false},
                       TurnedBoxCase{"PointingAway", {0, 0, 0}, {2, 6, 3}, {0, 1, 0}, false}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+class SphereCastTurnedBox : public PhysicsTest, public ::testing::WithParamInterface<TurnedBoxCase> {};
+
+// A sphere cast that meets a face stops with the sphere touching it: the point on the face, the
+// face's normal, and the sphere's centre one radius from the point.
+TEST_P(SphereCastTurnedBox, StopsTouchingAFace) {
+    const TurnedBoxCase& c = GetParam();
+    const Vector3 half{1.5f, 0.5f, 1.0f};
+    const float radius = 0.25f;
+    GameObject* box = Box("Box", {2, 1, 3}, half * 2.0f);
+    box->transform().SetRotation(Quaternion::Euler(c.euler.x, c.euler.y, c.euler.z));
+    Steps(1);
+    const Vector3 dir = c.direction.normalized();
+    RaycastHit hits[4];
+    const int n = Physics::SphereCastNonAlloc(c.origin, radius, dir, hits, 4, 20);
+    ASSERT_EQ(n, c.hit ? 1 : 0);
+    if (!c.hit) return;
+    const RaycastHit& hit = hits[0];
+    const Transform& t = box->transform();
+    const Vector3 local = t.InverseTransformPoint(hit.point);
+    const Vector3 normal = t.InverseTransformDirection(hit.normal);
+    auto at = [](Vector3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; };
+    int faces = 0;
+    for (int i = 0; i < 3; ++i)
+        faces += std::abs(std::abs(at(local, i)) - at(half, i)) < 2e-3f && std::abs(at(normal, i)) > 0.999f;
+    EXPECT_EQ(faces, 1);
+    EXPECT_NEAR(Vector3::Distance(c.origin + dir * hit.distance, hit.point), radius, 2e-3f);
+    EXPECT_LT(Vector3::Dot(hit.normal, dir), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, SphereCastTurnedBox,
+    ::testing::Values(TurnedBoxCase{"Upright", {0, 0, 0}, {2.2f, 6, 3.1f}, {0, -1, 0}, true},
+                      TurnedBoxCase{"TurnedFromTheSide", {0, 37, 0}, {-6, 1.2f, 3.4f}, {1, 0, 0}, true},
+                      TurnedBoxCase{
+                          "TiltedFromAbove", {20, 10, 30}, {2.3f, 8, 2.6f}, {0.1f, -1, 0.05f}, true},
+                      TurnedBoxCase{"Beside", {0, 37, 0}, {-6, 1.2f, 8}, {1, 0, 0}, false}),
+    [](const auto& tp) { return std::string(tp.param.name); });

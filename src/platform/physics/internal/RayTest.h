@@ -1,9 +1,8 @@
 #pragma once
-// Internal: the world's ray test with boxes answered in closed form. Bullet casts a ray at a
-// convex shape by an iterative convex cast; against a box (the ground, walls, buildings) a slab
-// test gives the same hit exactly and costs a fraction. Every other shape goes through Bullet's
-// own single-object test, and the callback's filter and closest-hit rules apply as in
-// btCollisionWorld::rayTest.
+// Internal: the world's ray test (and sphere sweep) with boxes answered in closed form. Bullet casts a ray at
+// a convex shape by an iterative convex cast; against a box (the ground, walls, buildings) a slab test gives
+// the same hit exactly and costs a fraction. Every other shape goes through Bullet's own single-object test,
+// and the callback's filter and closest-hit rules apply as in btCollisionWorld::rayTest.
 #include <btBulletDynamicsCommon.h>
 
 namespace br::physics {
@@ -16,5 +15,18 @@ void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to
 // the segment misses it. A segment that starts inside hits at 0, facing back along the segment.
 bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
             btScalar& fraction, btVector3& normal);
+
+// The world's convex sweep, with a sphere's first touch of a box's face answered in closed form
+// (edges, corners and spheres that start touching go to Bullet's own cast, as do other shapes).
+void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& result);
+
+enum class SphereBoxHit { Miss, Face, Undecided };
+// A sphere of `radius` swept from `from` to `to` against the box of half extents `half` at `pose`:
+// on a face hit, the fraction of the sweep at the touch, the touching point on the face and the
+// face's outward normal, in world axes.
+SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar radius,
+                           const btTransform& pose, const btVector3& half, btScalar& fraction,
+                           btVector3& point, btVector3& normal);
 
 }  // namespace br::physics
