@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,20 +169,25 @@ private:
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            posix_spawn_file_actions_t fa;
-            posix_spawn_file_actions_init(&fa);
-            posix_spawn_file_actions_addchdir_np(&fa, folder_.c_str());
-            if (www)
-                posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-            else
-                posix_spawn_file_actions_adddup2(&fa, pair[1], 0);
-            posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-            pid_t pid = -1;
-            const int rc = posix_spawnp(&pid, "openssl", &fa, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&fa);
+            const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            const int in = www ? devnull : pair[1];
+            const pid_t parent = ::getpid();
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // The server dies with the test program, also when a time-out kills it before any
+                // destructor runs. Only calls that are safe between fork and exec.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent) ::_exit(127);
+                if (::chdir(folder_.c_str()) != 0) ::_exit(127);
+                ::dup2(in, 0);
+                ::dup2(devnull, 1);
+                ::dup2(devnull, 2);
+                ::execvp(argv[0], argv.data());
+                ::_exit(127);
+            }
+            if (devnull >= 0) ::close(devnull);
             if (!www) ::close(pair[1]);
-            if (rc != 0) {
+            if (pid < 0) {
                 if (!www) ::close(pair[0]);
                 return false;
             }
