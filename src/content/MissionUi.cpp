@@ -1,5 +1,6 @@
 #include "content/MissionUi.h"
 
+#include "content/MissionControls.h"
 #include "missions/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/touch/OnScreenControls.h"
@@ -168,6 +169,7 @@ MissionUi BuildMissionUi(Scene& scene, LevelManager* manager) {
         MakeText(root, "TimerTxt", "", UiPlace::Box({1, 1}, {160, 48}, {-160, -50}), 36, palette::kTitle);
 
     BuildPanels(ui, manager);
+    AddControlsLayout(ui);
     return ui;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/packages/touch/TouchInput.h"
@@ -12,6 +14,32 @@ namespace {
 // Keys that the touch-input package also offers as on-screen keys.
 bool IsTouchKey(const std::string& k) {
     return k == "E" || k == "O" || k == "L" || k == "Escape";
+}
+
+// The device behind an event; nothing for events that say nothing about it. SDL also turns touches
+// into mouse events, which carry the touch mouse id.
+std::optional<InputDevice> DeviceOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+            return InputDevice::Touch;
+        case SDL_KEYDOWN:
+            return InputDevice::KeyboardMouse;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            return InputDevice::KeyboardMouse;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            return InputDevice::KeyboardMouse;
+        case SDL_CONTROLLERBUTTONDOWN:
+            return InputDevice::Gamepad;
+        case SDL_CONTROLLERAXISMOTION:
+            // A resting stick drifts a little; only a real push counts.
+            if (std::abs(e.caxis.value) < 16000) return std::nullopt;
+            return InputDevice::Gamepad;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -95,6 +123,7 @@ void WindowInput::PadButton(int button, bool down) {
 }
 
 void WindowInput::HandleEvent(const SDL_Event& e) {
+    if (std::optional<InputDevice> d = DeviceOf(e)) device_ = *d;
     switch (e.type) {
         case SDL_KEYDOWN:
             KeyDown(KeyName(e.key.keysym.sym), e.key.repeat != 0);
@@ -156,6 +185,7 @@ float WindowInput::Dead(float v) {
 }
 
 void WindowInput::Feed(Input& input, const TimeState&) {
+    input.SetLastDevice(device_);
     // Keys: hold what is down, release what this source held before, tap what came and went.
     for (const std::string& k : fed_)
         if (!held_.contains(k) || k == "E") input.SetKey(k, false);

@@ -14,6 +14,10 @@ namespace br {
 struct TimeState;
 class Input;
 
+// The kind of device the player used last: the game shows on-screen controls for touch and names
+// keys for a keyboard (input scripts count as one).
+enum class InputDevice { KeyboardMouse, Gamepad, Touch };
+
 class InputSource {
 public:
     virtual ~InputSource() = default;
@@ -38,6 +42,8 @@ public:
     bool GetButtonUp(std::string_view button) const;
     bool pointerLocked() const { return pointerLocked_; }
     void SetPointerLocked(bool on) { pointerLocked_ = on; }
+    InputDevice lastDevice() const { return lastDevice_; }
+    void SetLastDevice(InputDevice device) { lastDevice_ = device; }
 
     // --- feeding (sources and tests) -------------------------------------------------------------
     void SetKey(std::string_view key, bool held);
@@ -72,6 +78,7 @@ private:
     Controls keys_, buttons_;
     std::map<std::string, float, std::less<>> axes_;
     bool pointerLocked_ = false;
+    InputDevice lastDevice_ = InputDevice::KeyboardMouse;
     std::vector<std::shared_ptr<InputSource>> sources_;
 };
 

@@ -32,6 +32,8 @@ public:
     void ReleaseAll();
     // Mouse movement counts as looking (pointer locked or right button held).
     bool lookingWithMouse() const { return rightHeld_; }
+    // The kind of device behind the latest event (fed to the input model with the rest).
+    InputDevice lastDevice() const { return device_; }
 
     float mouseSensitivity = 0.02f;  // axis units per pixel of movement
 
@@ -51,6 +53,7 @@ private:
     SDL_GameController* pad_ = nullptr;
     SDL_JoystickID padId_ = -1;
     bool padJump_ = false, padRun_ = false;
+    InputDevice device_ = InputDevice::KeyboardMouse;
 };
 
 // The input model's name of an SDL key, or empty for keys the game does not know.

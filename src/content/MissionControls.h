@@ -1,0 +1,54 @@
+#pragma once
+// Which controls the mission shows: the on-screen sticks and keys for touch play (the player's
+// touch-layout setting, or a touch on the screen), none of them for a keyboard, mouse or gamepad,
+// whose hints name the keys instead (hidden ones are invisible and let the pointer through, but
+// stay where a click by object path finds them). The look pad takes the finger but draws nothing. The
+// tutorial text follows the device too, with the keys as the player has bound them.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/input/Input.h"
+
+namespace br {
+class Text;
+class PlayerOptions;
+}  // namespace br
+
+namespace br::content::mission {
+
+struct MissionUi;
+
+class ControlsLayout : public Component {
+public:
+    std::vector<Ref<GameObject>> touchOnly;  // sticks and keys that a keyboard does not need
+    Ref<Text> tutorialText;
+    // Labels of on-screen keys that stay as hints ("Grab", "Sell"), with the action they name.
+    struct Hint {
+        Ref<Text> label;
+        std::string action;
+        std::string touchLabel;
+    };
+    std::vector<Hint> hints;
+
+    void OnStart() override { Apply(); }
+    void OnFrame() override { Apply(); }
+
+    // What the layout is for now: touch when the setting asks for it or the last device was one.
+    static InputDevice Device();
+    static std::string TutorialText(InputDevice device, const PlayerOptions& options);
+    // A key's name as a player reads it ("LeftShift" is "Shift").
+    static std::string KeyLabel(const std::string& key);
+
+private:
+    void Apply();
+    std::optional<std::pair<InputDevice, std::string>> shown_;  // device and the bindings shown
+};
+
+// Adds the layout to the mission UI, over the controls and texts that BuildMissionUi made.
+void AddControlsLayout(MissionUi& ui);
+
+}  // namespace br::content::mission
