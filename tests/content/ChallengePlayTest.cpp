@@ -15,6 +15,7 @@
 #include "levelkit/ChallengeDirector.h"
 #include "levelkit/GDK_GameController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
 #include "session/GameManager.h"
@@ -146,6 +147,36 @@ TEST_F(ChallengePlay, SurvivalIsWonByLastingOutTheTimeAndUnlocksNoLevel) {
     const SaveData onDisk = Reloaded();
     EXPECT_EQ(onDisk.UserCoins, 75);
     EXPECT_EQ(onDisk.LevelUnlocked, 1);
+}
+
+TEST_F(ChallengePlay, TheMissionsPauseButtonPausesTheChallengeAndItsRestartReplaysIt) {
+    ChallengeDirector& director = Start(2);
+    playdriver::DetachPlayDriver(world.engine(), driver);  // the test plays this one
+    world.Frames(2);
+    ASSERT_TRUE(world.Click(cpath::kBriefPlay));
+    EXPECT_NE(Engine::Get().FindByPath("Minimap"), nullptr);
+    world.Seconds(1.5f);
+    const int left = director.Controller->LevelTime;
+    ASSERT_TRUE(world.Click("Canvas/PlayerCanvas/Pause"));
+    EXPECT_TRUE(Shown(cpath::kPause));
+    EXPECT_NE(Engine::Get().FindByPath(cpath::kPauseStoreSlot), nullptr);
+    EXPECT_EQ(Time::timeScale(), GDK_GameController::kFrozenTimeScale);
+    EXPECT_EQ(GameManager::Instance().CurrentGameState, GameState::GamePaused);
+    world.Seconds(3);
+    EXPECT_EQ(director.Controller->LevelTime, left) << "frozen play holds the timer";
+    ASSERT_TRUE(world.Click(cpath::kPauseResume));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Shown(cpath::kPause));
+
+    ASSERT_TRUE(world.Click("Canvas/PlayerCanvas/Pause"));
+    const int loads = world.engine().scenes().loadCount();
+    ASSERT_TRUE(world.Click(cpath::kPauseRestart));
+    ASSERT_TRUE(world.RunUntil([&] { return world.engine().scenes().loadCount() > loads; }, 5));
+    world.Frame();
+    EXPECT_EQ(Engine::Get().scenes().activeIndex(), BuildIndex(BuildScene::MissionGameplay));
+    auto* again = Engine::Get().FindByPath(cpath::kController)->GetComponent<GDK_GameController>();
+    EXPECT_EQ(again->currentLevel, 2);
+    EXPECT_EQ(again->LevelTime, 120) << "a fresh start of the same challenge";
 }
 
 TEST_F(ChallengePlay, ACatchFailsWithTheWatchersReason) {
