@@ -80,7 +80,8 @@ void CrossPromotionManager::OnDestroyed() {
 }
 
 void CrossPromotionManager::OnFrame() {
-    if (!FeaturedEntry) return;
+    // A second manager lives on until the end of its first frame: it leaves the entry alone.
+    if (!FeaturedEntry || Instance() != this) return;
     const bool ready = isCrossPromoLoaded && GDK_Settings::ReturnPromoImagesCount() > 0;
     if (FeaturedEntry->activeSelf() != ready) FeaturedEntry->SetActive(ready);
 }

@@ -254,10 +254,17 @@ TEST_F(CrossPromotionTest, ASecondManagerRemovesItselfAndTheFirstKeepsItsState) 
     Offline();
     CrossPromotionManager& first = StartScene();
     first._promoStates = PromoStates::Displaying;
+    first.isCrossPromoLoaded = true;
+    GDK_Settings::AddSpriteToInterstitialimages({"Picture", nullptr});
+    world.Frame();
+    GameObject& featured = Need(world.engine().FindByPath("Featured"));
+    ASSERT_TRUE(featured.activeSelf());
+    // A copy of the same scene part, sharing the entry.
     GameObject* other = world.scene().CreateObject("SecondPromo");
-    other->AddComponent<CrossPromotionManager>();
+    other->AddComponent<CrossPromotionManager>()->FeaturedEntry = &featured;
     world.Frame();
     EXPECT_EQ(world.engine().FindByPath("SecondPromo"), nullptr);
+    EXPECT_TRUE(featured.activeSelf()) << "the second manager left the entry alone";
     EXPECT_EQ(CrossPromotionManager::Instance(), &first);
     EXPECT_EQ(first._promoStates, PromoStates::Displaying);
     ASSERT_TRUE(Settled(first));
