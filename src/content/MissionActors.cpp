@@ -7,6 +7,7 @@
 #include "content/MissionShapes.h"
 #include "content/MissionWheels.h"
 #include "content/VehicleRoster.h"
+#include "content/VehicleSounds.h"
 #include "missions/CameraFollow.h"
 #include "missions/Inventory.h"
 #include "missions/PlayerController.h"
@@ -24,30 +25,35 @@ namespace {
 constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1};
 constexpr Color kGlass{0.28f, 0.38f, 0.48f, 1};
 
-// Body capsule: 0.4 in radius, 1.8 tall, its centre 0.9 above the feet.
+// Body capsule: 0.4 in radius, 1.8 tall, its centre 0.9 above the feet. The body's origin (where
+// the walking controller's probes start) is at eye height, 0.6 above the capsule's centre, and the
+// camera sits on it: the grab ray along the camera's forward is then the line through the centre of
+// the screen, and what the crosshair covers is what O picks up.
 constexpr float kPlayerRadius = 0.4f;
 constexpr float kPlayerHeight = 1.8f;
+constexpr float kEyeAboveCentre = 0.6f;
 // A light body: the walking controller's jump impulse lifts it about 0.6 units, and it cannot shove
 // the vehicles around.
 constexpr float kPlayerMass = 10.0f;
 
 void BuildPlayer(Scene& scene, MissionActors& out) {
-    GameObject* body = MakeNode(scene, path::kPlayer, nullptr, {9, 1, -78});
+    GameObject* body = MakeNode(scene, path::kPlayer, nullptr, {9, 1 + kEyeAboveCentre, -78});
     out.player = body;
     body->SetLayer(kPlayerLayer);
     auto* rb = body->AddComponent<Rigidbody>();
     rb->mass = kPlayerMass;
     rb->constraints = RigidbodyConstraints::FreezeRotation;
-    body->AddComponent<CapsuleCollider>(kPlayerRadius, kPlayerHeight);
+    const Vector3 centre{0, -kEyeAboveCentre, 0};
+    body->AddComponent<CapsuleCollider>(kPlayerRadius, kPlayerHeight, 1, centre);
     auto* steps = body->AddComponent<AudioSource>();
     steps->volume = 0.5f;
-    AddShape(*body, MeshShape::Capsule, {0.8f, 0.9f, 0.8f}, {0.25f, 0.35f, 0.60f, 1});
+    AddShape(*body, MeshShape::Capsule, {0.8f, 0.9f, 0.8f}, {0.25f, 0.35f, 0.60f, 1}, centre);
     out.inventory = body->AddComponent<Inventory>();
     out.controller = body->AddComponent<PlayerController>();
 
     // The arms and the camera: a root object that the controller keeps at eye height.
-    out.arms = MakeNode(scene, path::kPlayerArms, nullptr, {9, 1.7f, -78});
-    out.playerCamera = MakeNode(scene, "Main Camera", &out.arms->transform(), {9, 1.7f, -78});
+    out.arms = MakeNode(scene, path::kPlayerArms, nullptr, {9, 1 + kEyeAboveCentre, -78});
+    out.playerCamera = MakeNode(scene, "Main Camera", &out.arms->transform(), {9, 1 + kEyeAboveCentre, -78});
     out.playerCamera->tag = "MainCamera";
     auto* cam = out.playerCamera->AddComponent<Camera>();
     cam->fieldOfView = 65;
@@ -57,7 +63,7 @@ void BuildPlayer(Scene& scene, MissionActors& out) {
 
     PlayerController& pc = *out.controller;
     pc.arms = &out.arms->transform();
-    pc.armPosition = {0, 0.7f, 0};
+    pc.armPosition = {0, 0, 0};
     pc.walkingSound = ClipSynth::WalkingSteps();
     pc.runningSound = ClipSynth::RunningSteps();
     pc.MainCamera = out.playerCamera;
@@ -97,9 +103,9 @@ void BuildCar(Scene& scene, MissionActors& out) {
     auto* rb = car->AddComponent<Rigidbody>();
     rb->mass = chosen.mass;
     rb->angularDrag = 0.5f;
-    // The body reaches from 0.5 to 1.4 above the ground at rest, so the player's probe (at 0.9)
-    // meets its side.
-    car->AddComponent<BoxCollider>(Vector3{1.9f, 0.9f, 4.2f}, Vector3{0, 0.3f, 0});
+    // The body and the cabin reach from 0.5 to 1.7 above the ground at rest, so the player's probe
+    // (at eye height, 1.6) meets its side.
+    car->AddComponent<BoxCollider>(Vector3{1.9f, 1.2f, 4.2f}, Vector3{0, 0.45f, 0});
     out.carController = car->AddComponent<VehicleController>(chosen.settings);
     out.carController->SetEnabled(false);
     if (auto* box = car->GetComponent<BoxCollider>()) {
@@ -107,6 +113,7 @@ void BuildCar(Scene& scene, MissionActors& out) {
         box->size.z = chosen.look.length;
     }
     AddBody(*car, *out.carController, LookOf(chosenIndex));
+    AddVehicleSounds(*car, *out.carController);
     out.car = car;
 }
 
@@ -143,6 +150,7 @@ void BuildTruck(Scene& scene, MissionActors& out) {
     AddBody(*truck, *out.truckController, look);
     // The load's picture goes with the load's collider.
     if (Transform* box = truck->transform().Find("Body/Cargo")) box->SetParent(&cargo->transform());
+    AddVehicleSounds(*truck, *out.truckController);
     out.truck = truck;
 }
 

@@ -43,11 +43,21 @@ inline constexpr const char* kFarm = "World/Farm";
 inline constexpr const char* kRoads = "World/Roads";  // shapes of the road surfaces (no colliders)
 inline constexpr const char* kLevelPassedSound = "LevelPassedSound";
 inline constexpr const char* kLevelFailedSound = "LevelFailedSound";
+inline constexpr const char* kAmbience = "Ambience";
+inline constexpr const char* kGuide = "MissionGuide";
+inline constexpr const char* kObjectiveBeacon = "ObjectiveMarkerBeacon";
 
 // UI (clickable buttons are marked "button").
 inline constexpr const char* kCanvas = "Canvas";
 inline constexpr const char* kObjectiveText = "Canvas/Objectivetxt";
 inline constexpr const char* kTimerText = "Canvas/TimerTxt";
+inline constexpr const char* kHud = "Canvas/Hud";
+inline constexpr const char* kObjectivePointer = "Canvas/Hud/ObjectiveMarker/Pointer";
+inline constexpr const char* kPrompt = "Canvas/Hud/Prompt";
+inline constexpr const char* kSpeedometer = "Canvas/Hud/Speedometer";
+inline constexpr const char* kCollected = "Canvas/Hud/Collected";
+inline constexpr const char* kMapIcons = "Canvas/Hud/MapIcons";
+inline constexpr const char* kCrosshair = "Canvas/PlayerCanvas/Crosshair";
 inline constexpr const char* kPlayerCanvas = "Canvas/PlayerCanvas";
 inline constexpr const char* kMoveStick = "Canvas/PlayerCanvas/MoveStick";
 inline constexpr const char* kLookPad = "Canvas/PlayerCanvas/LookPad";
@@ -77,10 +87,13 @@ inline constexpr const char* kPassedPanel = "Canvas/LevelPassedPanel";
 inline constexpr const char* kPassedRestart = "Canvas/LevelPassedPanel/Restart";                // button
 inline constexpr const char* kPassedMainMenu = "Canvas/LevelPassedPanel/MainMenu";              // button
 inline constexpr const char* kPassedLevelSelection = "Canvas/LevelPassedPanel/LevelSelection";  // button
+inline constexpr const char* kPassedNext =
+    "Canvas/LevelPassedPanel/Next";  // button, shown below the last mission
 inline constexpr const char* kFailedPanel = "Canvas/LevelFaieldPanel";
 inline constexpr const char* kFailedRestart = "Canvas/LevelFaieldPanel/Restart";                // button
 inline constexpr const char* kFailedMainMenu = "Canvas/LevelFaieldPanel/MainMenu";              // button
 inline constexpr const char* kFailedLevelSelection = "Canvas/LevelFaieldPanel/LevelSelection";  // button
+inline constexpr const char* kFailedReason = "Canvas/LevelFaieldPanel/Text";
 inline constexpr const char* kPausePanel = "Canvas/LevelPausePanel";
 inline constexpr const char* kPauseResume = "Canvas/LevelPausePanel/Resume";                  // button
 inline constexpr const char* kPauseRestart = "Canvas/LevelPausePanel/Restart";                // button

@@ -20,6 +20,7 @@ class LevelBuilder {
 public:
     LevelBuilder(Scene& scene, Transform& parent, int index, std::int32_t totalTime, Vector3 start)
         : scene_(scene) {
+        // `start` is where the player's body starts: its origin is at eye height, 1.6 above the ground.
         root_ = MakeNode(scene, "Level" + std::to_string(index), &parent, {});
         root_->SetActive(false);
         data_.Level = root_;
@@ -92,53 +93,55 @@ private:
 
 // Level 0: the car is parked on the main street at (3, -68), facing north.
 LevelsData DrivingLessons(Scene& scene, Transform& parent) {
-    LevelBuilder b(scene, parent, 0, 180, {9, 1, -78});
-    b.Checkpoint("Walk to the car", 7, -70, {2.5f, 3, 3});
-    b.Checkpoint("Get in the car with E and drive to the marker on the north road", 40, 60, {6, 3, 6});
+    LevelBuilder b(scene, parent, 0, 180, {9, 1.6f, -78});
+    b.Checkpoint("Walk to the car, just ahead on the street", 7, -70, {2.5f, 3, 3});
+    b.Checkpoint("Get in the car with E and drive north to the marker on the north road", 40, 60, {6, 3, 6});
     // Inside the plaza, behind the planters that a car cannot pass.
-    b.Checkpoint("Get out with E and walk into the plaza", 40.5f, 75, {4, 3, 4});
+    b.Checkpoint("Get out with E and walk into the plaza, north behind the planters", 40.5f, 75, {4, 3, 4});
     return b.Done();
 }
 
 // Level 1: the truck is parked at the depot at (-76, -40), facing east.
 LevelsData Delivery(Scene& scene, Transform& parent) {
-    LevelBuilder b(scene, parent, 1, 120, {-72, 1, -48});
-    b.Checkpoint("Walk to the truck at the depot", -76, -44, {3, 3, 2});
+    LevelBuilder b(scene, parent, 1, 120, {-72, 1.6f, -48});
+    b.Checkpoint("Walk to the truck at the depot, just ahead", -76, -44, {3, 3, 2});
     // The sensor box spans 2.6 to 4.0 above the bay: a person (even jumping) or the car stays
     // below it; the truck's load reaches into it.
-    b.Checkpoint("Drive the truck into the loading bay of the warehouse", 72, 35, {8, 1.4f, 10}, 3.3f);
+    b.Checkpoint("Drive the truck into the loading bay of the warehouse, north-east across town", 72, 35,
+                 {8, 1.4f, 10}, 3.3f);
     return b.Done();
 }
 
 // Level 2: crates in the yard of the south-west block, the sale at the shop (-30, 7.5).
 LevelsData ShopRun(Scene& scene, Transform& parent) {
-    LevelBuilder b(scene, parent, 2, 150, {-35, 1, -15});
-    GameObject* collect = b.Checkpoint("Collect the three crates in the yard", -35, -33, {3, 3, 3});
+    LevelBuilder b(scene, parent, 2, 150, {-35, 1.6f, -15});
+    GameObject* collect = b.Checkpoint("Collect the three crates in the yard, south", -35, -33, {3, 3, 3});
     // The yard is the mission area; it belongs to the first checkpoint and leaves with it, so that
     // afterwards only the sale opens the counter.
     b.MissionArea(-35, -35, {20, 4, 20}, &collect->transform());
     b.Crate(-41, -41);
     b.Crate(-29, -41);
     b.Crate(-41, -29);
-    GameObject* counter = b.Checkpoint("Sell the crates at the shop", -30, 8, {3, 3, 2});
+    GameObject* counter = b.Checkpoint("Sell the crates at the shop, north", -30, 8, {3, 3, 2});
     counter->GetComponent<BoxCollider>()->SetEnabled(false);
     return b.Done();
 }
 
 // Level 3: the alleys of the south-east block.
 LevelsData BackAlleys(Scene& scene, Transform& parent) {
-    LevelBuilder b(scene, parent, 3, 150, {28, 1, -75});
-    b.Checkpoint("Sneak through the alley", 29, -44, {4, 3, 4});
-    b.Checkpoint("Cross behind the houses", 52, -30, {4, 3, 4});
-    b.Checkpoint("Reach the cross street", 28, -8, {4, 3, 4});
+    LevelBuilder b(scene, parent, 3, 150, {28, 1.6f, -75});
+    b.Checkpoint("Sneak north through the alley", 29, -44, {4, 3, 4});
+    b.Checkpoint("Cross behind the houses, east", 52, -30, {4, 3, 4});
+    b.Checkpoint("Reach the cross street, north-west", 28, -8, {4, 3, 4});
     return b.Done();
 }
 
 // Level 4: the field north of the town, west of the farm.
 LevelsData Harvest(Scene& scene, Transform& parent) {
-    LevelBuilder b(scene, parent, 4, 180, {-60, 1, 52});
-    b.Checkpoint("Harvest at least half of the pumpkins, then go to the barn door", -60, 88, {4, 3, 2.5f});
-    b.Checkpoint("Bring the harvest to the market", -25, 60, {5, 3, 5});
+    LevelBuilder b(scene, parent, 4, 180, {-60, 1.6f, 52});
+    b.Checkpoint("Harvest at least half of the pumpkins, then go to the barn door, north", -60, 88,
+                 {4, 3, 2.5f});
+    b.Checkpoint("Bring the harvest to the market, south-east", -25, 60, {5, 3, 5});
     b.MissionArea(-60, 80, {50, 4, 24});
     constexpr float kPumpkins[][2] = {{-66, 73}, {-54, 73}, {-76, 74}, {-44, 74}, {-70, 80},
                                       {-50, 80}, {-80, 83}, {-40, 83}, {-66, 86}, {-54, 86}};

@@ -3,6 +3,7 @@
 #include "content/ChallengeLevels.h"
 #include "content/ChallengeUi.h"
 #include "content/MissionActors.h"
+#include "content/MissionHud.h"
 #include "content/MissionLayout.h"
 #include "content/MissionLevels.h"
 #include "content/MissionShapes.h"
@@ -136,6 +137,7 @@ void BuildMissionScene(Scene& scene) {
     getter->PlayerCanvas = ui.playerCanvas;
     getter->LevelFailedSound = failedSound;
     getter->LevelPassedSound = passedSound;
+    AddMissionHud(scene, actors, ui, manager, map);
 
     if (!manager) {
         AddChallenges(scene, *controller, *director, actors, ui);
@@ -155,8 +157,15 @@ void BuildMissionScene(Scene& scene) {
     manager->minimap = mapObject;
     AddGameplayStore(scene, manager, nullptr);
 
-    // The watcher of level 3 and the farm's chickens.
-    AddWildlife(scene, FindWildlifeAnchors(scene));
+    // The watcher of level 3 and the farm's chickens; a catch gives the failed panel its reason.
+    WildlifeAnchors anchors = FindWildlifeAnchors(scene);
+    if (auto* reason = ui.failedPanel->GetComponent<FailureReason>()) {
+        Ref<FailureReason> told(reason);
+        anchors.onCaught = [told] {
+            if (FailureReason* r = told.get()) r->Caught();
+        };
+    }
+    AddWildlife(scene, anchors);
 }
 
 }  // namespace br::content

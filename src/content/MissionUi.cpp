@@ -167,6 +167,9 @@ MissionUi BuildMissionUi(Scene& scene, LevelManager* manager) {
     ui.objective = MakeText(root, "Objectivetxt", "", UiPlace::Row(1, 48, -40, 260), 30);
     ui.timer =
         MakeText(root, "TimerTxt", "", UiPlace::Box({1, 1}, {160, 48}, {-160, -50}), 36, palette::kTitle);
+    // Guidance and feedback (MissionHud.h) go here, under the panels that cover play.
+    ui.hud = scene.CreateObject("Hud", &root);
+    Place(*ui.hud, UiPlace::Fill());
 
     BuildPanels(ui, manager);
     AddControlsLayout(ui);

@@ -15,6 +15,7 @@ struct MissionUi {
     GameObject* canvas = nullptr;
     GameObject* playerCanvas = nullptr;   // on-foot controls
     GameObject* vehicleCanvas = nullptr;  // driving controls, hidden at start
+    GameObject* hud = nullptr;            // guidance and feedback, drawn under the panels
     GameObject* grabButton = nullptr;     // hidden until the probe sees a pickable
     GameObject* sellButton = nullptr;     // hidden until the player stands at the shop
     GameObject* tutorialPanel = nullptr;

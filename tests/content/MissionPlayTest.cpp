@@ -124,7 +124,7 @@ TEST_P(MissionLevelPlay, DriverPassesItInTimeAndTheSaveFileUnlocksTheNext) {
            driver->outcome() != PlayOutcome::Failed) {
         world.Frame();
         revive = revive || Shown(path::kRevivePanel);
-        if (level == 2 && manager().Objectivetxt->text == "Sell the crates at the shop" &&
+        if (level == 2 && manager().Objectivetxt->text == "Sell the crates at the shop, north" &&
             !Clicked(path::kSell) &&
             !Find("Levels/Level2/Checkpoint1")->GetComponent<BoxCollider>()->enabled())
             sawClosedCounter = true;

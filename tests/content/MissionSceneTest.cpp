@@ -114,7 +114,7 @@ TEST_F(MissionScene, LevelZeroStartsWithTheTutorialAndTheOtherLevelsWithTheContr
     EXPECT_FALSE(Shown(path::kMinimap));
     EXPECT_FALSE(Shown(path::kVehicleCanvas));
     EXPECT_FALSE(Shown(path::kVehicleCamera));
-    EXPECT_EQ(manager().Objectivetxt->text, "Walk to the car");
+    EXPECT_EQ(manager().Objectivetxt->text, "Walk to the car, just ahead on the street");
     EXPECT_TRUE(world.Click(path::kTutorialContinue));
     EXPECT_FALSE(Shown(path::kTutorialPanel));
     EXPECT_TRUE(Shown(path::kPlayerCanvas));
@@ -229,7 +229,8 @@ TEST_F(MissionScene, OnlyTheDrivenTruckCompletesTheLoadingBay) {
     // Done with the first checkpoint: the bay becomes the current one.
     world.engine().Destroy(m.Levels[1].Checkpoints[0].get());
     world.Frames(3);
-    ASSERT_EQ(m.Objectivetxt->text, "Drive the truck into the loading bay of the warehouse");
+    ASSERT_EQ(m.Objectivetxt->text,
+              "Drive the truck into the loading bay of the warehouse, north-east across town");
     Ref<GameObject> bay = m.Levels[1].Checkpoints[0];
     ASSERT_TRUE(bay);
     const Vector3 centre = bay->GetComponent<BoxCollider>()->bounds().center;

@@ -1,6 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,11 @@ void AudioSource::OnCreate() {
 
 void AudioSource::OnDestroyed() {
     if (auto* sys = Engine::Get().FindSystem<AudioSystem>()) std::erase(sys->sources_, this);
+}
+
+float ClampedPitch(float pitch) {
+    if (std::isnan(pitch)) return 1.0f;
+    return std::clamp(pitch, 0.05f, 4.0f);
 }
 
 AudioClip MakeSilentClip(std::string name, float seconds) {
@@ -54,7 +60,7 @@ void AudioSource::Stop() {
 void AudioSource::Advance(float dt) {
     if (state_ != State::Playing) return;
     float length = clip ? clip->lengthSeconds : 0.0f;
-    position_ += dt;
+    position_ += dt * ClampedPitch(pitch);
     if (position_ < length) return;
     if (loop && length > 0) {
         while (position_ >= length) position_ -= length;

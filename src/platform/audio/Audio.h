@@ -33,6 +33,8 @@ private:
     mutable std::vector<float> samples_;
 };
 using AudioClip = std::shared_ptr<const AudioClipData>;
+// A source's pitch as it is played: held to 0.05..4, 1 when not a number.
+float ClampedPitch(float pitch);
 // A clip of `seconds` of silence (scenes whose sounds are not loaded, tests).
 AudioClip MakeSilentClip(std::string name, float seconds);
 
@@ -41,6 +43,9 @@ public:
     AudioClip clip;
     float volume = 1;
     bool loop = false;
+    // Playback speed: 2 plays an octave higher and twice as fast. Values outside 0.05..4 (or not a
+    // number) are held to that range when played.
+    float pitch = 1;
 
     // Plays the clip from the start (a playing source restarts). A source without a clip, or one
     // that is not active and enabled, does not play (the latter with a warning).

@@ -137,6 +137,37 @@ public:
         }
     }
 
+    // A steady tone of `hz` with harmonics whose loudness throbs `throb` times a second by `depth`
+    // (an engine's firing); whole cycles over the buffer's length keep a loop without a seam.
+    void Hum(double hz, float amp, std::initializer_list<float> harmonics, double throb, float depth) {
+        for (size_t i = 0; i < samples_.size(); ++i) {
+            const double x = kTau * static_cast<double>(i) / kRate;
+            double v = 0;
+            int h = 1;
+            for (float a : harmonics) v += a * std::sin(x * hz * h++);
+            const double env = 1.0 - depth * 0.5 * (1.0 + std::cos(x * throb));
+            samples_[i] += static_cast<float>(v * env * amp);
+        }
+    }
+
+    // Low-passed noise whose loudness rises and falls `gusts` times over the buffer (wind); the
+    // filter runs over the buffer twice so that its end meets its start.
+    void Wind(float amp, double cutoff, int gusts, Noise& noise) {
+        const double k = 1.0 - std::exp(-kTau * cutoff / kRate);
+        const double n = static_cast<double>(samples_.size());
+        double low = 0;
+        std::vector<float> pass(samples_.size());
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < samples_.size(); ++i) {
+                low += k * (noise.Next() - low);
+                pass[i] = static_cast<float>(low);
+            }
+        for (size_t i = 0; i < samples_.size(); ++i) {
+            const double swell = 0.6 + 0.4 * std::sin(kTau * gusts * static_cast<double>(i) / n);
+            samples_[i] += static_cast<float>(pass[i] * swell * amp);
+        }
+    }
+
     static size_t SampleCount(double seconds) { return static_cast<size_t>(seconds * kRate); }
 
     std::vector<float> Finish(float peak) {
@@ -275,17 +306,77 @@ std::vector<float> MakeSteps(double period, float brightness, std::uint32_t seed
     return t.Finish(0.8f);
 }
 
+constexpr double kEngineHumSeconds = 1.0;
+std::vector<float> MakeEngineHum() {
+    // 40 Hz with rough harmonics, throbbing 20 times a second; whole cycles in one second.
+    Track t(kEngineHumSeconds, true);
+    t.Hum(40, 0.5f, {1, 0.7f, 0.5f, 0.35f, 0.2f, 0.1f}, 20, 0.45f);
+    return t.Finish(0.7f);
+}
+
+constexpr double kThudSeconds = 0.45;
+std::vector<float> MakeThud() {
+    Track t(kThudSeconds, false);
+    Noise noise(17);
+    t.Sweep(0, 0.4, 120, 40, 0.8f, 0.12);
+    t.Burst(0, 0.25, 0.5f, 900, 0.06, noise);
+    t.Burst(0.005, 0.08, 0.2f, 5000, 0.02, noise, true);
+    return t.Finish(0.9f);
+}
+
+constexpr double kCheckpointChimeSeconds = 0.8;
+std::vector<float> MakeCheckpointChime() {
+    Track t(kCheckpointChimeSeconds, false);
+    t.Tone(0, 0.3, NoteHz(79), 0.35f, {1, 0.3f, 0.15f}, 0.003, 0.25);
+    t.Tone(0.1, 0.7, NoteHz(86), 0.35f, {1, 0.3f, 0.15f}, 0.003, 0.35);
+    return t.Finish(0.85f);
+}
+
+constexpr double kPickupSeconds = 0.25;
+std::vector<float> MakePickup() {
+    Track t(kPickupSeconds, false);
+    t.Sweep(0, 0.2, 500, 1300, 0.5f, 0.08);
+    t.Tone(0.05, 0.18, NoteHz(84), 0.25f, {1, 0.2f}, 0.002, 0.08);
+    return t.Finish(0.8f);
+}
+
+constexpr double kAmbientBedSeconds = 12.0;
+std::vector<float> MakeAmbientBed() {
+    Track t(kAmbientBedSeconds, true);
+    Noise noise(23);
+    t.Wind(0.5f, 350, 3, noise);
+    // Birds: short rising and falling chirps in small groups.
+    const double groups[][2] = {{0.8, 3400}, {3.1, 2900}, {5.6, 3800}, {8.2, 3100}, {10.4, 3600}};
+    for (const auto& g : groups)
+        for (int c = 0; c < 3; ++c) {
+            const double at = g[0] + c * 0.11;
+            t.Sweep(at, 0.07, g[1] * 0.8, g[1] * 1.25, 0.22f, 0.04);
+            t.Sweep(at + 0.05, 0.05, g[1] * 1.2, g[1], 0.12f, 0.03);
+        }
+    return t.Finish(0.6f);
+}
+
 struct Entry {
     const char* name;
     AudioClip (*get)();
 };
 
 const Entry kEntries[] = {
-    {"MenuMusic", &ClipSynth::MenuMusic},         {"GamePlayMusic", &ClipSynth::GamePlayMusic},
-    {"GameSplash", &ClipSynth::SplashChime},      {"ButtonPress", &ClipSynth::ButtonClick},
-    {"CountDown", &ClipSynth::CountdownBeep},     {"VirtualItemPurchase", &ClipSynth::Purchase},
-    {"LevelComplete", &ClipSynth::LevelComplete}, {"LevelFailed", &ClipSynth::LevelFailed},
-    {"WalkingSteps", &ClipSynth::WalkingSteps},   {"RunningSteps", &ClipSynth::RunningSteps},
+    {"MenuMusic", &ClipSynth::MenuMusic},
+    {"GamePlayMusic", &ClipSynth::GamePlayMusic},
+    {"GameSplash", &ClipSynth::SplashChime},
+    {"ButtonPress", &ClipSynth::ButtonClick},
+    {"CountDown", &ClipSynth::CountdownBeep},
+    {"VirtualItemPurchase", &ClipSynth::Purchase},
+    {"LevelComplete", &ClipSynth::LevelComplete},
+    {"LevelFailed", &ClipSynth::LevelFailed},
+    {"WalkingSteps", &ClipSynth::WalkingSteps},
+    {"RunningSteps", &ClipSynth::RunningSteps},
+    {"EngineHum", &ClipSynth::EngineHum},
+    {"Thud", &ClipSynth::Thud},
+    {"CheckpointChime", &ClipSynth::CheckpointChime},
+    {"Pickup", &ClipSynth::Pickup},
+    {"AmbientBed", &ClipSynth::AmbientBed},
 };
 
 // A clip whose length is known at once and whose samples are made when something first reads them.
@@ -339,6 +430,27 @@ AudioClip ClipSynth::WalkingSteps() {
 }
 AudioClip ClipSynth::RunningSteps() {
     static const AudioClip clip = Lazy("RunningSteps", 0.6, [] { return MakeSteps(0.6, 1.0f, 13); });
+    return clip;
+}
+
+AudioClip ClipSynth::EngineHum() {
+    static const AudioClip clip = Lazy("EngineHum", kEngineHumSeconds, &MakeEngineHum);
+    return clip;
+}
+AudioClip ClipSynth::Thud() {
+    static const AudioClip clip = Lazy("Thud", kThudSeconds, &MakeThud);
+    return clip;
+}
+AudioClip ClipSynth::CheckpointChime() {
+    static const AudioClip clip = Lazy("CheckpointChime", kCheckpointChimeSeconds, &MakeCheckpointChime);
+    return clip;
+}
+AudioClip ClipSynth::Pickup() {
+    static const AudioClip clip = Lazy("Pickup", kPickupSeconds, &MakePickup);
+    return clip;
+}
+AudioClip ClipSynth::AmbientBed() {
+    static const AudioClip clip = Lazy("AmbientBed", kAmbientBedSeconds, &MakeAmbientBed);
     return clip;
 }
 

@@ -22,6 +22,11 @@ public:
     static AudioClip LevelFailed();    // falling phrase
     static AudioClip WalkingSteps();   // two steps a second, loops
     static AudioClip RunningSteps();   // three and a third steps a second, loops
+    static AudioClip EngineHum();      // an idling engine, loops (played faster as a vehicle speeds up)
+    static AudioClip Thud();           // a hard knock of metal on something solid
+    static AudioClip CheckpointChime();
+    static AudioClip Pickup();      // a short rising pop
+    static AudioClip AmbientBed();  // wind with birds now and then, loops (12 s)
 
     // The clip of that name (the names of Names()), or null.
     static AudioClip ByName(std::string_view name);

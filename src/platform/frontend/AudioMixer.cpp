@@ -46,7 +46,7 @@ void AudioMixer::Mix(float* out, int frames, int channels) {
         if (!v.state.playing || v.finished) continue;
         const std::vector<float>& s = v.state.clip->Samples();
         const double len = static_cast<double>(s.size());
-        const double step = static_cast<double>(v.state.clip->sampleRate) / rate_;
+        const double step = static_cast<double>(v.state.clip->sampleRate) * v.state.pitch / rate_;
         const float target = std::clamp(v.state.volume, 0.0f, 1.0f);
         const float gainStep = (target - v.gain) / static_cast<float>(frames);
         for (int f = 0; f < frames; ++f) {

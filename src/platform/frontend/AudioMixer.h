@@ -17,6 +17,7 @@ struct VoiceState {
     AudioClip clip;
     float volume = 1;
     bool loop = false;
+    float pitch = 1;       // playback speed, already held to its range
     bool playing = false;  // playing now (a paused or silenced source is not)
     bool paused = false;   // keeps its position while not playing
     int playCount = 0;     // a change means the source was started again from the beginning

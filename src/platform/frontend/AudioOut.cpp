@@ -62,6 +62,7 @@ void AudioOut::Sync(Engine& engine) {
             v.clip = s->clip;
             v.volume = s->volume;
             v.loop = s->loop;
+            v.pitch = ClampedPitch(s->pitch);
             // An inactive source keeps its state but neither advances nor sounds.
             const bool live = s->isActiveAndEnabled();
             v.playing = s->isPlaying() && live;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "platform/audio/Audio.h"
@@ -66,6 +67,22 @@ TEST(Audio, LoopWrapsAround) {
     world.Frames(7);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.2f, 1e-4f);
+}
+
+TEST(Audio, PitchSetsThePaceOfPlaybackWithinItsRange) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    struct Case {
+        float pitch, afterHalfSecond;
+    } cases[] = {{2.0f, 1.0f}, {0.5f, 0.25f}, {100.0f, 2.0f}, {-1.0f, 0.025f}, {std::nanf(""), 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        AudioSource* s = MakeSource(10.0f);
+        s->pitch = c.pitch;
+        s->Play();
+        world.Frames(5);
+        EXPECT_NEAR(s->time(), c.afterHalfSecond, 1e-4f);
+    }
 }
 
 TEST(Audio, ListenerPauseHoldsEverySource) {

@@ -1,0 +1,84 @@
+#include "content/MissionGuide.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "content/InteractionHud.h"
+#include "content/MapIcons.h"
+#include "content/ObjectiveMarker.h"
+#include "missions/Inventory.h"
+#include "missions/LevelManager.h"
+
+namespace br::content {
+
+MissionGuide::Collect MissionGuide::CollectFor(int level, const std::string& firstPickableName) {
+    // "Crate0" -> "Crates"; the harvest asks for half of its pumpkins.
+    std::string kind = firstPickableName;
+    while (!kind.empty() && std::isdigit(static_cast<unsigned char>(kind.back()))) kind.pop_back();
+    if (kind.empty()) return {};
+    return {kind + "s", level == 4 ? -2 : 0};
+}
+
+void MissionGuide::Play(const AudioClip& clip) {
+    AudioSource* s = effects.get();
+    if (!s || !clip || !s->isActiveAndEnabled()) return;
+    s->clip = clip;
+    s->Play();
+}
+
+void MissionGuide::SaleMade() {
+    if (const GameObject* p = sellPanel.get(); p && !p->activeSelf()) Play(saleClip);
+}
+
+void MissionGuide::OnLateFrame() {
+    LevelManager* m = manager.get();
+    if (!m) return;
+    const int index = m->CurrentLevel;
+    LevelsData* lvl = index >= 0 && static_cast<size_t>(index) < m->Levels.size()
+                          ? &m->Levels[static_cast<size_t>(index)]
+                          : nullptr;
+    if (!lvl) return;
+    const Inventory* inv = m->Inventory.get();
+    const size_t held = inv ? inv->items.size() : 0;
+
+    if (!started_) {
+        started_ = true;
+        checkpointsLeft_ = lvl->Checkpoints.size();
+        itemsHeld_ = held;
+        if (CollectCounter* c = counter.get()) {
+            c->inventory = m->Inventory;
+            c->items = lvl->Pickables;
+            const GameObject* first = lvl->Pickables.empty() ? nullptr : lvl->Pickables.front().get();
+            Collect what = CollectFor(index, first ? first->name : std::string());
+            c->label = what.label;
+            // A negative need asks for that fraction: -2 is half, rounded up.
+            const int n = static_cast<int>(lvl->Pickables.size());
+            c->need = what.need < 0 ? (n + (-what.need) - 1) / (-what.need) : what.need;
+        }
+    }
+
+    const bool over = m->LevelPassed || m->LevelFailed;
+    Transform* goal = nullptr;
+    if (!over && !lvl->Checkpoints.empty())
+        if (GameObject* cp = lvl->Checkpoints.front().get()) goal = &cp->transform();
+    if (ObjectiveMarker* mk = marker.get()) mk->target = goal;
+    if (MapIcon* icon = goalIcon.get()) icon->target = goal;
+
+    if (lvl->Checkpoints.size() < checkpointsLeft_ && !lvl->Checkpoints.empty()) Play(checkpointClip);
+    checkpointsLeft_ = lvl->Checkpoints.size();
+    if (held > itemsHeld_) Play(pickupClip);
+    itemsHeld_ = held;
+
+    // One beep as each of the last seconds begins.
+    if (!over && m->time > 0 && m->time <= static_cast<float>(countdownFrom)) {
+        const int second = static_cast<int>(std::ceil(m->time));
+        if (second != lastBeep_) {
+            lastBeep_ = second;
+            Play(countdownClip);
+        }
+    } else {
+        lastBeep_ = -1;
+    }
+}
+
+}  // namespace br::content

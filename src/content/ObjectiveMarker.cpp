@@ -1,0 +1,116 @@
+#include "content/ObjectiveMarker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/MissionShapes.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/UiBuilders.h"
+
+namespace br::content {
+namespace {
+
+constexpr Color kBeacon{1.00f, 0.82f, 0.20f, 0.30f};
+constexpr Color kPointer{1.00f, 0.86f, 0.35f, 1};
+constexpr float kBeaconHeight = 80.0f;
+
+void Show(const Ref<GameObject>& obj, bool on) {
+    if (GameObject* g = obj.get(); g && g->activeSelf() != on) g->SetActive(on);
+}
+
+}  // namespace
+
+const char* ArrowGlyph(Vector2 d) {
+    // Sectors of 45 degrees, counter-clockwise from the right.
+    static const char* const kArrows[8] = {"→", "↗", "↑", "↖", "←", "↙", "↓", "↘"};
+    if (d.x == 0 && d.y == 0) return kArrows[6];
+    const float angle = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+    const int sector = static_cast<int>(std::lround(angle / 45.0f));
+    return kArrows[((sector % 8) + 8) % 8];
+}
+
+void ObjectiveMarker::Hide() {
+    shown_ = false;
+    onScreen_ = false;
+    Show(beacon, false);
+    Show(pointer, false);
+}
+
+void ObjectiveMarker::OnLateFrame() {
+    Transform* t = target.get();
+    if (!t || !t->gameObject().activeInHierarchy()) return Hide();
+    const Vector3 goal = t->position();
+    if (GameObject* b = beacon.get()) {
+        const Vector3 at = b->transform().position();
+        b->transform().SetPosition({goal.x, at.y, goal.z});
+        Show(beacon, true);
+    }
+    Camera* cam = Camera::main();
+    GameObject* p = pointer.get();
+    if (!cam || !p) {
+        shown_ = false;
+        Show(pointer, false);
+        return;
+    }
+    const Vector3 eye = cam->transform().position();
+    metres_ = Vector3::Distance(eye, goal);
+    Vector3 v = cam->WorldToViewportPoint(goal + Vector3::up() * aboveTarget);
+    // Aspect: the margin and the pinning work in units of the screen's height.
+    const float sw = static_cast<float>(std::max(1, Screen::width()));
+    const float sh = static_cast<float>(std::max(1, Screen::height()));
+    const float aspect = sw / sh;
+    const float mx = edgeMargin / aspect, my = edgeMargin;
+    onScreen_ = v.z > 0 && v.x >= mx && v.x <= 1 - mx && v.y >= my && v.y <= 1 - my;
+    Vector2 a{v.x, v.y};
+    if (!onScreen_) {
+        // From the screen's centre towards the target (mirrored when it is behind), out to the edge.
+        Vector2 d{(v.x - 0.5f) * aspect, v.y - 0.5f};
+        if (v.z <= 0) d = Vector2{-d.x, -d.y};
+        if (std::fabs(d.x) < 1e-6f && std::fabs(d.y) < 1e-6f) d = {0, -1};
+        const float hx = aspect * 0.5f - edgeMargin, hy = 0.5f - edgeMargin;
+        const float s = std::min(std::fabs(d.x) > 1e-6f ? hx / std::fabs(d.x) : 1e9f,
+                                 std::fabs(d.y) > 1e-6f ? hy / std::fabs(d.y) : 1e9f);
+        a = {0.5f + d.x * s / aspect, 0.5f + d.y * s};
+        if (Text* g = arrow.get()) g->text = ArrowGlyph(d);
+    } else if (Text* g = arrow.get()) {
+        g->text = "↓";
+    }
+    anchor_ = a;
+    if (auto* rect = p->GetComponent<RectTransform>()) {
+        rect->anchorMin = a;
+        rect->anchorMax = a;
+        rect->anchoredPosition = {};
+    }
+    if (Text* d = distance.get()) d->text = std::to_string(static_cast<int>(std::lround(metres_))) + " m";
+    shown_ = true;
+    Show(pointer, true);
+}
+
+ObjectiveMarker* MakeObjectiveMarker(Scene& scene, Transform& hud, const std::string& name) {
+    GameObject* holder = scene.CreateObject(name, &hud);
+    Place(*holder, UiPlace::Fill());
+    auto* marker = holder->AddComponent<ObjectiveMarker>();
+
+    GameObject* beacon = mission::MakeNode(scene, name + "Beacon", nullptr, {0, 0, 0});
+    mission::AddMarker(*beacon, 0.5f, kBeaconHeight, kBeacon);
+    beacon->SetActive(false);
+    marker->beacon = beacon;
+
+    GameObject* pointer = scene.CreateObject("Pointer", &holder->transform());
+    Place(*pointer, UiPlace::Box({0.5f, 0.5f}, {110, 84}));
+    MakePanel(pointer->transform(), "Plate", UiPlace::Box({0.5f, 0.5f}, {96, 34}, {0, -22}),
+              {0.04f, 0.05f, 0.07f, 0.78f})
+        ->GetComponent<Image>()
+        ->raycastTarget = false;
+    marker->arrow = MakeText(pointer->transform(), "Arrow", "↓",
+                             UiPlace::Box({0.5f, 0.5f}, {60, 44}, {0, 18}), 40, kPointer);
+    marker->distance = MakeText(pointer->transform(), "Distance", "",
+                                UiPlace::Box({0.5f, 0.5f}, {96, 34}, {0, -22}), 24, palette::kText);
+    pointer->SetActive(false);
+    marker->pointer = pointer;
+    return marker;
+}
+
+}  // namespace br::content
