@@ -119,7 +119,13 @@ void VehicleRuntime::Sync(PhysicsWorldImpl& w, int index) {
     VehicleSlot& v = w.vehicles[static_cast<size_t>(index)];
     VehicleController& c = *v.controller;
     if (!c.gameObject().activeInHierarchy()) return;
-    Rigidbody* rb = c.gameObject().GetComponent<Rigidbody>();
+    // The body the wheels hang on, unless it has gone (its slot drops the runtime then).
+    Rigidbody* rb = nullptr;
+    if (v.runtime) {
+        Rigidbody* held = w.bodies[static_cast<size_t>(v.runtime->body)].rb;
+        if (held && &held->gameObject() == &c.gameObject()) rb = held;
+    }
+    if (!rb) rb = c.gameObject().GetComponent<Rigidbody>();
     const int bodySlot = rb && !rb->isKinematic ? PhysicsWorldImpl::SlotOf(*rb) : -1;
     if (bodySlot < 0) {
         if (v.runtime) {
