@@ -127,6 +127,21 @@ TEST_F(ChallengePlay, EveryChallengeIsPassedWithinItsTime) {
     }
 }
 
+TEST_F(ChallengePlay, NextAfterAPassedChallengePlaysTheFollowingOne) {
+    Start(1);
+    ASSERT_TRUE(PlayUntil(PlayOutcome::Passed, 120));
+    const int loads = world.engine().scenes().loadCount();
+    ASSERT_TRUE(world.Click(cpath::kCompleteNext));
+    ASSERT_TRUE(world.RunUntil([&] { return world.engine().scenes().loadCount() > loads; }, 5));
+    world.Frame();
+    EXPECT_EQ(Engine::Get().scenes().activeIndex(), BuildIndex(BuildScene::MissionGameplay));
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
+    EXPECT_EQ(GameManager::Instance().SessionStartScene, Scenes::LoadingScreen);
+    auto* next = Engine::Get().FindByPath(cpath::kController)->GetComponent<GDK_GameController>();
+    EXPECT_EQ(next->currentLevel, 2);
+    EXPECT_EQ(next->Interface.ObjectiveText->text, "Collect the three crates in the yard");
+}
+
 TEST_F(ChallengePlay, RunningOutOfTimeFailsWithItsReasonAndUnlocksNothing) {
     ChallengeDirector& director = Start(1, GameMode::LevelMode, {.idleSeconds = 1000});
     ASSERT_TRUE(PlayUntil(PlayOutcome::Failed, 120));
