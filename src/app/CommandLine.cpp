@@ -36,7 +36,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                "--autoplay", road,
                "Play the road of one play by itself: consent, play, mission 0, cutscene, the mission, "
                "back to the mission selection; ends once mission 1 is unlocked (headless or in the window). "
-               "'--autoplay challenge': the challenges instead, ending once challenge 2 is unlocked")
+               "'--autoplay challenge': the challenges instead, ending once challenge 2 is unlocked; "
+               "'--autoplay garage': buys the garage's first coin-priced vehicle and drives off with it; "
+               "'--autoplay store': buys one item of the store (both need the coins in the save file)")
             ->expected(0, 1);
     bool windowed = false;
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window in full screen (F11 toggles)");
@@ -84,8 +86,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         options.autoplay = true;
         if (road == "challenge")
             options.autoplayRoad = AutoplayRoad::Challenge;
+        else if (road == "garage")
+            options.autoplayRoad = AutoplayRoad::Garage;
+        else if (road == "store")
+            options.autoplayRoad = AutoplayRoad::Store;
         else if (!road.empty())
-            return refuse("--autoplay: unknown road '" + road + "' (none, or 'challenge')");
+            return refuse("--autoplay: unknown road '" + road + "' (none, 'challenge', 'garage' or 'store')");
     }
     if (windowed && options.fullscreen) return refuse("--windowed and --fullscreen exclude each other");
     if (windowed && options.headless) return refuse("--windowed and --headless exclude each other");

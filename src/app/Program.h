@@ -32,8 +32,9 @@ inline constexpr int kExitCannotRun = 70;
 inline constexpr int kExitNoDataFolder = 73;
 inline constexpr int kExitDataFolderInUse = 75;
 
-// Which road --autoplay plays: the missions' or the challenges'.
-enum class AutoplayRoad { Mission, Challenge };
+// Which road --autoplay plays: the missions', the challenges', or the coins' (the garage's first
+// coin-priced vehicle, or one store item).
+enum class AutoplayRoad { Mission, Challenge, Garage, Store };
 
 struct Options {
     bool headless = false;
@@ -43,7 +44,7 @@ struct Options {
     std::string dataDir;
     std::string scene;      // build name or index to start with (default: index 0)
     bool autoplay = false;  // play the road from the splash to mission 1 unlocked, then end
-    AutoplayRoad autoplayRoad = AutoplayRoad::Mission;  // or to challenge 2 unlocked
+    AutoplayRoad autoplayRoad = AutoplayRoad::Mission;  // or to challenge 2 unlocked, or a purchase
     // Window.
     bool fullscreen = false;
     int width = 1280;
