@@ -2,6 +2,7 @@
 
 #include "content/MissionLayout.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/UiBuilders.h"
 
 namespace br::content::challenge {
@@ -14,6 +15,7 @@ constexpr const char* kControlsHelp =
 
 GameObject* TitledScreen(Transform& parent, const std::string& name, const std::string& title, Vector2 box) {
     GameObject* screen = MakeScreen(parent, name, box);
+    screen->AddComponent<CoversPlay>();  // play takes no input while the screen is up
     MakeText(screen->transform(), "Title", title,
              UiPlace::Box({0.5f, 0.5f}, {box.x - 40, 60}, {0, box.y * 0.5f - 50}), 44, palette::kTitle);
     screen->SetActive(false);
