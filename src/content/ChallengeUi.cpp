@@ -76,7 +76,7 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
 
     GameObject* complete = TitledScreen(root, "LevelComplete", "Challenge complete", {760, 320});
     in.LevelComplete = complete;
-    MakeText(complete->transform(), "Text", "The next challenge is open.",
+    MakeText(complete->transform(), "Text", "On to the next challenge?",
              UiPlace::Box({0.5f, 0.5f}, {700, 40}, {0, 20}), 26);
     RowButton(complete->transform(), "Replay", "Replay", -220, -90,
               Call(&c, &GDK_GameController::LoadCurrentLevel));
