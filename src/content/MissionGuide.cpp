@@ -30,7 +30,7 @@ void MissionGuide::SaleMade() {
     if (const GameObject* p = sellPanel.get(); p && !p->activeSelf()) Play(saleClip);
 }
 
-void MissionGuide::OnLateFrame() {
+void MissionGuide::OnFrame() {
     LevelManager* m = manager.get();
     if (!m) return;
     const int index = m->CurrentLevel;

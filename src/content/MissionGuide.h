@@ -1,5 +1,5 @@
 #pragma once
-// Points a mission play at its next checkpoint and voices its progress. Every late step it reads
+// Points a mission play at its next checkpoint and voices its progress. Every frame step it reads
 // the level manager: the level's first remaining checkpoint becomes the target of the objective
 // marker and of the map's goal icon (none once the level is passed or has run out of time), the
 // level's pickables feed the collect counter, and the guide plays a chime for each checkpoint
@@ -32,7 +32,8 @@ public:
     AudioClip checkpointClip, pickupClip, countdownClip, saleClip;
     int countdownFrom = 10;  // seconds left at which the beeps start
 
-    void OnLateFrame() override;
+    // A frame step: after the manager's physics steps, before the HUD's late steps read the targets.
+    void OnFrame() override;
     // Bound after the shop's Sell button: the sale went through when the sell panel closed.
     void SaleMade();
     Ref<GameObject> sellPanel;

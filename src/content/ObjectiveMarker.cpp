@@ -67,7 +67,9 @@ void ObjectiveMarker::OnLateFrame() {
     if (!onScreen_) {
         // From the screen's centre towards the target (mirrored when it is behind), out to the edge.
         Vector2 d{(v.x - 0.5f) * aspect, v.y - 0.5f};
-        if (v.z <= 0) d = Vector2{-d.x, -d.y};
+        // Behind the camera: the projection is mirrored; the pointer goes to the lower half (turn
+        // round), on the side where the target is.
+        if (v.z <= 0) d = Vector2{-d.x, -std::max(std::fabs(d.y), 0.05f)};
         if (std::fabs(d.x) < 1e-6f && std::fabs(d.y) < 1e-6f) d = {0, -1};
         const float hx = aspect * 0.5f - edgeMargin, hy = 0.5f - edgeMargin;
         const float s = std::min(std::fabs(d.x) > 1e-6f ? hx / std::fabs(d.x) : 1e9f,

@@ -1,7 +1,8 @@
 #pragma once
 // Where to go, from anywhere: a tall beacon of light over a target in the world, and on screen a
 // pointer with the distance in metres, over the target while it is in view and otherwise pinned
-// to the screen's edge with an arrow towards it (behind the camera counts as off screen).
+// to the screen's edge with an arrow towards it (a target behind the camera is pointed at from the
+// lower half of the edge, on its side).
 //
 // A small component taking a target: whoever knows the current goal sets `target` (a mission's
 // next checkpoint, a challenge's objective) and clears it when there is none; nothing shows while
