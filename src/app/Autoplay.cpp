@@ -41,7 +41,7 @@ int NumberAt(const std::string& path) {
 }
 }  // namespace
 
-Autoplay::Autoplay(AutoplayRoad road) : driver_(std::make_shared<playdriver::PlayDriver>()), road_(road) {}
+Autoplay::Autoplay(AutoplayRoad road) : road_(road), driver_(std::make_shared<playdriver::PlayDriver>()) {}
 
 const char* Autoplay::goal() const {
     switch (road_) {
