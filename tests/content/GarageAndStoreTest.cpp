@@ -10,6 +10,7 @@
 #include "content/MissionLayout.h"
 #include "content/StoreShelf.h"
 #include "content/VehicleRoster.h"
+#include "missions/Getter.h"
 #include "missions/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -122,10 +123,20 @@ TEST_F(GarageAndStoreTest, VehicleBoughtInTheGarageIsTheCarOfTheNextMission) {
     EXPECT_EQ(car().settings, VehicleSettings::Roadster());
     EXPECT_EQ(carMass(), 1000);
 
-    // The next launch, straight into a mission, finds the same car.
+    // The next launch, straight into a mission, finds the same car, and it drives like the Roadster:
+    // faster than the first car can go at all.
     world.Relaunch();
+    SaveData::Instance().currentLevel = 1;  // no tutorial panel in the way
+    ASSERT_TRUE(SaveLoadManager::SaveGame());
     GameplayScene();
     EXPECT_EQ(car().settings, VehicleSettings::Roadster());
+    Need(Getter::instance()).nearCar = true;
+    world.TapKey("E");
+    world.Frame();
+    ASSERT_TRUE(Need(Getter::instance()).inCar);
+    world.SetAxis("Vertical", 1);
+    world.GameSeconds(6);
+    EXPECT_GT(car().currentSpeed(), VehicleSettings::Hatchback().maxSpeed + 1);
 }
 
 TEST_F(GarageAndStoreTest, StoreInTheMainMenuPaintsTheChosenVehicle) {

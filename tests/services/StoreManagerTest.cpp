@@ -149,6 +149,7 @@ TEST_F(StoreManagerTest, PurchaseOfEachItemDeductsItsPriceAndSaysSo) {
              Case{119, 0, false, "Purchase Failed", " You don't have enough Coins."},
              Case{500, 2, true, "Item Purchased", "Extra Time Added to Your Inventory !"},
              Case{-30, 2, false, "Purchase Failed", " You don't have enough Coins."},
+             Case{2147483647, 1, true, "Item Purchased", "Red Paint Added to Your Inventory !"},
          }) {
         SCOPED_TRACE(std::to_string(c.coins) + " coins, item " + std::to_string(c.item));
         Open(c.coins);
