@@ -1,5 +1,6 @@
 #include "content/MainMenuScene.h"
 
+#include "content/OptionsScreen.h"
 #include "content/ScenePieces.h"
 #include "content/StoreShelf.h"
 #include "menus/GDK_MainMenu.h"
@@ -127,6 +128,8 @@ void BuildMainMenuScene(Scene& scene) {
     options.Add("Reset", "Reset Progress", Call(menu, &GDK_MainMenu::ResetGame), palette::kRefuse);
     options.Add("Close", "Close", Call(menu, &GDK_MainMenu::CloseSettingsScreen), palette::kQuiet);
     menu->SettingsScreen = settings;
+    // The player's own options (sound, look, display, keys) on a screen of their own.
+    AddOptionsScreen(root, *settings);
 
     GameObject* exit = MakeScreen(root, "ExitScreen", {480, 240});
     MakeText(exit->transform(), "Question", "Do you really want to quit?",

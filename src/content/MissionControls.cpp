@@ -3,8 +3,8 @@
 #include "content/MissionUi.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/ui/Ui.h"
-#include "session/PlayerOptions.h"
 
 namespace br::content::mission {
 namespace {

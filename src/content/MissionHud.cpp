@@ -13,12 +13,12 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/packages/dialogs/NativeDialogs.h"
 #include "platform/packages/minimap/Minimap.h"
 #include "platform/physics/vehicles/VehicleController.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiBuilders.h"
-#include "session/PlayerOptions.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
 

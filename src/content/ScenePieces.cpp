@@ -4,6 +4,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/audio/MusicChannel.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/BuildingModels.h"
 #include "platform/render/Camera.h"
@@ -79,6 +80,7 @@ GDK_SoundController* AddSoundController(Scene& scene) {
     GameObject* obj = scene.CreateObject("SoundController");
     auto* music = obj->AddComponent<AudioSource>();
     music->loop = true;
+    obj->AddComponent<MusicChannel>()->source = music;
     auto* effects = obj->AddComponent<AudioSource>();
     effects->volume = 0.8f;
     auto* sound = obj->AddComponent<GDK_SoundController>();

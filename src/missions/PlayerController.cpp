@@ -8,11 +8,11 @@
 #include "missions/Inventory.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/CoversPlay.h"
-#include "session/PlayerOptions.h"
 
 namespace br {
 namespace {

@@ -7,7 +7,7 @@
 // first physics step, or kept for the next step when a frame runs none), so a move turns the view
 // by the same angle at any frame rate; the look stick ("Look X", "Look Y", -1..1) turns at
 // `stickLookSpeed` degrees per second. Both scale with the player's look sensitivity and the
-// vertical part flips with invert-Y (session/PlayerOptions.h). While a panel covers play nothing
+// vertical part flips with invert-Y (platform/io/PlayerOptions.h). While a panel covers play nothing
 // turns and nothing is kept to turn later.
 //
 // Physics step: turn (smoothed look input; the body takes the yaw, the arms yaw and pitch within

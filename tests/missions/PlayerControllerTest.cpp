@@ -12,11 +12,11 @@
 
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/CoversPlay.h"
-#include "session/PlayerOptions.h"
 #include "support/HeadlessWorld.h"
 
 namespace br::test {

@@ -1,6 +1,7 @@
 #include "platform/frontend/internal/AudioOut.h"
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/MusicChannel.h"
 
 namespace br::frontend {
 
@@ -60,7 +61,7 @@ void AudioOut::Sync(Engine& engine) {
             VoiceState v;
             v.id = it->second.id;
             v.clip = s->clip;
-            v.volume = s->volume;
+            v.volume = s->volume * PlayerVolumeOf(*s);  // the player's volume settings
             v.loop = s->loop;
             v.pitch = ClampedPitch(s->pitch);
             // An inactive source keeps its state but neither advances nor sounds.

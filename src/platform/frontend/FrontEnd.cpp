@@ -15,6 +15,7 @@
 #include "platform/frontend/internal/WindowInput.h"
 #include "platform/frontend/internal/WorldRenderer.h"
 #include "platform/image/PngWriter.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/CoversPlay.h"
@@ -39,6 +40,7 @@ struct Window::Impl {
     bool quit = false;
     bool relative = false;
     bool escapePressed = false, focusLost = false;
+    bool fullscreenSetting = false;  // the player's setting as last applied
     std::int64_t frames = 0;
     FrameStats stats;
     GLsync lastFrame = nullptr;  // fence after the last swap
@@ -48,6 +50,13 @@ struct Window::Impl {
     bool Start(std::string* error);
     void HandleEvent(const SDL_Event& e);
     void UpdatePointerLock();
+    bool fullscreenNow() const {
+        return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+    void SetFullscreen(bool on) {
+        if (window && on != fullscreenNow())
+            SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
 };
 
 namespace {
@@ -75,7 +84,9 @@ bool Window::Impl::Start(std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen when asked on the command line or kept from an earlier run.
+    fullscreenSetting = PlayerOptions::Get().fullScreen;
+    if (options.fullscreen || fullscreenSetting) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::clamp(options.width, 64, 16384), h = std::clamp(options.height, 64, 16384);
     window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -172,8 +183,12 @@ void Window::Impl::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) escapePressed = true;
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                // The player's choice, kept for the next launch like the settings screen's.
+                PlayerOptions& o = PlayerOptions::Get();
+                o.fullScreen = !fullscreenNow();
+                fullscreenSetting = o.fullScreen;
+                SetFullscreen(o.fullScreen);
+                (void)o.Save();
             }
             break;
         default:
@@ -216,6 +231,11 @@ bool Window::Frame(float dt) {
     rw.screenWidth = std::max(w, 1);
     rw.screenHeight = std::max(h, 1);
     rw.focused = m.focused;
+    // The settings screen changed full screen: follow it at once.
+    if (const bool want = PlayerOptions::Get().fullScreen; want != m.fullscreenSetting) {
+        m.fullscreenSetting = want;
+        m.SetFullscreen(want);
+    }
     m.UpdatePointerLock();
 
     std::optional<PointerOverride> forced;

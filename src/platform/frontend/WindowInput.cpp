@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/packages/touch/TouchInput.h"
 
 namespace br::frontend {
@@ -125,12 +126,25 @@ void WindowInput::PadButton(int button, bool down) {
 void WindowInput::HandleEvent(const SDL_Event& e) {
     if (std::optional<InputDevice> d = DeviceOf(e)) device_ = *d;
     switch (e.type) {
-        case SDL_KEYDOWN:
-            KeyDown(KeyName(e.key.keysym.sym), e.key.repeat != 0);
+        case SDL_KEYDOWN: {
+            // The game sees the key of the action the player bound this key to.
+            const std::string physical = KeyName(e.key.keysym.sym);
+            if (physical.empty() || e.key.repeat) break;
+            notedKey_ = physical;
+            const std::string bound = PlayerOptions::Get().DefaultKeyOf(physical);
+            boundAtDown_[physical] = bound;
+            KeyDown(bound, false);
             break;
-        case SDL_KEYUP:
-            KeyUp(KeyName(e.key.keysym.sym));
+        }
+        case SDL_KEYUP: {
+            const std::string physical = KeyName(e.key.keysym.sym);
+            auto it = boundAtDown_.find(physical);
+            if (it == boundAtDown_.end()) break;
+            const std::string bound = it->second;
+            boundAtDown_.erase(it);
+            KeyUp(bound);
             break;
+        }
         case SDL_MOUSEMOTION:
             mouseDx_ += static_cast<float>(e.motion.xrel);
             mouseDy_ += static_cast<float>(e.motion.yrel);
@@ -172,6 +186,7 @@ void WindowInput::HandleEvent(const SDL_Event& e) {
 
 void WindowInput::ReleaseAll() {
     held_.clear();
+    boundAtDown_.clear();
     tapped_.clear();
     mouseDx_ = mouseDy_ = 0;
     rightHeld_ = false;
@@ -186,6 +201,8 @@ float WindowInput::Dead(float v) {
 
 void WindowInput::Feed(Input& input, const TimeState&) {
     input.SetLastDevice(device_);
+    if (!notedKey_.empty()) input.NotePhysicalKey(notedKey_);
+    notedKey_.clear();
     // Keys: hold what is down, release what this source held before, tap what came and went.
     for (const std::string& k : fed_)
         if (!held_.contains(k) || k == "E") input.SetKey(k, false);

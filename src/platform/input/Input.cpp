@@ -111,7 +111,15 @@ void Input::Settle(Controls& set) {
     }
 }
 
+std::string Input::physicalKeyDown() const {
+    if (!physicalKey_.empty()) return physicalKey_;
+    for (const auto& [name, c] : keys_)
+        if (c.down) return name;
+    return {};
+}
+
 void Input::BeginFrame(const TimeState& time) {
+    physicalKey_.clear();
     Begin(keys_);
     Begin(buttons_);
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->Feed(*this, time);

@@ -44,6 +44,11 @@ public:
     void SetPointerLocked(bool on) { pointerLocked_ = on; }
     InputDevice lastDevice() const { return lastDevice_; }
     void SetLastDevice(InputDevice device) { lastDevice_ = device; }
+    // The key the player pressed in this frame as it is on the keyboard, before any rebinding (for
+    // the settings screen's rebinding): what a source noted, else the first key down this frame;
+    // empty when none.
+    std::string physicalKeyDown() const;
+    void NotePhysicalKey(std::string_view key) { physicalKey_ = key; }
 
     // --- feeding (sources and tests) -------------------------------------------------------------
     void SetKey(std::string_view key, bool held);
@@ -79,6 +84,7 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     bool pointerLocked_ = false;
     InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+    std::string physicalKey_;
     std::vector<std::shared_ptr<InputSource>> sources_;
 };
 

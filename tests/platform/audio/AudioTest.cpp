@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/MusicChannel.h"
 #include "platform/core/Time.h"
+#include "platform/io/PlayerOptions.h"
 #include "support/HeadlessWorld.h"
 
 using namespace br;
@@ -160,4 +162,18 @@ TEST(Audio, ASynthesisedClipIsMadeOnceWhenFirstRead) {
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[0]->size(), 4410u);
     EXPECT_TRUE(data->samples.empty());  // given samples stay as they were
+}
+
+TEST(Audio, ThePlayersVolumesScaleMusicAndEffectsUnderTheMaster) {
+    test::HeadlessWorld world;
+    GameObject* obj = CreateObject("SoundController");
+    auto* music = obj->AddComponent<AudioSource>();
+    auto* effects = obj->AddComponent<AudioSource>();
+    obj->AddComponent<MusicChannel>()->source = music;
+    PlayerOptions& o = PlayerOptions::Get();
+    o.masterVolume = 0.5f;
+    o.musicVolume = 0.2f;
+    o.effectsVolume = 0.8f;
+    EXPECT_FLOAT_EQ(PlayerVolumeOf(*music), 0.1f);
+    EXPECT_FLOAT_EQ(PlayerVolumeOf(*effects), 0.4f);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/frontend/internal/WindowInput.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/packages/touch/TouchInput.h"
 #include "support/HeadlessWorld.h"
 
@@ -163,4 +164,46 @@ TEST(WindowInput, MouseLooksOnlyUnderPointerLockOrTheRightButton) {
     f.world.Frame();
     EXPECT_FALSE(f.in().GetKey("W"));
     EXPECT_EQ(f.in().GetAxisRaw("Vertical"), 0);
+}
+
+TEST(WindowInput, ABoundKeyStandsForItsActionsDefaultKey) {
+    InputFixture f;
+    ASSERT_TRUE(PlayerOptions::Get().Bind("forward", "I"));
+    f.Send(Key(SDLK_i, true));
+    f.world.Frame();
+    EXPECT_TRUE(f.in().GetKey("W"));
+    EXPECT_FALSE(f.in().GetKey("I"));
+    EXPECT_FLOAT_EQ(f.in().GetAxisRaw("Vertical"), 1.0f);
+    EXPECT_EQ(f.in().physicalKeyDown(), "I") << "the settings screen sees the key as it is";
+    // The key whose action moved does nothing; releasing I lets go of W even when the bindings
+    // changed meanwhile.
+    f.Send(Key(SDLK_w, true));
+    PlayerOptions::Get().ResetKeys();
+    f.Send(Key(SDLK_i, false));
+    f.world.Frame();
+    EXPECT_FALSE(f.in().GetKey("W"));
+    EXPECT_FALSE(f.in().GetKey("I"));
+    f.Send(Key(SDLK_w, false));
+    f.Send(Key(SDLK_w, true));
+    f.world.Frame();
+    EXPECT_TRUE(f.in().GetKey("W")) << "after the reset W walks again";
+}
+
+TEST(WindowInput, TheLastDeviceFollowsTheEvents) {
+    InputFixture f;
+    EXPECT_EQ(f.in().lastDevice(), InputDevice::KeyboardMouse);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    f.Send(finger);
+    f.world.Frame();
+    EXPECT_EQ(f.in().lastDevice(), InputDevice::Touch);
+    SDL_Event touchMouse{};  // the mouse event SDL makes of the touch does not count as a mouse
+    touchMouse.type = SDL_MOUSEMOTION;
+    touchMouse.motion.which = SDL_TOUCH_MOUSEID;
+    f.Send(touchMouse);
+    f.world.Frame();
+    EXPECT_EQ(f.in().lastDevice(), InputDevice::Touch);
+    f.Send(Key(SDLK_a, true));
+    f.world.Frame();
+    EXPECT_EQ(f.in().lastDevice(), InputDevice::KeyboardMouse);
 }

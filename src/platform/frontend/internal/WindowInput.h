@@ -1,6 +1,9 @@
 #pragma once
 // Keyboard, mouse and gamepad in the window, fed into the input model at the start of every frame.
 //
+//   bindings    a key the player bound to an action stands for that action's default key
+//               (platform/io/PlayerOptions.h); a default whose action moved to another key does
+//               nothing
 //   keys        letters, digits, Space, Escape, Return (and keypad Enter), LeftShift (either
 //               Shift), the arrows and F1-F12, by the names of Input.h, held while down
 //   E O L Esc   also tapped through the touch-input package on each press, as the on-screen keys
@@ -15,6 +18,7 @@
 // scripts and on-screen controls can feed the same names.
 #include <SDL.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -54,6 +58,8 @@ private:
     SDL_JoystickID padId_ = -1;
     bool padJump_ = false, padRun_ = false;
     InputDevice device_ = InputDevice::KeyboardMouse;
+    std::map<std::string, std::string> boundAtDown_;  // key on the keyboard -> the key it stood for
+    std::string notedKey_;                            // pressed since the last feed, as on the keyboard
 };
 
 // The input model's name of an SDL key, or empty for keys the game does not know.

@@ -1,4 +1,4 @@
-#include "session/PlayerOptions.h"
+#include "platform/io/PlayerOptions.h"
 
 #include <algorithm>
 #include <cmath>
