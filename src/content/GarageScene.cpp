@@ -38,7 +38,8 @@ void BuildStage(Scene& scene, GDK_PlayerSelection& garage) {
         entry.LevelRequired = v.levelRequired;
         garage.Players.push_back(std::move(entry));
     }
-    AddMainCamera(scene, {0.5f, 2.6f, 5}, {6.5f, 0.9f, 14.5f});
+    // Framed right of the panel, clear of the previous button.
+    AddMainCamera(scene, {0.5f, 2.6f, 5}, {4.6f, 1.0f, 14.5f});
 }
 
 void BuildPanel(Scene& scene, GDK_PlayerSelection& garage) {
@@ -70,7 +71,7 @@ void BuildPanel(Scene& scene, GDK_PlayerSelection& garage) {
     ui.PlayerInfoText = MakeText(ui.PlayerInfoObject->transform(), "Text", "", UiPlace::Fill(8), 22);
 
     // Stepping and the actions along the bottom right.
-    ui.PreviousPlayer = MakeButton(root, "Previous", "<", UiPlace::Box({0.5f, 0.5f}, {70, 70}, {-10, -20}),
+    ui.PreviousPlayer = MakeButton(root, "Previous", "<", UiPlace::Box({0, 0.5f}, {70, 70}, {540, -20}),
                                    Call(&garage, &GDK_PlayerSelection::SelectPrevious));
     ui.NextPlayer = MakeButton(root, "Next", ">", UiPlace::Box({1, 0.5f}, {70, 70}, {-60, -20}),
                                Call(&garage, &GDK_PlayerSelection::SelectNext));

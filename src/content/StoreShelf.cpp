@@ -27,7 +27,7 @@ GDK_StoreManager* AddStore(Scene& scene) {
     store->StorePanel = panel;
     Transform& p = panel->transform();
     MakeText(p, "Title", "Store", UiPlace::Box({0.5f, 0.5f}, {700, 60}, {0, 210}), 44, palette::kTitle);
-    MakeText(p, "CoinsLabel", "Coins", UiPlace::Box({0.5f, 0.5f}, {160, 40}, {-60, 160}), 28, palette::kText,
+    MakeText(p, "CoinsLabel", "Coins", UiPlace::Box({0.5f, 0.5f}, {160, 40}, {-70, 160}), 28, palette::kText,
              Text::Align::Right);
     store->Coins = MakeText(p, "Coins", "", UiPlace::Box({0.5f, 0.5f}, {160, 40}, {100, 160}), 32,
                             palette::kTitle, Text::Align::Left);
