@@ -1,6 +1,7 @@
 #include "content/LevelSelectionScene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "content/ChallengeCatalogue.h"
@@ -9,6 +10,7 @@
 #include "menus/SurvivalStart.h"
 #include "missions/LevelSelectionManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/UiLayout.h"
 #include "platform/ui/UiBuilders.h"
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
@@ -124,7 +126,39 @@ GameObject* BuildSurvivalPanel(Transform& canvas) {
     return panel;
 }
 
+// The missions' names, in mission order.
+constexpr const char* kMissionNames[] = {"Driving lessons", "Delivery", "Shop run", "Back alleys", "Harvest"};
+static_assert(std::size(kMissionNames) == kMissionCount, "one name per mission");
+
+// The button's number moves up and the mission's name goes under it.
+void AddMissionName(Button& button, const char* name) {
+    Transform& b = button.gameObject().transform();
+    if (Transform* label = b.Find("Label")) Place(label->gameObject(), UiPlace::Row(0.62f, 44));
+    MakeText(b, "Name", name, UiPlace::Row(0.28f, 48, 0, 6), 21);
+}
+
+// A padlock in the button's corner, drawn from bars: a body and a shackle above it.
+void AddLockBadge(Button& button) {
+    Transform& b = button.gameObject().transform();
+    GameObject* lock = MakePanel(b, "Lock", UiPlace::Box({1, 1}, {30, 34}, {-20, -22}), Color::clear());
+    Transform& l = lock->transform();
+    const Color metal{0.95f, 0.86f, 0.45f, 1}, edge{0.10f, 0.10f, 0.12f, 1};
+    MakePanel(l, "Body", UiPlace::Box({0.5f, 0}, {26, 20}, {0, 11}), edge);
+    MakePanel(l, "BodyFace", UiPlace::Box({0.5f, 0}, {22, 16}, {0, 11}), metal);
+    for (float x : {-8.0f, 8.0f}) MakePanel(l, "Post", UiPlace::Box({0.5f, 0}, {4, 12}, {x, 26}), metal);
+    MakePanel(l, "Arch", UiPlace::Box({0.5f, 0}, {20, 4}, {0, 32}), metal);
+    for (Image* img : lock->GetComponentsInChildren<Image>(true)) img->raycastTarget = false;
+    lock->AddComponent<LockWhileLocked>()->button = &button;
+}
+
 }  // namespace
+
+void LockWhileLocked::OnLateFrame() {
+    const Button* b = button.get();
+    const bool locked = b && !b->interactable;
+    for (Transform* c : transform().children())
+        if (c->gameObject().activeSelf() != locked) c->gameObject().SetActive(locked);
+}
 
 void BuildLevelSelectionScene(Scene& scene) {
     AddSunAndSky(scene);
@@ -145,14 +179,19 @@ void BuildLevelSelectionScene(Scene& scene) {
             MakeButton(t, "Mission" + std::to_string(i), "Mission " + std::to_string(i + 1),
                        UiPlace::Box({0.5f, 0.5f}, kMissionButtonSize, MissionButtonOffset(i, kMissionCount)),
                        Call(manager, &LevelSelectionManager::selectLevel, static_cast<std::int32_t>(i)));
+        AddMissionName(*button, kMissionNames[i]);
+        AddLockBadge(*button);
         // A mission, not a challenge, is played on the next visit of the gameplay scene.
         button->AddListener([] { GameManager::Instance().ChallengeVisit = false; });
         // Locked until the save record says otherwise (the manager decides at its first frame).
         button->interactable = i == 0;
         manager->levl.push_back(Level{button});
     }
+    // Escape goes back, as on every menu screen with a back button.
     MakeButton(t, "Back", "Back", UiPlace::Box({0.5f, 0}, {200, 54}, {0, 50}),
-               Call(manager, &LevelSelectionManager::back), palette::kQuiet);
+               Call(manager, &LevelSelectionManager::back), palette::kQuiet)
+        ->gameObject()
+        .AddComponent<ShortcutButton>();
 
     GameObject* challenges = BuildChallengesPanel(scene, canvas->transform());
     GameObject* survival = BuildSurvivalPanel(canvas->transform());

@@ -5,15 +5,18 @@
 // Coming back from a challenge shows the challenges, otherwise the missions are shown first.
 //
 // Click paths: Canvas/Missions/Mission0, Mission1, ... (mission index 0 first; pressable when
-// unlocked), Canvas/Missions/Back, Canvas/Missions/Challenges (switches panels);
+// unlocked), Canvas/Missions/Back (also Escape), Canvas/Missions/Challenges (switches panels);
 // Canvas/Challenges/Levels/1, 2, ... (challenge 1 first, named by the grid when the panel is first
 // shown), Canvas/Challenges/Play, Canvas/Challenges/Back, Canvas/Challenges/Missions;
 // Canvas/Survival/Play, Canvas/Survival/Back.
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace br {
+class Button;
 class Scene;
-}
+}  // namespace br
 
 namespace br::content {
 
@@ -25,6 +28,14 @@ inline constexpr Vector2 kMissionButtonSize{160, 120};
 Vector2 MissionPanelSize(int missions);
 // Centre of mission button `index`, in pixels from the panel's centre (y up).
 Vector2 MissionButtonOffset(int index, int missions);
+
+// On a mission button's "Lock" child: shows the padlock while the button is not interactable (the
+// save record has not unlocked the mission). Each button also names its mission ("Name").
+class LockWhileLocked : public Component {
+public:
+    Ref<Button> button;
+    void OnLateFrame() override;
+};
 
 void BuildLevelSelectionScene(Scene& scene);
 

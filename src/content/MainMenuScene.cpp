@@ -7,6 +7,7 @@
 #include "menus/GDK_PrivacyUpdater.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/dialogs/AppStoreSettings.h"
+#include "platform/packages/dialogs/NativeDialogs.h"
 #include "platform/ui/UiBuilders.h"
 #include "services/CrossPromoPrefab.h"
 #include "services/CrossPromotionManager.h"
@@ -72,6 +73,20 @@ void AddCrossPromotion(Transform& root, Transform& menu) {
     manager->FeaturedEntry = &featured->gameObject();
 }
 
+// Progress is gone for good after a reset: the player confirms it first.
+std::function<void()> ConfirmReset(GDK_MainMenu* menu) {
+    Ref<GDK_MainMenu> ref(menu);
+    return [ref] {
+        NativeDialogs::Get().ShowAlert(
+            "Reset all progress?", "Coins, unlocked missions, levels and vehicles go back to the start.",
+            {"Reset", "Cancel"},
+            [ref](const std::string& pressed) {
+                if (GDK_MainMenu* m = ref.get(); m && pressed == "Reset") m->ResetGame();
+            },
+            ref.get());
+    };
+}
+
 }  // namespace
 
 std::string MainMenuShareMessage() {
@@ -125,7 +140,7 @@ void BuildMainMenuScene(Scene& scene) {
              palette::kTitle);
     Column options{settings->transform(), 60, 70, {360, 56}};
     options.Add("Privacy", "Privacy Choices", Call(menu, &GDK_MainMenu::PrivacyDialogue));
-    options.Add("Reset", "Reset Progress", Call(menu, &GDK_MainMenu::ResetGame), palette::kRefuse);
+    options.Add("Reset", "Reset Progress", ConfirmReset(menu), palette::kRefuse);
     options.Add("Close", "Close", Call(menu, &GDK_MainMenu::CloseSettingsScreen), palette::kQuiet);
     menu->SettingsScreen = settings;
     // The player's own options (sound, look, display, keys) on a screen of their own.

@@ -1,11 +1,15 @@
-// The mission level selection's panel: laid out from the number of missions, and built that way.
+// The mission level selection's panel: laid out from the number of missions, and built that way;
+// its missions named, the locked ones with a padlock, Escape as its back button.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "content/BuildList.h"
 #include "content/LevelSelectionScene.h"
+#include "platform/core/Engine.h"
 #include "platform/render/UiLayout.h"
+#include "session/BuildScenes.h"
 #include "session/SaveData.h"
 #include "support/HeadlessWorld.h"
 
@@ -69,6 +73,31 @@ TEST(MissionGrid, TheSceneHasOneButtonPerMissionInsideItsPanel) {
         EXPECT_TRUE(Inside(r, panel)) << i;
     }
     EXPECT_EQ(world.engine().FindByPath("Canvas/Missions/Mission" + std::to_string(kMissionCount)), nullptr);
+}
+
+TEST(MissionGrid, NamesEveryMissionLocksTheLockedAndEscapeGoesBack) {
+    test::HeadlessWorld world;
+    world.SetBuildList(content::BuildList());
+    world.Load(BuildIndex(BuildScene::MissionLevelSelection));
+    world.Frames(2);
+    auto shown = [&](const std::string& path) {
+        const GameObject* g = world.engine().FindByPath(path);
+        return g && g->activeInHierarchy();
+    };
+    const char* names[] = {"Driving lessons", "Delivery", "Shop run", "Back alleys", "Harvest"};
+    for (int i = 0; i < kMissionCount; ++i) {
+        const std::string b = "Canvas/Missions/Mission" + std::to_string(i);
+        SCOPED_TRACE(b);
+        EXPECT_EQ(world.engine().FindByPath(b + "/Name")->GetComponent<Text>()->text, names[i]);
+        // A fresh record unlocks only the first mission.
+        EXPECT_EQ(shown(b + "/Lock/Body"), i != 0);
+    }
+    // Nothing of the panel is cut off on the smallest screen.
+    const UiFrame small = BuildUiFrame(world.engine(), 800, 600);
+    for (const UiDrawItem& item : small.items) EXPECT_TRUE(Inside(item.rect, UiRect{0, 0, 800, 600}));
+    EXPECT_TRUE(PressShortcut(small, ShortcutEvent::Escape));
+    EXPECT_TRUE(world.RunUntil(
+        [] { return Engine::Get().scenes().activeIndex() == BuildIndex(BuildScene::MainMenu); }, 5.0f));
 }
 
 }  // namespace

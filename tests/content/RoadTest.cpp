@@ -19,6 +19,7 @@
 #include "platform/io/Files.h"
 #include "platform/packages/ads/Advertising.h"
 #include "platform/packages/camerarigs/CameraRig.h"
+#include "platform/packages/dialogs/NativeDialogs.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "session/GDK_SoundController.h"
@@ -206,7 +207,14 @@ TEST_F(RoadTest, ResetFromTheMainMenuReturnsTheFileToDefaultProgress) {
     ToMainMenu();
     EXPECT_EQ(SaveData::Instance().UserCoins, 900);
     ASSERT_TRUE(world->Click("Canvas/MainMenu/Settings"));
+    // The reset asks first: Cancel keeps everything.
     ASSERT_TRUE(world->Click("Canvas/Settings/Reset"));
+    world->Frame();
+    ASSERT_TRUE(NativeDialogs::Get().PressButton("Cancel"));
+    EXPECT_EQ(SaveFile()->UserCoins, 900);
+    ASSERT_TRUE(world->Click("Canvas/Settings/Reset"));
+    world->Frame();
+    ASSERT_TRUE(NativeDialogs::Get().PressButton("Reset"));
     std::optional<SaveFileMembers> file = SaveFile();
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->UserCoins, 0);

@@ -73,6 +73,12 @@ AdConsent LocalAdvertising::consent() {
 bool LocalAdvertising::SetConsent(bool granted) {
     if (settings_.consentPath.empty()) settings_.consentPath = AdConsentStore::DefaultPath();
     consent_ = granted ? AdConsent::Granted : AdConsent::Refused;
+    // A banner already up says from now on what the decision makes it.
+    if (GameObject* panel = banner_.get(); panel && !panel->destroyRequested()) {
+        if (auto* info = panel->GetComponent<AdPanel>()) info->personalised = granted;
+        if (Text* label = TextAt(*panel, "Label"))
+            label->text = std::string("Advertisement - ") + NoticeText(granted);
+    }
     FileResult r = AdConsentStore::Save(settings_.consentPath, *consent_);
     if (!r) {
         Log::Error("Advertising: the consent decision (" + std::string(ToString(*consent_)) +

@@ -122,6 +122,9 @@ GameObject* LocalNativeDialogs::MakePanel(const Dialog& d) {
     root->AddComponent<CanvasGroup>();
     root->AddComponent<CoversPlay>();
     Transform& t = root->transform();
+    // A framed box behind the texts and buttons, so the dialog reads over any screen.
+    br::MakePanel(t, "Border", UiPlace::Box({0.5f, 0.51f}, {764, 284}), {0.85f, 0.88f, 0.95f, 0.55f});
+    br::MakePanel(t, "Frame", UiPlace::Box({0.5f, 0.51f}, {760, 280}), palette::kPanel);
     MakeText(t, "Title", d.title, UiPlace::Box({0.5f, 0.62f}, {700, 60}), 32, Color::white());
     MakeText(t, "Message", d.message, UiPlace::Box({0.5f, 0.52f}, {700, 120}), 24, Color::white());
 

@@ -282,6 +282,20 @@ TEST(AdvertisingBanner, StaysAcrossScenesUntilHidden) {
     Ads().HideBanner();  // hiding twice is harmless
 }
 
+TEST(AdvertisingBanner, ItsLabelFollowsAConsentGivenWhileItIsUp) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    Ads().ShowBanner(BannerPosition::Bottom, BannerType::SmartBanner);
+    GameObject& banner = Need(world.engine().FindByPath("AdBanner"));
+    auto label = [&] { return Need(Ui::FirstText(banner)).text; };
+    EXPECT_EQ(label(), "Advertisement - Non-personalised ad");
+    ASSERT_TRUE(Ads().SetConsent(true));
+    EXPECT_EQ(label(), "Advertisement - Personalised ad");
+    EXPECT_TRUE(Need(banner.GetComponent<AdPanel>()).personalised);
+    ASSERT_TRUE(Ads().SetConsent(false));
+    EXPECT_EQ(label(), "Advertisement - Non-personalised ad");
+}
+
 TEST(AdvertisingScreenLog, ShowsRecentLinesAndForgetsOldOnes) {
     test::HeadlessWorld world;
     Ads().ScreenLog("Closed rewarded from: HouseAds -> Completed True");
