@@ -69,7 +69,14 @@ struct Filter {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const int direct = o->getUserIndex();
         if (direct >= 0) return world->Passes(direct, mask, triggers, ignore);
-        return o->getUserIndex2() >= 0;
+        const int body = o->getUserIndex2();
+        if (body < 0) return false;
+        // A compound body is tested only when one of its parts could be reported: a query that
+        // ignores the caller's own collider (a walker's ground check from inside its capsule)
+        // then skips the caller's body instead of resolving a deep overlap with it.
+        for (int child : world->bodies[static_cast<size_t>(body)].children)
+            if (world->Passes(child, mask, triggers, ignore)) return true;
+        return false;
     }
 };
 

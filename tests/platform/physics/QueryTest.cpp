@@ -371,3 +371,23 @@ INSTANTIATE_TEST_SUITE_P(
                           "TiltedFromAbove", {20, 10, 30}, {2.3f, 8, 2.6f}, {0.1f, -1, 0.05f}, true},
                       TurnedBoxCase{"Beside", {0, 37, 0}, {-6, 1.2f, 8}, {1, 0, 0}, false}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// The same ground check for a walker whose capsule sits below its body's origin (a body made of
+// parts): its own capsule counts unless ignored, the ground always.
+TEST_F(OwnCapsule, AnOffsetCapsuleIsIgnoredAsTheCallersOwnToo) {
+    GameObject* walker = Make("Walker", {6, 1.6f, 0});
+    auto* own = walker->AddComponent<CapsuleCollider>(0.5f, 2.0f, 1, Vector3{0, -0.6f, 0});
+    Body(walker)->constraints = RigidbodyConstraints::FreezeRotation;
+    Steps(30);
+    const Bounds b = own->bounds();
+    const float r = b.extents.x - 0.01f;
+    const float reach = b.extents.y - r * 0.5f;
+    for (Collider* ignore : {static_cast<Collider*>(nullptr), static_cast<Collider*>(own)}) {
+        const int n =
+            Physics::SphereCastNonAlloc(b.center, r, Vector3::down(), hits, 8, reach, Physics::AllLayers,
+                                        QueryTriggerInteraction::Ignore, ignore);
+        ASSERT_EQ(n, ignore ? 1 : 2);
+        EXPECT_EQ(hits[n - 1].gameObject()->name, "Ground");
+        if (!ignore) EXPECT_EQ(hits[0].collider.get(), own);
+    }
+}
