@@ -4,6 +4,7 @@
 #include "content/VehicleRoster.h"
 #include "menus/GDK_PlayerSelection.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/UiLayout.h"
 #include "platform/ui/UiBuilders.h"
 
 namespace br::content {
@@ -85,8 +86,11 @@ void BuildPanel(Scene& scene, GDK_PlayerSelection& garage) {
                                  UiPlace::Box({1, 0.5f}, {110, 50}, {-65, 0}), 28, palette::kTitle);
     ui.PlayLevel = MakeButton(root, "Drive", "Drive", UiPlace::Box({0.72f, 0}, {240, 60}, {130, 60}),
                               Call(&garage, &GDK_PlayerSelection::NextButton), palette::kAccept);
+    // Escape goes back too.
     MakeButton(root, "Back", "Back", UiPlace::Box({1, 1}, {160, 54}, {-100, -50}),
-               Call(&garage, &GDK_PlayerSelection::BackButton), palette::kQuiet);
+               Call(&garage, &GDK_PlayerSelection::BackButton), palette::kQuiet)
+        ->gameObject()
+        .AddComponent<ShortcutButton>();
 }
 
 }  // namespace

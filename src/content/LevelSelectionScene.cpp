@@ -109,7 +109,9 @@ GameObject* BuildChallengesPanel(Scene& scene, Transform& canvas) {
         },
         palette::kAccept);
     MakeButton(t, "Back", "Back", UiPlace::Box({0.5f, 0}, {200, 54}, {-110, 50}),
-               Call(selection, &GDK_LevelSelection::BackButton), palette::kQuiet);
+               Call(selection, &GDK_LevelSelection::BackButton), palette::kQuiet)
+        ->gameObject()
+        .AddComponent<ShortcutButton>();
     return panel;
 }
 
@@ -122,7 +124,9 @@ GameObject* BuildSurvivalPanel(Transform& canvas) {
     MakeButton(t, "Play", "Play", UiPlace::Box({0.5f, 0}, {200, 54}, {110, 50}),
                Call(start, &SurvivalStart::Play), palette::kAccept);
     MakeButton(t, "Back", "Back", UiPlace::Box({0.5f, 0}, {200, 54}, {-110, 50}),
-               Call(start, &SurvivalStart::Back), palette::kQuiet);
+               Call(start, &SurvivalStart::Back), palette::kQuiet)
+        ->gameObject()
+        .AddComponent<ShortcutButton>();
     return panel;
 }
 

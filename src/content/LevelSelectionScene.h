@@ -8,7 +8,7 @@
 // unlocked), Canvas/Missions/Back (also Escape), Canvas/Missions/Challenges (switches panels);
 // Canvas/Challenges/Levels/1, 2, ... (challenge 1 first, named by the grid when the panel is first
 // shown), Canvas/Challenges/Play, Canvas/Challenges/Back, Canvas/Challenges/Missions;
-// Canvas/Survival/Play, Canvas/Survival/Back.
+// Canvas/Survival/Play, Canvas/Survival/Back (the back buttons also take Escape).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
