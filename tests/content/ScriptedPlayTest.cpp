@@ -1,0 +1,99 @@
+// Missions played from input scripts written the way a person plays them: keys to walk and drive,
+// the mouse to look, clicks on the screens' buttons. Each play passes its mission and reports the
+// time left. BACKROADS_PLAY_TRACE=1 prints where the player is every second (for writing scripts).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/MissionLayout.h"
+#include "content/MissionScene.h"
+#include "missions/Getter.h"
+#include "missions/LevelManager.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputScript.h"
+#include "platform/ui/Ui.h"
+#include "session/BuildScenes.h"
+#include "session/SaveData.h"
+#include "session/SaveLoadManager.h"
+#include "support/HeadlessWorld.h"
+
+namespace br {
+namespace {
+
+using namespace br::test;
+namespace path = content::mission::path;
+
+struct Play {
+    int mission;
+    const char* script;
+};
+
+class ScriptedPlay : public ::testing::TestWithParam<Play> {};
+
+// Where the player and the vehicles are (the player's body is inside a vehicle while driving).
+void Trace(int frames, const LevelManager& manager) {
+    auto at = [](const char* name) -> const Transform* {
+        const GameObject* g = Engine::Get().FindByPath(name);
+        return g ? &g->transform() : nullptr;
+    };
+    const Getter* g = Getter::instance();
+    std::printf("%5.1f s", frames / 50.0);
+    for (const char* name : {path::kPlayer, path::kCar, path::kTruck})
+        if (const Transform* t = at(name))
+            std::printf("  %s (%.1f %.1f %.1f) yaw %.0f", name, t->position().x, t->position().y,
+                        t->position().z, t->eulerAngles().y);
+    const auto& level = manager.Levels[static_cast<size_t>(manager.CurrentLevel)];
+    std::printf("  %zu to collect", level.Pickables.size());
+    std::printf("  %s%s  %.1f s left  '%s'\n",
+                g && g->inCar ? (g->inTruck ? "in truck" : "in car") : "on foot",
+                g && (g->nearCar || g->nearTruck) ? " (near)" : "", manager.time,
+                manager.Objectivetxt ? manager.Objectivetxt->text.c_str() : "");
+}
+
+TEST_P(ScriptedPlay, PassesTheMissionInTime) {
+    const Play& p = GetParam();
+    HeadlessWorld world{50};  // one physics step a frame: a tapped key is seen by exactly one
+    const auto file = std::filesystem::path(__FILE__).parent_path() / "scripts" / p.script;
+    std::string error;
+    std::optional<InputScript> script = InputScript::Load(file.string(), &error);
+    ASSERT_TRUE(script) << error;
+    const double end = script->endTime();
+
+    SaveData::Instance().currentLevel = p.mission;
+    ASSERT_TRUE(SaveLoadManager::SaveGame());
+    BuildSceneBuilders builders;
+    builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
+    world.SetBuildList(MakeBuildList(std::move(builders)));
+    world.Load(BuildIndex(BuildScene::MissionGameplay));
+    auto player = std::make_shared<InputScriptPlayer>(std::move(*script));
+    world.input().AddSource(player);
+
+    LevelManager* manager = Engine::Get().FindByPath(path::kLevelManager)->GetComponent<LevelManager>();
+    const bool trace = std::getenv("BACKROADS_PLAY_TRACE") != nullptr;
+    int frames = 0;
+    while (!manager->LevelPassed && !manager->LevelFailed && frames < static_cast<int>((end + 1) * 50)) {
+        world.Frame();
+        ++frames;
+        if (trace && frames % 25 == 0) Trace(frames, *manager);
+    }
+    EXPECT_EQ(player->missedClicks(), 0);
+    ASSERT_TRUE(manager->LevelPassed)
+        << "objective '" << (manager->Objectivetxt ? manager->Objectivetxt->text : "") << "' at "
+        << frames / 50.0 << " s";
+    EXPECT_FALSE(manager->LevelFailed);
+    std::printf("mission %d (%s): passed with %s left\n", p.mission, p.script,
+                LevelManager::FormatTimer(manager->time).c_str());
+    RecordProperty("time_left", LevelManager::FormatTimer(manager->time));
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, ScriptedPlay,
+                         ::testing::Values(Play{0, "mission0.txt"}, Play{1, "mission1.txt"},
+                                           Play{2, "mission2.txt"}),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param.mission); });
+
+}  // namespace
+}  // namespace br
