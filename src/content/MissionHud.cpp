@@ -147,6 +147,11 @@ void AddMissionHud(Scene& scene, const MissionActors& actors, const MissionUi& u
     speed->text = speedText;
     speedPlate->SetActive(false);
 
+    // The objective gets room for two lines on a narrow screen.
+    if (ui.objective) {
+        Place(ui.objective->gameObject(), UiPlace::Row(1, 76, -52, 250));
+        ui.objective->fontSize = 26;
+    }
     // HUD texts of the level manager on plates of their own (an object's image draws under its text).
     for (Text* t : {ui.objective, ui.timer})
         if (t && !t->gameObject().GetComponent<Image>()) {

@@ -95,9 +95,9 @@ private:
 LevelsData DrivingLessons(Scene& scene, Transform& parent) {
     LevelBuilder b(scene, parent, 0, 180, {9, 1.6f, -78});
     b.Checkpoint("Walk to the car, just ahead on the street", 7, -70, {2.5f, 3, 3});
-    b.Checkpoint("Get in the car with E and drive north to the marker on the north road", 40, 60, {6, 3, 6});
+    b.Checkpoint("Get in the car with E, drive north to the north road", 40, 60, {6, 3, 6});
     // Inside the plaza, behind the planters that a car cannot pass.
-    b.Checkpoint("Get out with E and walk into the plaza, north behind the planters", 40.5f, 75, {4, 3, 4});
+    b.Checkpoint("Get out with E, walk into the plaza to the north", 40.5f, 75, {4, 3, 4});
     return b.Done();
 }
 
@@ -107,8 +107,7 @@ LevelsData Delivery(Scene& scene, Transform& parent) {
     b.Checkpoint("Walk to the truck at the depot, just ahead", -76, -44, {3, 3, 2});
     // The sensor box spans 2.6 to 4.0 above the bay: a person (even jumping) or the car stays
     // below it; the truck's load reaches into it.
-    b.Checkpoint("Drive the truck into the loading bay of the warehouse, north-east across town", 72, 35,
-                 {8, 1.4f, 10}, 3.3f);
+    b.Checkpoint("Drive the truck to the warehouse's loading bay, north-east", 72, 35, {8, 1.4f, 10}, 3.3f);
     return b.Done();
 }
 
@@ -139,8 +138,7 @@ LevelsData BackAlleys(Scene& scene, Transform& parent) {
 // Level 4: the field north of the town, west of the farm.
 LevelsData Harvest(Scene& scene, Transform& parent) {
     LevelBuilder b(scene, parent, 4, 180, {-60, 1.6f, 52});
-    b.Checkpoint("Harvest at least half of the pumpkins, then go to the barn door, north", -60, 88,
-                 {4, 3, 2.5f});
+    b.Checkpoint("Harvest half of the pumpkins, then go to the barn door, north", -60, 88, {4, 3, 2.5f});
     b.Checkpoint("Bring the harvest to the market, south-east", -25, 60, {5, 3, 5});
     b.MissionArea(-60, 80, {50, 4, 24});
     constexpr float kPumpkins[][2] = {{-66, 73}, {-54, 73}, {-76, 74}, {-44, 74}, {-70, 80},

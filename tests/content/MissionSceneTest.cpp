@@ -229,8 +229,7 @@ TEST_F(MissionScene, OnlyTheDrivenTruckCompletesTheLoadingBay) {
     // Done with the first checkpoint: the bay becomes the current one.
     world.engine().Destroy(m.Levels[1].Checkpoints[0].get());
     world.Frames(3);
-    ASSERT_EQ(m.Objectivetxt->text,
-              "Drive the truck into the loading bay of the warehouse, north-east across town");
+    ASSERT_EQ(m.Objectivetxt->text, "Drive the truck to the warehouse's loading bay, north-east");
     Ref<GameObject> bay = m.Levels[1].Checkpoints[0];
     ASSERT_TRUE(bay);
     const Vector3 centre = bay->GetComponent<BoxCollider>()->bounds().center;
