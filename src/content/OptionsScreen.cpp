@@ -108,11 +108,11 @@ void OptionsScreen::OnFrame() {
 }
 
 GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
-    constexpr Vector2 kBox{940, 660};
+    constexpr Vector2 kBox{940, 540};  // below the menu's banner
     GameObject* screen = MakeScreen(root, "Options", kBox);
     auto* options = screen->AddComponent<OptionsScreen>();
     Transform& t = screen->transform();
-    MakeText(t, "Title", "Options", UiPlace::Box({0.5f, 0.5f}, {600, 60}, {0, 285}), 40, palette::kTitle);
+    MakeText(t, "Title", "Options", UiPlace::Box({0.5f, 0.5f}, {600, 56}, {0, 232}), 40, palette::kTitle);
     Ref<OptionsScreen> self(options);
     auto on = [self](auto fn) {
         return [self, fn] {
@@ -122,7 +122,7 @@ GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
 
     // Left: sound, look and display, one row each.
     const float left = -235;
-    float y = 215;
+    float y = 170;
     auto label = [&](const std::string& name, const std::string& text, float x, float rowY) {
         MakeText(t, name + "Label", text, UiPlace::Box({0.5f, 0.5f}, {230, 44}, {x, rowY}), 24,
                  palette::kText, Text::Align::Left);
@@ -134,7 +134,7 @@ GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
         value = MakeText(t, what + "Value", "", UiPlace::Box({0.5f, 0.5f}, {90, 44}, {left + 130, y}), 24);
         MakeButton(t, what + "Up", "+", UiPlace::Box({0.5f, 0.5f}, {48, 44}, {left + 200, y}),
                    on([what](OptionsScreen& s) { s.Step(what, 1); }), palette::kQuiet);
-        y -= 56;
+        y -= 50;
     };
     auto switcher = [&](const std::string& what, const std::string& text, Ref<Text>& value,
                         std::function<void(OptionsScreen&)> fn) {
@@ -142,7 +142,7 @@ GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
         Button* b = MakeButton(t, what, "", UiPlace::Box({0.5f, 0.5f}, {188, 44}, {left + 130, y}), on(fn),
                                palette::kButton, 24);
         value = b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>();
-        y -= 56;
+        y -= 50;
     };
     stepper("master", "Master volume", options->master);
     stepper("music", "Music volume", options->music);
@@ -157,7 +157,7 @@ GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
 
     // Right: the key of each action; click, then press the new key.
     const float right = 235;
-    float ky = 215;
+    float ky = 170;
     for (const KeyAction& a : kKeyActions) {
         const std::string action = a.action;
         label(action, a.label, right - 95, ky);
@@ -166,25 +166,27 @@ GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
             on([action](OptionsScreen& s) { s.StartRebind(action); }), palette::kButton, 22);
         options->keys.push_back(
             {action, b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()});
-        ky -= 50;
+        ky -= 44;
     }
 
-    MakeButton(t, "ResetKeys", "Reset keys", UiPlace::Box({0.5f, 0.5f}, {220, 52}, {right, -275}),
+    MakeButton(t, "ResetKeys", "Reset keys", UiPlace::Box({0.5f, 0.5f}, {220, 48}, {right, -234}),
                on([](OptionsScreen& s) { s.ResetKeys(); }), palette::kRefuse, 24);
+    // The options take the settings screen's place while they are open.
     Ref<GameObject> shown(screen);
-    Button* close = MakeButton(
-        t, "Close", "Close", UiPlace::Box({0.5f, 0.5f}, {220, 52}, {left, -275}),
-        [shown] {
-            if (GameObject* g = shown.get()) g->SetActive(false);
-        },
-        palette::kQuiet, 24);
+    Ref<GameObject> settings(&settingsScreen);
+    auto swap = [shown, settings](bool open) {
+        return [shown, settings, open] {
+            if (GameObject* g = shown.get()) g->SetActive(open);
+            if (GameObject* g = settings.get()) g->SetActive(!open);
+        };
+    };
+    Button* close = MakeButton(t, "Close", "Close", UiPlace::Box({0.5f, 0.5f}, {220, 48}, {left, -234}),
+                               swap(false), palette::kQuiet, 24);
     close->gameObject().AddComponent<ShortcutButton>();  // Escape goes back
     screen->SetActive(false);
 
     MakeButton(settingsScreen.transform(), "Options", "Options",
-               UiPlace::Box({0.5f, 0.5f}, {360, 56}, {0, -150}), [shown] {
-                   if (GameObject* g = shown.get()) g->SetActive(true);
-               });
+               UiPlace::Box({0.5f, 0.5f}, {360, 56}, {0, -150}), swap(true));
     return screen;
 }
 

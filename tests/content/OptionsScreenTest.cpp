@@ -34,6 +34,8 @@ protected:
         ASSERT_TRUE(world.Click("Canvas/Settings/Options"));
         world.Frame();
         ASSERT_TRUE(Engine::Get().FindByPath("Canvas/Options")->activeInHierarchy());
+        EXPECT_FALSE(Engine::Get().FindByPath("Canvas/Settings")->activeInHierarchy())
+            << "it takes its place";
     }
     void Click(const std::string& button) {
         ASSERT_TRUE(world.Click("Canvas/Options/" + button)) << button;
