@@ -203,7 +203,8 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     if (maxDistance > 0) {
         const btTransform to(ToBt(rotation), ToBt(origin + dir * maxDistance));
         SweepCallback sweep(filter, sweepScratch);
-        SweepTest(*world, shape, from, to, sweep);
+        // What the shape overlaps where it starts is in the list already, at distance 0.
+        SweepTest(*world, shape, from, to, sweep, true);
     }
     std::sort(sweepScratch.begin(), sweepScratch.end(),
               [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });

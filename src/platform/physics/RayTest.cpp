@@ -75,7 +75,14 @@ SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar 
         if (t1 < leave) leave = t1;
         if (enter > leave) return SphereBoxHit::Miss;
     }
-    if (axis < 0) return SphereBoxHit::Undecided;  // starts within reach of the box
+    if (axis < 0) {
+        // Starts within reach of the box: overlapping it, or in the gap at a rounded edge.
+        btVector3 nearest = a;
+        nearest.setMax(-half);
+        nearest.setMin(half);
+        const btScalar depth = radius - (a - nearest).length();
+        return depth > btScalar(0.001) ? SphereBoxHit::StartsInside : SphereBoxHit::Undecided;
+    }
     btVector3 centre = a + d * enter;
     for (int j = 0; j < 3; ++j)
         if (j != axis && std::fabs(centre[j]) > half[j]) return SphereBoxHit::Undecided;
@@ -156,25 +163,48 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
         if (!result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* target = o->getCollisionShape();
         if (sphere && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            const auto* box = static_cast<const btBoxShape*>(target);
-            btScalar fraction;
-            btVector3 point, normal;
-            switch (SphereBoxFace(from.getOrigin(), to.getOrigin(), sphere->getRadius(),
-                                  o->getWorldTransform(), box->getHalfExtentsWithMargin(), fraction, point,
-                                  normal)) {
-                case SphereBoxHit::Miss:
-                    return true;
-                case SphereBoxHit::Face:
-                    if (fraction < result.m_closestHitFraction) {
-                        btCollisionWorld::LocalConvexResult hit(o, nullptr, normal, point, fraction);
-                        result.addSingleResult(hit, true);
-                    }
-                    return true;
-                case SphereBoxHit::Undecided:
-                    break;
-            }
+            if (Box(o, *static_cast<const btBoxShape*>(target), o->getWorldTransform(), nullptr)) return true;
+        } else if (sphere && target->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            if (Boxes(o, *static_cast<const btCompoundShape*>(target))) return true;
         }
         btCollisionWorld::objectQuerySingle(&shape, from, to, o, target, o->getWorldTransform(), result, 0);
+        return true;
+    }
+
+    // Whether the closed form settled this box (reporting a hit on it if there is one).
+    bool Box(btCollisionObject* o, const btBoxShape& box, const btTransform& pose,
+             btCollisionWorld::LocalShapeInfo* part) {
+        btScalar fraction;
+        btVector3 point, normal;
+        switch (SphereBoxFace(from.getOrigin(), to.getOrigin(), sphere->getRadius(), pose,
+                              box.getHalfExtentsWithMargin(), fraction, point, normal)) {
+            case SphereBoxHit::Miss:
+                return true;
+            case SphereBoxHit::Face:
+                if (fraction < result.m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult hit(o, part, normal, point, fraction);
+                    result.addSingleResult(hit, true);
+                }
+                return true;
+            case SphereBoxHit::StartsInside:
+                return skipStartOverlaps;
+            case SphereBoxHit::Undecided:
+                return false;
+        }
+        return false;
+    }
+
+    // A body made of boxes, part by part; false (the whole body to Bullet) when a part is not a
+    // box or the closed form leaves one undecided.
+    bool Boxes(btCollisionObject* o, const btCompoundShape& compound) {
+        const int n = compound.getNumChildShapes();
+        for (int i = 0; i < n; ++i)
+            if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        for (int i = 0; i < n; ++i) {
+            btCollisionWorld::LocalShapeInfo part{-1, i};
+            const auto* box = static_cast<const btBoxShape*>(compound.getChildShape(i));
+            if (!Box(o, *box, o->getWorldTransform() * compound.getChildTransform(i), &part)) return false;
+        }
         return true;
     }
 
@@ -182,12 +212,14 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
     const btSphereShape* sphere;
     btTransform from, to;
     btCollisionWorld::ConvexResultCallback& result;
+    bool skipStartOverlaps = false;
 };
 
 }  // namespace
 
 void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-               const btTransform& to, btCollisionWorld::ConvexResultCallback& result) {
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
+               bool skipStartOverlaps) {
     // As btCollisionWorld::convexSweepTest: the shape's box rides along the centre's path.
     btVector3 linear, angular, lo, hi;
     btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
@@ -195,6 +227,7 @@ void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTran
     turn.setRotation(from.getRotation());
     shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
     BoxAwareSweep sweep(shape, from, to, result);
+    sweep.skipStartOverlaps = skipStartOverlaps;
     world.getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), sweep, lo, hi);
 }
 

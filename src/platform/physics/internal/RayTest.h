@@ -16,15 +16,18 @@ void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to
 bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
             btScalar& fraction, btVector3& normal);
 
-// The world's convex sweep, with a sphere's first touch of a box's face answered in closed form
-// (edges, corners and spheres that start touching go to Bullet's own cast, as do other shapes).
+// The world's convex sweep, with a sphere's first touch of a box's face answered in closed form,
+// also for the boxes of a body made of boxes (edges, corners and other shapes go to Bullet's own
+// cast). With `skipStartOverlaps`, a box that the sphere already overlaps by more than a
+// millimetre where it starts is not swept at all: the caller finds those with an overlap test.
 void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-               const btTransform& to, btCollisionWorld::ConvexResultCallback& result);
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps);
 
-enum class SphereBoxHit { Miss, Face, Undecided };
+enum class SphereBoxHit { Miss, Face, StartsInside, Undecided };
 // A sphere of `radius` swept from `from` to `to` against the box of half extents `half` at `pose`:
 // on a face hit, the fraction of the sweep at the touch, the touching point on the face and the
-// face's outward normal, in world axes.
+// face's outward normal, in world axes. StartsInside: it overlaps the box by more than a
+// millimetre at the start. Undecided: the first touch may be on an edge or a corner.
 SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar radius,
                            const btTransform& pose, const btVector3& half, btScalar& fraction,
                            btVector3& point, btVector3& normal);
