@@ -391,3 +391,31 @@ TEST_F(OwnCapsule, AnOffsetCapsuleIsIgnoredAsTheCallersOwnToo) {
         if (!ignore) EXPECT_EQ(hits[0].collider.get(), own);
     }
 }
+
+// A body made of two boxes: a sphere cast reports the part it meets at its face, and from inside
+// one part that part at distance 0 and the other where the sphere reaches it.
+TEST_F(PhysicsTest, SphereCastsFindThePartsOfABodyMadeOfBoxes) {
+    GameObject* car = Make("Car", {0, 1, 0});
+    Body(car, true);
+    GameObject* front = Make("Front", {0, 0, 2}, &car->transform());
+    auto* frontBox = front->AddComponent<BoxCollider>(Vector3{2, 1, 2});
+    GameObject* back = Make("Back", {0, 0, -2}, &car->transform());
+    auto* backBox = back->AddComponent<BoxCollider>(Vector3{2, 1, 2});
+    Steps(1);
+    RaycastHit hits[4];
+    // From ahead, towards the back: the front part first, at its face (z = 3), then the back one.
+    int n = Physics::SphereCastNonAlloc({0, 1, 8}, 0.25f, Vector3::back(), hits, 4, 20);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(hits[0].collider.get(), frontBox);
+    EXPECT_NEAR(hits[0].distance, 8 - 3 - 0.25f, 1e-3f);
+    EXPECT_NEAR(hits[0].point.z, 3.0f, 1e-3f);
+    EXPECT_EQ(hits[1].collider.get(), backBox);
+    EXPECT_NEAR(hits[1].distance, 8 - (-1) - 0.25f, 1e-3f);
+    // From inside the back part, forwards.
+    n = Physics::SphereCastNonAlloc({0, 1, -2}, 0.25f, Vector3::forward(), hits, 4, 20);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(hits[0].collider.get(), backBox);
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[1].collider.get(), frontBox);
+    EXPECT_NEAR(hits[1].distance, 1 - (-2) - 0.25f, 1e-3f);
+}
