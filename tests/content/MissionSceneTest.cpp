@@ -14,9 +14,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/core/Time.h"
+#include "platform/packages/touch/TouchInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
@@ -254,6 +256,56 @@ TEST_F(MissionScene, OnlyTheDrivenTruckCompletesTheLoadingBay) {
         world.Seconds(0.5f);
     }
     EXPECT_FALSE(m.LevelPassed);
+}
+
+// Getting in with E hands the view to the driving camera, behind and above the vehicle driven, and
+// getting out hands it back to the player's eyes.
+TEST_F(MissionScene, TheDrivingCameraShowsTheVehicleThePlayerGotInto) {
+    struct Case {
+        const char* vehicle;
+        bool truck;
+        float reach;   // from its centre line to the player's place, within the probe's reach
+        float behind;  // clear of its rear: how far behind its origin the camera settles, at least
+    } cases[] = {{path::kCar, false, 1.7f, 3.0f}, {path::kTruck, true, 1.9f, 4.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        Load(1);
+        world.Frames(2);
+        Transform& v = Find(c.vehicle)->transform();
+        GameObject* player = Find(path::kPlayer);
+        Transform& arms = Find(path::kPlayerArms)->transform();
+        // Beside the vehicle, facing its flank.
+        const Vector3 side = v.right() * -1.0f;
+        const Vector3 at = v.position() + side * c.reach + Vector3{0, 1.6f - v.position().y, 0};
+        const Quaternion facing = Quaternion::LookRotation(side * -1.0f, Vector3::up());
+        player->transform().SetPositionAndRotation(at, facing);
+        arms.SetPositionAndRotation(at, facing);
+        ASSERT_TRUE(world.RunUntil(
+            [&] {
+                return Getter::instance()->nearTruck == c.truck && (Getter::instance()->nearCar || c.truck);
+            },
+            1.0f));
+        Camera* onFoot = Camera::main();
+        ASSERT_NE(onFoot, nullptr);
+
+        TouchInput::Get().PressKey("E", 0);  // what the window makes of the key
+        world.Seconds(1.5f);
+        ASSERT_TRUE(Getter::instance()->inCar);
+        EXPECT_EQ(Getter::instance()->inTruck, c.truck);
+        Camera* driving = Camera::main();
+        ASSERT_NE(driving, nullptr);
+        EXPECT_EQ(&driving->gameObject(), Find(path::kVehicleCamera));
+        const Vector3 eye = driving->transform().position();
+        const Vector3 local = v.InverseTransformPoint(eye);
+        EXPECT_LT(local.z, -c.behind) << "not behind the " << c.vehicle;
+        EXPECT_GT(local.y, 2.0f);
+        EXPECT_GT(Vector3::Dot(driving->transform().forward(), (v.position() - eye).normalized()), 0.9f);
+
+        TouchInput::Get().PressKey("E", 0);
+        world.Seconds(0.5f);
+        EXPECT_FALSE(Getter::instance()->inCar);
+        EXPECT_EQ(Camera::main(), onFoot);
+    }
 }
 
 }  // namespace
