@@ -6,6 +6,7 @@
 #include "content/InteractionHud.h"
 #include "content/MapIcons.h"
 #include "content/ObjectiveMarker.h"
+#include "levelkit/ChallengeDirector.h"
 #include "missions/Inventory.h"
 #include "missions/LevelManager.h"
 
@@ -79,6 +80,21 @@ void MissionGuide::OnFrame() {
     } else {
         lastBeep_ = -1;
     }
+}
+
+void ChallengeGuide::OnFrame() {
+    const ChallengeDirector* d = director.get();
+    const bool playing = d && d->outcome() == ChallengeDirector::Outcome::Playing;
+    GameObject* goal = playing ? d->currentMarker() : nullptr;
+    Transform* t = goal ? &goal->transform() : nullptr;
+    if (ObjectiveMarker* m = marker.get()) m->target = t;
+    if (MapIcon* icon = goalIcon.get()) icon->target = t;
+    if (playing && d->objectiveIndex() > objective_)
+        if (AudioSource* s = effects.get(); s && checkpointClip && s->isActiveAndEnabled()) {
+            s->clip = checkpointClip;
+            s->Play();
+        }
+    if (d) objective_ = d->objectiveIndex();
 }
 
 }  // namespace br::content

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 
 namespace br {
+class ChallengeDirector;
 class Inventory;
 class LevelManager;
 }  // namespace br
@@ -52,6 +53,22 @@ private:
     size_t checkpointsLeft_ = 0;
     size_t itemsHeld_ = 0;
     int lastBeep_ = -1;
+};
+
+// The same pointing for a visit that plays the kit's challenges: the director's current objective
+// marker is the target while a challenge is being played, with a chime for each one completed.
+class ChallengeGuide : public Component {
+public:
+    Ref<ChallengeDirector> director;
+    Ref<ObjectiveMarker> marker;
+    Ref<MapIcon> goalIcon;
+    Ref<AudioSource> effects;
+    AudioClip checkpointClip;
+
+    void OnFrame() override;
+
+private:
+    int objective_ = 0;
 };
 
 }  // namespace br::content

@@ -1,5 +1,6 @@
 #include "content/MissionHud.h"
 
+#include "content/ChallengeUi.h"
 #include "content/InteractionHud.h"
 #include "content/MapIcons.h"
 #include "content/MissionActors.h"
@@ -8,6 +9,7 @@
 #include "content/MissionLayout.h"
 #include "content/MissionUi.h"
 #include "content/ObjectiveMarker.h"
+#include "levelkit/ChallengeDirector.h"
 #include "missions/LevelManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
@@ -160,7 +162,21 @@ void AddMissionHud(Scene& scene, const MissionActors& actors, const MissionUi& u
             plate->raycastTarget = false;
         }
 
-    if (!manager) return;
+    if (!manager) {
+        // A challenge visit: its director's objectives take the marker and the map's goal.
+        GameObject* d = scene.FindByPath(challenge::path::kDirector);
+        auto* director = d ? d->GetComponent<ChallengeDirector>() : nullptr;
+        if (!director) return;
+        auto* guide = d->AddComponent<ChallengeGuide>();
+        guide->director = director;
+        guide->marker = marker;
+        guide->goalIcon = goalIcon;
+        auto* effects = d->AddComponent<AudioSource>();
+        effects->volume = 0.8f;
+        guide->effects = effects;
+        guide->checkpointClip = ClipSynth::CheckpointChime();
+        return;
+    }
     ConfirmLeaving(*ui.pausePanel, manager);
     AddNextMission(*ui.passedPanel, manager);
     if (Transform* why = ui.failedPanel->transform().Find("Text")) {

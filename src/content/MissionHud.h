@@ -2,7 +2,8 @@
 // The mission scene's guidance and feedback, over the HUD holder of its UI: the objective marker
 // with its beacon, the minimap's badges (goal, car, truck), the crosshair and the action prompt,
 // the collect counter, the speedometer, the vehicles' engine and thud sounds, the ambient bed and
-// the guide that ties them to the level manager. The failed panel tells why the level failed.
+// the guide that ties them to the level manager (or, on a challenge visit, to the kit's challenge
+// director: its current objective marker is the target). The failed panel tells why the level failed.
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Ui.h"

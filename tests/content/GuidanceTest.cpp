@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/ChallengeUi.h"
 #include "content/InteractionHud.h"
 #include "content/MapIcons.h"
 #include "content/MissionHud.h"
@@ -14,6 +15,7 @@
 #include "content/MissionScene.h"
 #include "content/ObjectiveMarker.h"
 #include "content/VehicleSounds.h"
+#include "levelkit/ChallengeDirector.h"
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
 #include "missions/LevelManager.h"
@@ -26,6 +28,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
+#include "session/GameManager.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
 #include "support/HeadlessWorld.h"
@@ -386,6 +389,17 @@ TEST_F(MissionGuidance, ThePassedPanelOffersTheNextMissionButNotAfterTheLast) {
     world.Frame();
     EXPECT_TRUE(Shown(path::kPassedPanel));
     EXPECT_FALSE(Shown(path::kPassedNext));
+}
+
+TEST_F(MissionGuidance, AChallengeVisitPointsAtTheDirectorsObjective) {
+    GameManager::Instance().ChallengeVisit = true;
+    Load(0);
+    world.Frames(2);
+    auto* director = Find(challenge::path::kDirector)->GetComponent<ChallengeDirector>();
+    ASSERT_EQ(director->outcome(), ChallengeDirector::Outcome::Playing);
+    ASSERT_NE(director->currentMarker(), nullptr);
+    EXPECT_EQ(marker().target.get(), &director->currentMarker()->transform());
+    EXPECT_TRUE(marker().shown());
 }
 
 }  // namespace
