@@ -144,7 +144,7 @@ void BuildMainMenuScene(Scene& scene) {
     options.Add("Close", "Close", Call(menu, &GDK_MainMenu::CloseSettingsScreen), palette::kQuiet);
     menu->SettingsScreen = settings;
     // The player's own options (sound, look, display, keys) on a screen of their own.
-    AddOptionsScreen(root, *settings);
+    AddOptionsScreen(root, *settings, {0, -150});
 
     GameObject* exit = MakeScreen(root, "ExitScreen", {480, 240});
     MakeText(exit->transform(), "Question", "Do you really want to quit?",

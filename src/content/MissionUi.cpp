@@ -1,6 +1,7 @@
 #include "content/MissionUi.h"
 
 #include "content/MissionControls.h"
+#include "content/OptionsScreen.h"
 #include "missions/LevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/packages/touch/OnScreenControls.h"
@@ -173,6 +174,8 @@ MissionUi BuildMissionUi(Scene& scene, LevelManager* manager) {
 
     BuildPanels(ui, manager);
     AddControlsLayout(ui);
+    // The player's options, from the pause screen too.
+    AddOptionsScreen(root, *ui.pausePanel, {-250, 30});
     return ui;
 }
 

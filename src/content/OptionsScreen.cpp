@@ -10,6 +10,7 @@
 #include "platform/io/PlayerOptions.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/UiLayout.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/UiBuilders.h"
 
 namespace br::content {
@@ -107,10 +108,11 @@ void OptionsScreen::OnFrame() {
         SetText(k.label, k.action == rebinding_ ? "Press a key" : KeyText(o.KeyFor(k.action)));
 }
 
-GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
+GameObject* AddOptionsScreen(Transform& root, GameObject& from, Vector2 buttonAt) {
     constexpr Vector2 kBox{940, 540};  // below the menu's banner
     GameObject* screen = MakeScreen(root, "Options", kBox);
     auto* options = screen->AddComponent<OptionsScreen>();
+    screen->AddComponent<CoversPlay>();  // opened from the pause screen, it holds play too
     Transform& t = screen->transform();
     MakeText(t, "Title", "Options", UiPlace::Box({0.5f, 0.5f}, {600, 56}, {0, 232}), 40, palette::kTitle);
     Ref<OptionsScreen> self(options);
@@ -173,7 +175,7 @@ GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
                on([](OptionsScreen& s) { s.ResetKeys(); }), palette::kRefuse, 24);
     // The options take the settings screen's place while they are open.
     Ref<GameObject> shown(screen);
-    Ref<GameObject> settings(&settingsScreen);
+    Ref<GameObject> settings(&from);
     auto swap = [shown, settings](bool open) {
         return [shown, settings, open] {
             if (GameObject* g = shown.get()) g->SetActive(open);
@@ -185,8 +187,8 @@ GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen) {
     close->gameObject().AddComponent<ShortcutButton>();  // Escape goes back
     screen->SetActive(false);
 
-    MakeButton(settingsScreen.transform(), "Options", "Options",
-               UiPlace::Box({0.5f, 0.5f}, {360, 56}, {0, -150}), swap(true));
+    MakeButton(from.transform(), "Options", "Options", UiPlace::Box({0.5f, 0.5f}, {240, 56}, buttonAt),
+               swap(true));
     return screen;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace br {
@@ -44,8 +45,8 @@ private:
     bool skipFrame_ = false;  // the click that started a rebind is not its key
 };
 
-// Builds the screen "Options" (hidden) under `root` and a button "Options" on `settingsScreen`
-// that opens it.
-GameObject* AddOptionsScreen(Transform& root, GameObject& settingsScreen);
+// Builds the screen "Options" (hidden) under `root` and a button "Options" on `from` (at
+// `buttonAt` from its centre) that opens it in place of `from`; Close (or Escape) goes back.
+GameObject* AddOptionsScreen(Transform& root, GameObject& from, Vector2 buttonAt);
 
 }  // namespace br::content

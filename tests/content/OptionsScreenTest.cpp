@@ -8,8 +8,11 @@
 #include "platform/core/Engine.h"
 #include "platform/io/PlayerOptions.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
+#include "session/SaveData.h"
+#include "session/SaveLoadManager.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
@@ -111,6 +114,33 @@ TEST_F(OptionsScreenTest, CloseGoesBackToTheSettings) {
     Click("Close");
     EXPECT_FALSE(Engine::Get().FindByPath("Canvas/Options")->activeInHierarchy());
     EXPECT_TRUE(Engine::Get().FindByPath("Canvas/Settings")->activeInHierarchy());
+}
+
+TEST(OptionsFromThePause, OpenInPlaceOfThePauseScreenHoldPlayAndGoBackToIt) {
+    HeadlessWorld world{50};
+    SaveData::Instance().currentLevel = 1;
+    ASSERT_TRUE(SaveLoadManager::SaveGame());
+    world.SetBuildList(content::BuildList());
+    world.Load(BuildIndex(BuildScene::MissionGameplay));
+    world.Frame();
+    auto shown = [](const char* p) {
+        GameObject* g = Engine::Get().FindByPath(p);
+        return g && g->activeInHierarchy();
+    };
+    ASSERT_TRUE(world.Click("Canvas/PlayerCanvas/Pause"));
+    world.Frame();
+    ASSERT_TRUE(world.Click("Canvas/LevelPausePanel/Options"));
+    world.Frame();
+    EXPECT_TRUE(shown("Canvas/Options"));
+    EXPECT_FALSE(shown("Canvas/LevelPausePanel"));
+    EXPECT_TRUE(CoversPlay::Shown()) << "play stays held while the options are up";
+    ASSERT_TRUE(world.Click("Canvas/Options/invertY"));
+    world.Frame();
+    EXPECT_TRUE(PlayerOptions::Get().invertY);
+    ASSERT_TRUE(world.Click("Canvas/Options/Close"));
+    world.Frame();
+    EXPECT_FALSE(shown("Canvas/Options"));
+    EXPECT_TRUE(shown("Canvas/LevelPausePanel"));
 }
 
 }  // namespace
