@@ -197,7 +197,7 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(from);
     OverlapCallback overlaps(filter, &probe, overlapScratch);
-    world->contactTest(&probe, overlaps);
+    ContactTest(*world, probe, overlaps);
     for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
 
     if (maxDistance > 0) {
@@ -227,7 +227,7 @@ int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quater
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(center)));
     OverlapCallback cb(Filter{this, mask, triggers, nullptr}, &probe, overlapScratch);
-    world->contactTest(&probe, cb);
+    ContactTest(*world, probe, cb);
     if (all) {
         all->reserve(overlapScratch.size());
         for (int s : overlapScratch) all->push_back(colliders[static_cast<size_t>(s)].collider);

@@ -217,6 +217,82 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
 
 }  // namespace
 
+namespace {
+
+struct BoxAwareContact final : btBroadphaseAabbCallback {
+    BoxAwareContact(btCollisionWorld& w, btCollisionObject& p, btCollisionWorld::ContactResultCallback& r)
+        : world(w), probe(p), result(r) {
+        const btCollisionShape* s = probe.getCollisionShape();
+        sphere = s->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? static_cast<const btSphereShape*>(s) : nullptr;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == &probe || !result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* target = o->getCollisionShape();
+        if (sphere && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            Box(o, *static_cast<const btBoxShape*>(target), o->getWorldTransform(), -1);
+            return true;
+        }
+        if (sphere && target->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && AllBoxes(*target)) {
+            const auto& compound = *static_cast<const btCompoundShape*>(target);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                Box(o, *static_cast<const btBoxShape*>(compound.getChildShape(i)),
+                    o->getWorldTransform() * compound.getChildTransform(i), i);
+            return true;
+        }
+        world.contactPairTest(&probe, o, result);
+        return true;
+    }
+
+    static bool AllBoxes(const btCollisionShape& s) {
+        const auto& compound = static_cast<const btCompoundShape&>(s);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        return true;
+    }
+
+    void Box(btCollisionObject* o, const btBoxShape& box, const btTransform& pose, int part) {
+        const btVector3 centre = probe.getWorldTransform().getOrigin();
+        const btVector3 local = pose.invXform(centre);
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btVector3 nearest = local;
+        nearest.setMax(-half);
+        nearest.setMin(half);
+        const btScalar r = sphere->getRadius();
+        const btVector3 away = local - nearest;
+        const btScalar d = away.length();
+        if (d - r > result.m_closestDistanceThreshold) return;
+        // Normal on the box towards the sphere; from inside, up the box's nearest face.
+        btVector3 n = d > 0 ? away / d : btVector3(0, 1, 0);
+        const btVector3 onBox = pose * nearest;
+        const btVector3 normal = pose.getBasis() * n;
+        btManifoldPoint point(probe.getWorldTransform().invXform(onBox + normal * (d - r)), nearest, normal,
+                              d - r);
+        point.m_positionWorldOnA = onBox + normal * (d - r);
+        point.m_positionWorldOnB = onBox;
+        const btCollisionObjectWrapper a(nullptr, probe.getCollisionShape(), &probe,
+                                         probe.getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper b(nullptr, &box, o, pose, -1, part);
+        result.addSingleResult(point, &a, -1, -1, &b, -1, part);
+    }
+
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    btCollisionWorld::ContactResultCallback& result;
+    const btSphereShape* sphere;
+};
+
+}  // namespace
+
+void ContactTest(btCollisionWorld& world, btCollisionObject& probe,
+                 btCollisionWorld::ContactResultCallback& result) {
+    btVector3 lo, hi;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+    BoxAwareContact contact(world, probe, result);
+    world.getBroadphase()->aabbTest(lo, hi, contact);
+}
+
 void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
                const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
                bool skipStartOverlaps) {

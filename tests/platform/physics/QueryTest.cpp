@@ -419,3 +419,41 @@ TEST_F(PhysicsTest, SphereCastsFindThePartsOfABodyMadeOfBoxes) {
     EXPECT_EQ(hits[1].collider.get(), frontBox);
     EXPECT_NEAR(hits[1].distance, 1 - (-2) - 0.25f, 1e-3f);
 }
+
+struct ReachOverlapCase {
+    const char* name;
+    Vector3 centre;
+    bool box, part;  // whether the turned box and the body's back part are reached
+};
+
+class SphereReach : public PhysicsTest, public ::testing::WithParamInterface<ReachOverlapCase> {};
+
+// A sphere of radius 0.5 reaches a box (turned 90 degrees, a corner away) and a part of a body
+// exactly when it comes within its radius of them.
+TEST_P(SphereReach, OverlapsWhatIsWithinItsRadius) {
+    const ReachOverlapCase& c = GetParam();
+    GameObject* box = Box("Box", {0, 1, 0}, {2, 2, 4});
+    box->transform().SetRotation(Quaternion::Euler(0, 90, 0));  // 4 along x, 2 along z
+    GameObject* car = Make("Car", {10, 1, 0});
+    Body(car, true);
+    Make("Front", {0, 0, 2}, &car->transform())->AddComponent<BoxCollider>(Vector3{2, 2, 2});
+    Make("Back", {0, 0, -2}, &car->transform())->AddComponent<BoxCollider>(Vector3{2, 2, 2});
+    Steps(1);
+    bool sawBox = false, sawBack = false;
+    for (Collider* hit : Physics::OverlapSphere(c.centre, 0.5f)) {
+        sawBox |= hit->gameObject().name == "Box";
+        sawBack |= hit->gameObject().name == "Back";
+    }
+    EXPECT_EQ(sawBox, c.box);
+    EXPECT_EQ(sawBack, c.part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reach, SphereReach,
+                         ::testing::Values(ReachOverlapCase{"FaceJustWithin", {2.45f, 1, 0}, true, false},
+                                           ReachOverlapCase{"FaceJustBeyond", {2.55f, 1, 0}, false, false},
+                                           ReachOverlapCase{"CornerBeyond", {2.4f, 2.4f, 1.4f}, false, false},
+                                           ReachOverlapCase{"PartBehind", {10, 1, -3.45f}, false, true},
+                                           ReachOverlapCase{"InsideAPart", {10, 1, -2}, false, true},
+                                           ReachOverlapCase{
+                                               "GapBetweenNothing", {10, 1, -3.6f}, false, false}),
+                         [](const auto& tp) { return std::string(tp.param.name); });

@@ -23,6 +23,12 @@ bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose,
 void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
                const btTransform& to, btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps);
 
+// The world's contact test of `probe` (an object outside the world), with a sphere against boxes,
+// also the boxes of a body made of boxes, answered in closed form: a box the sphere reaches gets
+// one point at the sphere's distance from it. Other pairs go to Bullet's pair test.
+void ContactTest(btCollisionWorld& world, btCollisionObject& probe,
+                 btCollisionWorld::ContactResultCallback& result);
+
 enum class SphereBoxHit { Miss, Face, StartsInside, Undecided };
 // A sphere of `radius` swept from `from` to `to` against the box of half extents `half` at `pose`:
 // on a face hit, the fraction of the sweep at the touch, the touching point on the face and the
