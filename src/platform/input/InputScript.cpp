@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
+#include "platform/packages/touch/TouchInput.h"
 #include "platform/ui/Ui.h"
 
 namespace br {
@@ -223,6 +224,10 @@ void InputScriptPlayer::Apply(const InputScriptCommand& c, Input& input) {
         }
         case Kind::Tap:
             input.TapKey(c.name);
+            // As in the window: a key that is also an on-screen key is pressed there too, so the
+            // physics step that reads it sees the press once even when this frame runs no step.
+            if (c.name == "E" || c.name == "O" || c.name == "L" || c.name == "Escape")
+                TouchInput::Get().PressKey(c.name, 0);
             break;
         case Kind::Press:
             input.TapButton(c.name);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/input/InputScript.h"
+#include "platform/packages/touch/TouchInput.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessWorld.h"
 
@@ -180,6 +181,29 @@ TEST(InputScriptPlay, HoldsTapsAndPressesLandInTheRightFrames) {
     EXPECT_EQ(probe->frames,
               (std::vector<std::string>{"", "Wv10", "WE!v10", "WJ!v10", "F", "Fh5", "h5", "", ""}));
     EXPECT_TRUE(player->finished());
+}
+
+namespace {
+// Counts the physics steps in which the on-screen key E reads as held (how getting in reads it).
+struct StepProbe : Component {
+    int held = 0;
+    void OnPhysicsStep() override { held += TouchInput::Get().GetKey("E") ? 1 : 0; }
+};
+}  // namespace
+
+// At 60 frames a second one frame in six runs no 0.02 s physics step; a tap in any frame is read by
+// exactly one step.
+TEST(InputScriptPlay, ATapOfEReachesExactlyOnePhysicsStepWhateverTheFrame) {
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE("tap in frame " + std::to_string(frame));
+        test::HeadlessWorld world(60);
+        world.LoadWith([](Scene&) {});
+        auto* probe = CreateObject("probe")->AddComponent<StepProbe>();
+        const std::string text = std::to_string(1.0 + frame / 60.0) + " tap E\n";
+        Play(world, text.c_str());
+        world.Frames(90);
+        EXPECT_EQ(probe->held, 1);
+    }
 }
 
 TEST(InputScriptPlay, KeysDriveAxesAndAnAxisLineCountsWhileNoneOfItsKeysIsHeld) {
