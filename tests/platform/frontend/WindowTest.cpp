@@ -11,6 +11,7 @@
 #include "platform/frontend/FrontEnd.h"
 #include "platform/image/Picture.h"
 #include "platform/io/Files.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/UiLayout.h"
 #include "support/HeadlessWorld.h"
@@ -328,4 +329,25 @@ TEST(RunWindowed, DisplayAvailableReadsTheEnvironment) {
             << (c.driver ? c.driver : "-") << " " << (c.display ? c.display : "-");
     }
     for (const Saved& s : saved) s.set ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
+}
+
+TEST_F(WindowTest, FullScreenFollowsThePlayersSettingAndF11IsKeptForTheNextLaunch) {
+    Run(1);
+    EXPECT_FALSE(window->fullscreen());
+    PlayerOptions::Get().fullScreen = true;  // as the options screen sets it
+    Run(0);
+    if (!window->fullscreen()) GTEST_SKIP() << "this video driver keeps its windows as they are";
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+    Run(0);
+    EXPECT_FALSE(window->fullscreen());
+    EXPECT_FALSE(PlayerOptions::Get().fullScreen);
+    ReadResult file = Files::Read(PlayerOptions::FilePath());
+    ASSERT_TRUE(file) << "kept in the settings file";
+    std::optional<PlayerOptions> kept = PlayerOptions::FromJson(file.data, nullptr);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->fullScreen);
 }
