@@ -75,7 +75,7 @@ void ConfirmLeaving(GameObject& pausePanel, LevelManager* manager) {
 void AddNextMission(GameObject& passedPanel, LevelManager* manager) {
     Ref<LevelManager> m(manager);
     Button* next = MakeButton(
-        passedPanel.transform(), "Next", "Next mission", UiPlace::Box({0.5f, 0.5f}, {260, 50}, {0, -28}),
+        passedPanel.transform(), "Next", "Next mission", UiPlace::Box({0.5f, 0.5f}, {260, 44}, {0, -18}),
         [m] {
             LevelManager* lm = m.get();
             if (!lm || lm->CurrentLevel + 1 >= static_cast<int>(lm->Levels.size())) return;
