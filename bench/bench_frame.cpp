@@ -28,6 +28,7 @@
 #include "platform/frontend/FrontEnd.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/ui/Ui.h"
 
@@ -41,6 +42,7 @@ void MissionFrame(benchmark::State& state, std::optional<br::RenderQuality> forc
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "backroads-bench-frame";
     std::filesystem::create_directories(data);
     br::Application::SetPersistentDataPath(data.string());
+    br::Application::SetConfigPath(data.string());  // never the player's own settings
     br::Log::SetStderrEnabled(false);
     for (auto _ : state) {
         state.PauseTiming();
@@ -54,7 +56,7 @@ void MissionFrame(benchmark::State& state, std::optional<br::RenderQuality> forc
         options.audio = false;
         options.quality = forced;
         // The automatic pick happens at a first start: no stored setting.
-        if (!forced) (void)br::Files::Delete(br::Files::Join(data.string(), "graphics.cfg"));
+        if (!forced) (void)br::Files::Delete(br::PlayerOptions::FilePath());
         std::string error;
         auto window = br::frontend::Window::Open(engine, options, &error);
         if (!window) {

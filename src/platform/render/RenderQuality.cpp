@@ -6,11 +6,12 @@
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
+#include "platform/io/PlayerOptions.h"
 
 namespace br {
 namespace {
 
-constexpr const char* kFile = "graphics.cfg";
+constexpr const char* kOldFile = "graphics.cfg";
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -24,8 +25,35 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string SettingPath() {
-    return Files::Join(Application::persistentDataPath(), kFile);
+std::string OldSettingPath() {
+    return Files::Join(Application::persistentDataPath(), kOldFile);
+}
+
+// Earlier builds kept the level in its own file in the data folder. While the player's settings
+// hold none, a readable one is taken over into them and removed once they are written; a damaged
+// one is reported and left for the player, and the renderer's level is used.
+void MigrateDataFolderSetting(PlayerOptions& options) {
+    const std::string path = OldSettingPath();
+    if (!Files::Exists(path)) return;
+    std::optional<RenderQuality> found;
+    if (const std::optional<std::string> text = Files::ReadAll(path, 4096)) {
+        std::string_view rest = *text;
+        while (!rest.empty() && !found) {
+            const size_t end = rest.find('\n');
+            std::string_view line = Trim(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+            if (line.substr(0, 8) == "quality=") found = ParseQuality(line.substr(8));
+        }
+    }
+    if (!found) {
+        Log::Warning("Graphics: " + path + " holds no quality=low|medium|high line; left as it is");
+        return;
+    }
+    options.quality = QualityName(*found);
+    if (!options.Save()) return;  // kept, so the next start tries again
+    (void)Files::Delete(path);
+    Log::Info(std::string("Graphics: quality ") + QualityName(*found) + " taken over from " + path +
+              " into " + PlayerOptions::FilePath());
 }
 
 }  // namespace
@@ -85,41 +113,23 @@ RenderQuality QualityForRenderer(std::string_view renderer) {
 }
 
 std::optional<RenderQuality> LoadQualitySetting() {
-    const std::string path = SettingPath();
-    if (!Files::Exists(path)) return std::nullopt;
-    const std::optional<std::string> text = Files::ReadAll(path, 4096);
-    if (text) {
-        std::string_view rest = *text;
-        while (!rest.empty()) {
-            const size_t end = rest.find('\n');
-            std::string_view line = Trim(rest.substr(0, end));
-            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-            if (line.substr(0, 8) != "quality=") continue;
-            if (auto q = ParseQuality(line.substr(8))) return q;
-        }
-    }
-    Log::Warning(std::string("Graphics: ") + path +
-                 " holds no quality=low|medium|high line; using the renderer's own level");
-    return std::nullopt;
+    PlayerOptions& options = PlayerOptions::Get();
+    if (options.quality.empty()) MigrateDataFolderSetting(options);
+    return ParseQuality(options.quality);
 }
 
 bool SaveQualitySetting(RenderQuality quality) {
-    const FileResult r =
-        Files::WriteAtomic(SettingPath(), std::string("quality=") + QualityName(quality) + "\n");
-    if (!r.ok) Log::Warning("Graphics: quality setting not saved: " + r.error);
-    return r.ok;
+    PlayerOptions& options = PlayerOptions::Get();
+    options.quality = QualityName(quality);
+    return options.Save();  // logged when it cannot; the level still holds for this run
 }
 
 RenderQuality ResolveQuality(std::string_view renderer) {
-    if (!Files::Exists(SettingPath())) {
-        const RenderQuality q = QualityForRenderer(renderer);
-        SaveQualitySetting(q);
-        Log::Info(std::string("Graphics: quality ") + QualityName(q) + " picked for " +
-                  std::string(renderer));
-        return q;
-    }
-    // A damaged setting is left as it is for the player to mend; this run uses the renderer's level.
-    return LoadQualitySetting().value_or(QualityForRenderer(renderer));
+    if (std::optional<RenderQuality> stored = LoadQualitySetting()) return *stored;
+    const RenderQuality q = QualityForRenderer(renderer);
+    (void)SaveQualitySetting(q);
+    Log::Info(std::string("Graphics: quality ") + QualityName(q) + " picked for " + std::string(renderer));
+    return q;
 }
 
 }  // namespace br

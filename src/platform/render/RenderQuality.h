@@ -1,8 +1,8 @@
 #pragma once
 // How much the front end draws: shadows, clouds, round-shape detail and how far small things are
-// drawn. A setting kept in the data folder ("graphics.cfg", one line "quality=<name>"); at the first
-// start it is picked from the renderer the window reports (low for software rasterisers, high for
-// a hardware GPU) and written there, so a player's later choice stays.
+// drawn. The level is the player's settings' graphics quality (PlayerOptions::quality); at the
+// first start it is picked from the renderer the window reports (low for software rasterisers, high
+// for a hardware GPU) and stored there, so a player's later choice stays.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +28,8 @@ std::optional<RenderQuality> ParseQuality(std::string_view name);
 // The level for a renderer by its GL_RENDERER text: software rasterisers get Low.
 RenderQuality QualityForRenderer(std::string_view renderer);
 
-// The stored setting; nothing when there is none or it cannot be read (logged).
+// The stored level; nothing when the settings hold none. A "graphics.cfg" left in the data folder
+// by earlier builds is taken over into the settings and removed.
 std::optional<RenderQuality> LoadQualitySetting();
 bool SaveQualitySetting(RenderQuality quality);
 // The stored level, or at the first start the renderer's own, stored for next time.

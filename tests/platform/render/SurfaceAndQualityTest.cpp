@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/io/Files.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/SurfaceTextures.h"
 #include "support/HeadlessWorld.h"
@@ -92,18 +93,45 @@ TEST(RenderQuality, SoftwareRasterisersGetLowAndNamesReadBack) {
     EXPECT_LE(DetailsOf(RenderQuality::Low).roundSegments, DetailsOf(RenderQuality::High).roundSegments);
 }
 
-TEST(RenderQuality, PickedAtTheFirstStartThenTheStoredChoiceHolds) {
+TEST(RenderQuality, PickedAtTheFirstStartIntoThePlayersSettingsThenTheStoredChoiceHolds) {
     test::HeadlessWorld world;
-    const std::string path = (world.dataDir() / "graphics.cfg").string();
     EXPECT_EQ(ResolveQuality("llvmpipe"), RenderQuality::Low);
-    EXPECT_EQ(Files::ReadAll(path).value_or(""), "quality=low\n");
+    EXPECT_EQ(PlayerOptions::Get().quality, "low");
+    world.Relaunch();
+    EXPECT_EQ(PlayerOptions::Get().quality, "low") << "stored in the settings file";
     // The player's choice stays, whatever the renderer says.
     ASSERT_TRUE(SaveQualitySetting(RenderQuality::High));
+    world.Relaunch();
     EXPECT_EQ(ResolveQuality("llvmpipe"), RenderQuality::High);
-    // A damaged setting is reported and left alone; the renderer's level is used meanwhile.
-    ASSERT_TRUE(Files::WriteAtomic(path, "quality=shiny\n").ok);
-    EXPECT_EQ(ResolveQuality("AMD Radeon"), RenderQuality::High);
-    EXPECT_EQ(ResolveQuality("llvmpipe"), RenderQuality::Low);
-    EXPECT_TRUE(world.LogContains("graphics.cfg holds no quality=low|medium|high line"));
-    EXPECT_EQ(Files::ReadAll(path).value_or(""), "quality=shiny\n");
+    EXPECT_FALSE(Files::Exists((world.dataDir() / "graphics.cfg").string()));
+}
+
+// A level kept by earlier builds in the data folder is taken over once; a damaged one is left alone.
+TEST(RenderQuality, ADataFolderSettingOfEarlierBuildsIsTakenOverOnce) {
+    struct Case {
+        const char* name;
+        const char* file;
+        RenderQuality want;  // on a software renderer
+        bool removed;
+    } cases[] = {
+        {"Readable", "# kept by hand\nquality=medium\n", RenderQuality::Medium, true},
+        {"Damaged", "quality=shiny\n", RenderQuality::Low, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HeadlessWorld world;
+        const std::string path = (world.dataDir() / "graphics.cfg").string();
+        ASSERT_TRUE(Files::WriteAtomic(path, c.file).ok);
+        EXPECT_EQ(ResolveQuality("llvmpipe"), c.want);
+        EXPECT_EQ(Files::Exists(path), !c.removed);
+        if (!c.removed) {
+            EXPECT_EQ(Files::ReadAll(path).value_or(""), c.file);
+        }
+        EXPECT_EQ(world.LogContains("holds no quality=low|medium|high line"), !c.removed);
+        world.Relaunch();
+        EXPECT_EQ(PlayerOptions::Get().quality, QualityName(c.want));
+        // Once the settings hold a level, the old file is not read again.
+        ASSERT_TRUE(Files::WriteAtomic(path, "quality=high\n").ok);
+        EXPECT_EQ(ResolveQuality("llvmpipe"), c.want);
+    }
 }
