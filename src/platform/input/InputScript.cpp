@@ -5,16 +5,26 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
 #include "platform/packages/touch/TouchInput.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/UiLayout.h"
 #include "platform/ui/Ui.h"
 
 namespace br {
 namespace {
 constexpr double kEpsilon = 1e-6;
+
+// As in the window, Escape also presses the topmost shortcut button on screen (pause, back).
+void PressEscapeShortcut() {
+    PressShortcut(BuildUiFrame(Engine::Get(), static_cast<float>(Screen::width()),
+                               static_cast<float>(Screen::height())),
+                  ShortcutEvent::Escape);
+}
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
@@ -220,6 +230,7 @@ void InputScriptPlayer::Apply(const InputScriptCommand& c, Input& input) {
             const bool button = c.kind == Kind::HoldButton;
             // Measured from the command's own time, so a late frame does not stretch the hold.
             holds_.push_back({c.name, c.time + c.duration, button});
+            if (!button && c.name == "Escape") PressEscapeShortcut();
             break;
         }
         case Kind::Tap:
@@ -228,6 +239,7 @@ void InputScriptPlayer::Apply(const InputScriptCommand& c, Input& input) {
             // physics step that reads it sees the press once even when this frame runs no step.
             if (c.name == "E" || c.name == "O" || c.name == "L" || c.name == "Escape")
                 TouchInput::Get().PressKey(c.name, 0);
+            if (c.name == "Escape") PressEscapeShortcut();
             break;
         case Kind::Press:
             input.TapButton(c.name);

@@ -9,7 +9,9 @@
 
 #include "platform/input/InputScript.h"
 #include "platform/packages/touch/TouchInput.h"
+#include "platform/render/UiLayout.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiBuilders.h"
 #include "support/HeadlessWorld.h"
 
 using namespace br;
@@ -261,6 +263,27 @@ TEST(InputScriptPlay, ClicksByPathAndLogsThoseThatReachNoButton) {
     EXPECT_EQ(player->missedClicks(), 2);
     EXPECT_TRUE(world.LogContains("test:2: the click on 'Canvas/Locked' reached no button"));
     EXPECT_TRUE(world.LogContains("test:3: the click on 'Canvas/Nothing' reached no button"));
+}
+
+// As in the window: Escape (a tap or the start of a hold) presses the shortcut button on screen,
+// the pause or back button; a button without the shortcut is left alone.
+TEST(InputScriptPlay, EscapePressesTheShortcutButtonOnScreen) {
+    test::HeadlessWorld world(10);
+    int paused = 0, other = 0;
+    world.LoadWith([&](Scene& s) {
+        Transform& canvas = MakeCanvas(s)->transform();
+        MakeButton(canvas, "Pause", "II", UiPlace::Box({1, 1}, {64, 64}, {-50, -50}), [&] { ++paused; })
+            ->gameObject()
+            .AddComponent<ShortcutButton>();
+        MakeButton(canvas, "Other", "Other", UiPlace::Box({0.5f, 0.5f}, {200, 60}), [&] { ++other; });
+    });
+    Play(world,
+         "0 tap Escape\n"
+         "0.2 hold Escape 0.3\n"
+         "0.6 tap E\n");
+    world.Frames(8);
+    EXPECT_EQ(paused, 2);
+    EXPECT_EQ(other, 0);
 }
 
 TEST(InputScriptPlay, QuitEndsTheRunWithItsCode) {
