@@ -2,7 +2,6 @@
 
 #include "content/MissionLayout.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/CoversPlay.h"
 #include "platform/ui/UiBuilders.h"
 
 namespace br::content::challenge {
@@ -12,15 +11,6 @@ constexpr const char* kControlsHelp =
     "Keys: W A S D to walk or drive, the mouse to look, E to get into or out of a vehicle, "
     "O to grab, Escape to pause.\n"
     "Touch: the stick on the left to walk, the right half of the screen to look, the E and Grab keys.";
-
-GameObject* TitledScreen(Transform& parent, const std::string& name, const std::string& title, Vector2 box) {
-    GameObject* screen = MakeScreen(parent, name, box);
-    screen->AddComponent<CoversPlay>();  // play takes no input while the screen is up
-    MakeText(screen->transform(), "Title", title,
-             UiPlace::Box({0.5f, 0.5f}, {box.x - 40, 60}, {0, box.y * 0.5f - 50}), 44, palette::kTitle);
-    screen->SetActive(false);
-    return screen;
-}
 
 Button* RowButton(Transform& screen, const std::string& name, const std::string& label, float x, float y,
                   std::function<void()> onClick, Color color = palette::kButton) {
@@ -48,7 +38,7 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
     Rebind(scene, mission::path::kFootPause, c);
     Rebind(scene, mission::path::kVehiclePause, c);
 
-    GameObject* brief = TitledScreen(root, "LevelBrief", "Challenge", {760, 420});
+    GameObject* brief = mission::MakeTitledScreen(root, "LevelBrief", "Challenge", {760, 420});
     in.LevelBrief = brief;
     in.BriefingText =
         MakeText(brief->transform(), "Text", "", UiPlace::Box({0.5f, 0.5f}, {700, 120}, {0, 60}), 28);
@@ -57,7 +47,7 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
     RowButton(brief->transform(), "Play", "Play", 0, -150, Call(&c, &GDK_GameController::HideLevelBrief),
               palette::kAccept);
 
-    GameObject* pause = TitledScreen(root, "PauseScreen", "Paused", {980, 360});
+    GameObject* pause = mission::MakeTitledScreen(root, "PauseScreen", "Paused", {980, 360});
     in.PauseScreen = pause;
     Transform& p = pause->transform();
     RowButton(p, "Resume", "Resume", 0, 40, Call(&c, &GDK_GameController::ResumeGame), palette::kAccept);
@@ -68,13 +58,13 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
     // The row's fourth place stays free for the store's button.
     Place(*scene.CreateObject("StoreSlot", &p), UiPlace::Box({0.5f, 0.5f}, {200, 56}, {330, -90}));
 
-    GameObject* settings = TitledScreen(root, "SettingsScreen", "Settings", {760, 360});
+    GameObject* settings = mission::MakeTitledScreen(root, "SettingsScreen", "Settings", {760, 360});
     in.SettingsScreen = settings;
     MakeText(settings->transform(), "Controls", kControlsHelp,
              UiPlace::Box({0.5f, 0.5f}, {700, 140}, {0, 20}), 22);
     RowButton(settings->transform(), "Close", "Close", 0, -120, Call(&c, &GDK_GameController::CloseSettings));
 
-    GameObject* complete = TitledScreen(root, "LevelComplete", "Challenge complete", {760, 320});
+    GameObject* complete = mission::MakeTitledScreen(root, "LevelComplete", "Challenge complete", {760, 320});
     in.LevelComplete = complete;
     MakeText(complete->transform(), "Text", "On to the next challenge?",
              UiPlace::Box({0.5f, 0.5f}, {700, 40}, {0, 20}), 26);
@@ -85,7 +75,7 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
     RowButton(complete->transform(), "Menu", "Challenges", 220, -90,
               Call(&c, &GDK_GameController::LoadPreviousLevel), palette::kQuiet);
 
-    GameObject* all = TitledScreen(root, "GameComplete", "Every challenge done!", {760, 320});
+    GameObject* all = mission::MakeTitledScreen(root, "GameComplete", "Every challenge done!", {760, 320});
     in.GameComplete = all;
     MakeText(all->transform(), "Text", "You have finished the last challenge.",
              UiPlace::Box({0.5f, 0.5f}, {700, 40}, {0, 20}), 26);
@@ -94,7 +84,7 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
     RowButton(all->transform(), "Menu", "Challenges", 120, -90,
               Call(&c, &GDK_GameController::LoadPreviousLevel), palette::kAccept);
 
-    GameObject* failed = TitledScreen(root, "LevelFailed", "Challenge failed", {760, 320});
+    GameObject* failed = mission::MakeTitledScreen(root, "LevelFailed", "Challenge failed", {760, 320});
     in.LevelFailed = failed;
     RowButton(failed->transform(), "Retry", "Retry", -120, -90,
               Call(&c, &GDK_GameController::LoadCurrentLevel), palette::kAccept);

@@ -45,16 +45,6 @@ void AddNavigationRow(Transform& screen, LevelManager* manager, float y) {
                Call(manager, &LevelManager::toLevelSelection), palette::kQuiet);
 }
 
-GameObject* MakeTitledScreen(Transform& parent, const std::string& name, const std::string& title,
-                             Vector2 box) {
-    GameObject* screen = MakeScreen(parent, name, box);
-    screen->AddComponent<CoversPlay>();  // play takes no input while the screen is up
-    MakeText(screen->transform(), "Title", title,
-             UiPlace::Box({0.5f, 0.5f}, {box.x - 40, 60}, {0, box.y * 0.5f - 50}), 44, palette::kTitle);
-    screen->SetActive(false);
-    return screen;
-}
-
 // Escape and the loss of the window's focus press the pause button, as a player would.
 void AddPauseShortcut(Button* pause) {
     if (!pause) return;
@@ -152,6 +142,16 @@ void BuildPanels(MissionUi& ui, LevelManager* manager) {
 }
 
 }  // namespace
+
+GameObject* MakeTitledScreen(Transform& parent, const std::string& name, const std::string& title,
+                             Vector2 box) {
+    GameObject* screen = MakeScreen(parent, name, box);
+    screen->AddComponent<CoversPlay>();  // play takes no input while the screen is up
+    MakeText(screen->transform(), "Title", title,
+             UiPlace::Box({0.5f, 0.5f}, {box.x - 40, 60}, {0, box.y * 0.5f - 50}), 44, palette::kTitle);
+    screen->SetActive(false);
+    return screen;
+}
 
 MissionUi BuildMissionUi(Scene& scene, LevelManager* manager) {
     MissionUi ui;

@@ -35,4 +35,9 @@ struct MissionUi {
 // (a visit without a level manager passes null and binds the buttons it uses itself).
 MissionUi BuildMissionUi(Scene& scene, LevelManager* manager);
 
+// A screen of the play's panels (the mission's and the challenge kit's): a framed box of `box` with
+// `title` at its top, covering play while it is up, hidden at start.
+GameObject* MakeTitledScreen(Transform& parent, const std::string& name, const std::string& title,
+                             Vector2 box);
+
 }  // namespace br::content::mission
