@@ -163,36 +163,36 @@ void GDK_GameController::ButtonPressedSFX() {
     if (GDK_SoundController* s = Sound()) s->PlaySingleSFX(SoundType::ButtonPressed);
 }
 
-void GDK_GameController::OpenSettings() {
+void GDK_GameController::HoldPlayWith(const Ref<GameObject>& panel) {
     ButtonPressedSFX();
     GameManager::Instance().CurrentGameState = GameState::GamePaused;
-    Show(Interface.SettingsScreen, true);
+    Show(panel, true);
     if (GDK_SoundController* s = Sound()) s->PauseMusicLoop();
     Time::SetTimeScale(kFrozenTimeScale);
+}
+
+void GDK_GameController::GoOnFrom(const Ref<GameObject>& panel) {
+    Time::SetTimeScale(1);
+    ButtonPressedSFX();
+    GameManager::Instance().CurrentGameState = GameState::GameResumed;
+    if (GDK_SoundController* s = Sound()) s->UnpauseMusicLoop();
+    Show(panel, false);
+}
+
+void GDK_GameController::OpenSettings() {
+    HoldPlayWith(Interface.SettingsScreen);
 }
 
 void GDK_GameController::CloseSettings() {
-    Time::SetTimeScale(1);
-    ButtonPressedSFX();
-    GameManager::Instance().CurrentGameState = GameState::GameResumed;
-    if (GDK_SoundController* s = Sound()) s->UnpauseMusicLoop();
-    Show(Interface.SettingsScreen, false);
+    GoOnFrom(Interface.SettingsScreen);
 }
 
 void GDK_GameController::PauseGame() {
-    ButtonPressedSFX();
-    GameManager::Instance().CurrentGameState = GameState::GamePaused;
-    Show(Interface.PauseScreen, true);
-    if (GDK_SoundController* s = Sound()) s->PauseMusicLoop();
-    Time::SetTimeScale(kFrozenTimeScale);
+    HoldPlayWith(Interface.PauseScreen);
 }
 
 void GDK_GameController::ResumeGame() {
-    Time::SetTimeScale(1);
-    ButtonPressedSFX();
-    GameManager::Instance().CurrentGameState = GameState::GameResumed;
-    if (GDK_SoundController* s = Sound()) s->UnpauseMusicLoop();
-    Show(Interface.PauseScreen, false);
+    GoOnFrom(Interface.PauseScreen);
 }
 
 void GDK_GameController::HideLevelBrief() {
@@ -215,12 +215,7 @@ bool GDK_GameController::BeginTransition() {
 }
 
 void GDK_GameController::GoTo(Scenes target) {
-    if (EnableLoadingScreen) {
-        GameManager::Instance().NextSceneToLoad = target;
-        FadeAndLoad(Scenes::LoadingScreen, FadeDuration);
-    } else {
-        FadeAndLoad(target, FadeDuration);
-    }
+    FadeAndLoadVia(EnableLoadingScreen, target, FadeDuration);
 }
 
 void GDK_GameController::LoadCurrentLevel() {

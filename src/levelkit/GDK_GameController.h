@@ -123,6 +123,10 @@ private:
     // True when the transition may go (the latch was free); then sets it up.
     bool BeginTransition();
     void GoTo(Scenes target);
+    // A panel that holds play (pause, settings): shown with play frozen and the music paused, or
+    // hidden with both going on.
+    void HoldPlayWith(const Ref<GameObject>& panel);
+    void GoOnFrom(const Ref<GameObject>& panel);
 };
 
 }  // namespace br
