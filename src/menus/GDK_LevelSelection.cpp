@@ -155,11 +155,8 @@ void GDK_LevelSelection::NextButton() {
     ButtonPressed();
     if (session.CurrentLevel == 1) {
         FadeAndLoad(BuildIndex(BuildScene::OpeningCutscene), kDefaultFadeDuration);
-    } else if (EnableLoadingScreen) {
-        session.NextSceneToLoad = NextScene;
-        FadeAndLoad(Scenes::LoadingScreen, FadeDuration);
     } else {
-        FadeAndLoad(NextScene, FadeDuration);
+        FadeAndLoadVia(EnableLoadingScreen, NextScene, FadeDuration);
     }
 }
 

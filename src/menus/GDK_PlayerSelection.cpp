@@ -188,12 +188,7 @@ void GDK_PlayerSelection::NextButton() {
     // The choice holds for this run either way; a failed write is logged.
     const std::int32_t chosen = session.CurrentPlayer;
     (void)Belongings::Instance().Change([chosen](Belongings::Record& r) { r.chosenVehicle = chosen; });
-    if (EnableLoadingScreen) {
-        session.NextSceneToLoad = NextScene;
-        FadeAndLoad(Scenes::LoadingScreen, FadeDuration);
-    } else {
-        FadeAndLoad(NextScene, FadeDuration);
-    }
+    FadeAndLoadVia(EnableLoadingScreen, NextScene, FadeDuration);
 }
 
 void GDK_PlayerSelection::BackButton() {

@@ -1,6 +1,7 @@
 #include "session/SceneTransitions.h"
 
 #include "platform/packages/fader/ScreenFader.h"
+#include "session/GameManager.h"
 
 namespace br {
 
@@ -10,6 +11,15 @@ void FadeAndLoad(Scenes scene, float duration) {
 
 void FadeAndLoad(int buildIndex, float duration) {
     ScreenFader::Get().FadeAndLoad(buildIndex, duration);
+}
+
+void FadeAndLoadVia(bool viaLoadingScreen, Scenes target, float duration) {
+    if (viaLoadingScreen) {
+        GameManager::Instance().NextSceneToLoad = target;
+        FadeAndLoad(Scenes::LoadingScreen, duration);
+    } else {
+        FadeAndLoad(target, duration);
+    }
 }
 
 }  // namespace br

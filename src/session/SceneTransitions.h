@@ -14,5 +14,8 @@ inline constexpr float kDefaultFadeDuration = 0.5f;
 void FadeAndLoad(Scenes scene, float duration);
 // Loads the scene at a build index (see BuildScenes.h).
 void FadeAndLoad(int buildIndex, float duration);
+// Loads `target`, or the loading screen when `viaLoadingScreen`, which then goes on to `target`
+// (left for it in the session's NextSceneToLoad).
+void FadeAndLoadVia(bool viaLoadingScreen, Scenes target, float duration);
 
 }  // namespace br
