@@ -29,6 +29,15 @@ protected:
     std::string belongingsPath() const { return (world.dataDir() / Belongings::kFileName).string(); }
     static void AddTime(Belongings::Record& r) { ++r.extraTime; }
     static void UnlockFourth(SaveData& s) { s.isPlayerUnlocked.push_back(true); }
+    // The steps of a paid change before its save: one more extra time journalled beside the save
+    // file against the hash the save will carry, and the balance lowered to `coinsAfter` in memory.
+    static bool JournalPaidExtraTime(std::int32_t coinsAfter) {
+        Belongings::Record after = Belongings::Instance().record();
+        ++after.extraTime;
+        SaveData::Instance().UserCoins = coinsAfter;
+        return Belongings::Instance().WritePending(
+            after, SaveLoadManager::GetHashedData(SaveLoadManager::JsonConvertor()));
+    }
     // A first launch again: no save file, no belongings.
     void Forget() {
         world.Relaunch();
@@ -94,11 +103,7 @@ TEST_F(CoinPurchaseTest, CrashBetweenTheFilesIsSettledAtTheNextLaunch) {
         SCOPED_TRACE(saveWritten ? "crash after the save file" : "crash before the save file");
         StartWithCoins(300);
         // The steps of a paid change, up to the crash.
-        Belongings::Record after = Belongings::Instance().record();
-        ++after.extraTime;
-        SaveData::Instance().UserCoins = 200;
-        ASSERT_TRUE(Belongings::Instance().WritePending(
-            after, SaveLoadManager::GetHashedData(SaveLoadManager::JsonConvertor())));
+        ASSERT_TRUE(JournalPaidExtraTime(200));
         if (saveWritten) {
             ASSERT_TRUE(SaveLoadManager::SaveGame());
         }
@@ -114,11 +119,7 @@ TEST_F(CoinPurchaseTest, CrashBetweenTheFilesIsSettledAtTheNextLaunch) {
 
 TEST_F(CoinPurchaseTest, UnreadableSaveFileKeepsTheJournalForALaterRun) {
     StartWithCoins(300);
-    Belongings::Record after = Belongings::Instance().record();
-    ++after.extraTime;
-    SaveData::Instance().UserCoins = 200;
-    ASSERT_TRUE(Belongings::Instance().WritePending(
-        after, SaveLoadManager::GetHashedData(SaveLoadManager::JsonConvertor())));
+    ASSERT_TRUE(JournalPaidExtraTime(200));
     ASSERT_TRUE(SaveLoadManager::SaveGame());
     world.Relaunch();
     Files::InjectReadFaultForTests(savePath(), EIO);

@@ -10,6 +10,7 @@
 
 #include "platform/io/FolderLock.h"
 #include "support/HeadlessWorld.h"
+#include "support/SaveFileOnDisk.h"  // Sha256SumHex, ToSaveHashText
 
 namespace br::test {
 
@@ -27,10 +28,6 @@ protected:
     std::vector<std::string> DataFolderEntries() const;
 };
 
-// SHA-256 of `bytes` as lower-case hex, computed by the system's sha256sum (not by our code).
-std::string Sha256SumHex(const std::string& bytes);
-// Our hash's text form from a lower-case hex digest: upper case, each byte without a leading zero.
-std::string ToSaveHashText(const std::string& lowerHexDigest);
 // The integrity key as the build's setting holds it, read straight from the resource file.
 std::string ConfiguredIntegrityKey();
 

@@ -24,9 +24,8 @@ inline std::optional<std::string> ReadTextFile(const std::filesystem::path& path
     return s.str();
 }
 
-// SHA-256 of `bytes` by the system's sha256sum, in our hash's text form (upper case, each byte
-// without a leading zero).
-inline std::string IndependentSaveHash(const std::string& bytes) {
+// SHA-256 of `bytes` as lower-case hex, computed by the system's sha256sum (not by our code).
+inline std::string Sha256SumHex(const std::string& bytes) {
     char name[] = "/tmp/backroads-hash-XXXXXX";
     const int fd = ::mkstemp(name);
     if (fd < 0) return {};
@@ -42,15 +41,24 @@ inline std::string IndependentSaveHash(const std::string& bytes) {
         ::pclose(p);
     }
     std::remove(name);
-    digest = digest.substr(0, digest.find(' '));
+    return digest.substr(0, digest.find(' '));
+}
+
+// Our hash's text form from a lower-case hex digest: upper case, each byte without a leading zero.
+inline std::string ToSaveHashText(const std::string& lowerHexDigest) {
     std::string out;
-    for (std::size_t i = 0; i + 1 < digest.size(); i += 2) {
-        std::string pair = digest.substr(i, 2);
+    for (std::size_t i = 0; i + 1 < lowerHexDigest.size(); i += 2) {
+        std::string pair = lowerHexDigest.substr(i, 2);
         if (pair[0] == '0') pair.erase(0, 1);
         for (char& c : pair) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         out += pair;
     }
     return out;
+}
+
+// SHA-256 of `bytes` by the system's sha256sum, in our hash's text form.
+inline std::string IndependentSaveHash(const std::string& bytes) {
+    return ToSaveHashText(Sha256SumHex(bytes));
 }
 
 // The build's integrity key, straight from the resource file.
