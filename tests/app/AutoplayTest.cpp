@@ -1,16 +1,6 @@
 // The whole road of one play, headless, as `backroads --autoplay` plays it.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <random>
-
-#include "app/Program.h"
-#include "content/BuildList.h"
+#include "AutoplayFixture.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/io/Application.h"
 #include "platform/io/Files.h"
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
@@ -20,47 +10,10 @@ namespace br {
 namespace {
 namespace fs = std::filesystem;
 
-class AutoplayRoad : public ::testing::Test {
-protected:
-    void SetUp() override {
-        static std::mt19937_64 rng{std::random_device{}()};
-        dir_ = fs::temp_directory_path() /
-               ("backroads-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(rng()));
-        Log::SetStderrEnabled(std::getenv("BACKROADS_TEST_LOG") != nullptr);
-        Log::ClearCapture();
-        Log::StartCapture();
-    }
-    void TearDown() override {
-        Fresh();
-        Log::StopCapture();
-        Log::ClearCapture();
-        Log::SetStderrEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    // A new launch of the program: the same data folder. The run makes its own engine, and so its
-    // own session state.
-    void Fresh() {
-        Application::ResetOverrides();
-        Log::ClearCapture();
-    }
-    int Launch(std::optional<float> seconds = 600,  // a safety net: the road ends long before
-               std::vector<SceneDefinition> build = content::BuildList(),
-               app::AutoplayRoad road = app::AutoplayRoad::Mission) {
-        Fresh();
-        app::Options o;
-        o.headless = true;
-        o.autoplay = true;
-        o.autoplayRoad = road;
-        o.seconds = seconds;
-        o.dataDir = dir_.string();
-        return app::Run(o, std::move(build));
-    }
-    fs::path dir_;
-};
+using AutoplayRoad = test::AutoplayLaunches;
 
 TEST_F(AutoplayRoad, PlaysFromTheSplashToMissionOneUnlockedAndASecondLaunchSkipsTheConsent) {
-    ASSERT_EQ(Launch(), 0);
+    ASSERT_EQ(Launch(app::AutoplayRoad::Mission), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Consent/Accept"), 1);
     EXPECT_EQ(Log::CountCaptured("autoplay: now in OpeningCutscene"), 1);
     EXPECT_EQ(Log::CountCaptured("autoplay: now in GamePlay"), 1);
@@ -77,15 +30,14 @@ TEST_F(AutoplayRoad, PlaysFromTheSplashToMissionOneUnlockedAndASecondLaunchSkips
         EXPECT_EQ(saved.currentLevel, 0);
     }
 
-    ASSERT_EQ(Launch(), 0);
+    ASSERT_EQ(Launch(app::AutoplayRoad::Mission), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Consent/Accept"), 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/MainMenu/Play"), 1);
 }
 
 TEST_F(AutoplayRoad, TheChallengeRoadPassesChallengeOneAndEndsWithChallengeTwoOpen) {
-    ::testing::internal::CaptureStdout();
-    ASSERT_EQ(Launch(600, content::BuildList(), app::AutoplayRoad::Challenge), 0);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    std::string printed;
+    ASSERT_EQ(Launch(app::AutoplayRoad::Challenge, &printed), 0);
     EXPECT_EQ(printed.rfind("autoplay: passed challenge 1, coins ", 0), 0u) << printed;
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/Challenges/Play"), 1);
     EXPECT_EQ(Log::CountCaptured("autoplay: click Canvas/LevelComplete/Menu"), 1);
@@ -106,7 +58,7 @@ TEST_F(AutoplayRoad, TheChallengeRoadPassesChallengeOneAndEndsWithChallengeTwoOp
 TEST_F(AutoplayRoad, SavesThatFailDoNotHoldTheRoadBack) {
     // Every save fails: the pass is kept in memory, the notice closed, and the road still ends.
     Files::InjectFaultForTests(FileFault::DiskFull);
-    const int code = Launch();
+    const int code = Launch(app::AutoplayRoad::Mission);
     Files::InjectFaultForTests(FileFault::None);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Log::CountCaptured("autoplay: closed a notice"), 1);
@@ -116,7 +68,8 @@ TEST_F(AutoplayRoad, SavesThatFailDoNotHoldTheRoadBack) {
 TEST_F(AutoplayRoad, ARoadThatCannotBeFinishedEndsWithItsOwnTimeLimit) {
     auto build = content::BuildList();
     build.resize(BuildIndex(BuildScene::MissionLevelSelection));  // Play leads nowhere
-    EXPECT_EQ(Launch(std::nullopt, std::move(build)), app::kExitCannotRun);
+    EXPECT_EQ(Launch(app::AutoplayRoad::Mission, nullptr, std::nullopt, std::move(build)),
+              app::kExitCannotRun);
     EXPECT_TRUE(Log::ContainsCaptured("autoplay: gave up after 300 s"));
 }
 

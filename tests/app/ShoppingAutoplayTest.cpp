@@ -1,18 +1,8 @@
 // `backroads --autoplay garage` and `--autoplay store`, headless: coins earned by the challenge
 // road (or already in the save file) buy the garage's first coin-priced vehicle or the store's
 // first item; too few coins end the road with 70. The save file is checked outside the game.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <random>
-
-#include "app/Program.h"
-#include "content/BuildList.h"
+#include "AutoplayFixture.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/io/Application.h"
 #include "session/Belongings.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
@@ -20,42 +10,10 @@
 
 namespace br {
 namespace {
-namespace fs = std::filesystem;
 using test::SaveFileOnDisk;
 
-class ShoppingAutoplay : public ::testing::Test {
+class ShoppingAutoplay : public test::AutoplayLaunches {
 protected:
-    void SetUp() override {
-        static std::mt19937_64 rng{std::random_device{}()};
-        dir_ = fs::temp_directory_path() /
-               ("backroads-shopping-" + std::to_string(::getpid()) + "-" + std::to_string(rng()));
-        fs::create_directories(dir_);
-        Log::SetStderrEnabled(std::getenv("BACKROADS_TEST_LOG") != nullptr);
-        Log::StartCapture();
-    }
-    void TearDown() override {
-        Application::ResetOverrides();
-        Log::StopCapture();
-        Log::ClearCapture();
-        Log::SetStderrEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    // One launch of the program on the test's data folder; `summary` gets its one line.
-    int Launch(app::AutoplayRoad road, std::string* summary = nullptr) {
-        Application::ResetOverrides();
-        app::Options o;
-        o.headless = true;
-        o.autoplay = true;
-        o.autoplayRoad = road;
-        o.seconds = 600;
-        o.dataDir = dir_.string();
-        ::testing::internal::CaptureStdout();
-        const int code = app::Run(o, content::BuildList());
-        const std::string out = ::testing::internal::GetCapturedStdout();
-        if (summary) *summary = out;
-        return code;
-    }
     // A save file holding `coins`, written by the game's own code in a run of its own.
     void SaveCoins(std::int32_t coins) {
         Application::ResetOverrides();
@@ -69,7 +27,6 @@ protected:
         return SaveFileOnDisk::Read(dir_, test::IntegrityKeyFromResources(Resources::root()));
     }
     std::string BelongingsText() { return test::ReadTextFile(dir_ / Belongings::kFileName).value_or(""); }
-    fs::path dir_;
 };
 
 TEST_F(ShoppingAutoplay, CoinsOfAChallengeBuyTheFirstStoreItem) {
