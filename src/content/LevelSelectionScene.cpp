@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/ChallengeCatalogue.h"
+#include "content/CoinBalance.h"
 #include "content/ScenePieces.h"
 #include "menus/GDK_LevelSelection.h"
 #include "menus/SurvivalStart.h"
@@ -64,6 +65,14 @@ std::function<void()> SwitchPanels(GameObject* hide, GameObject* show) {
     };
 }
 
+void AddMissionName(Button& button, const char* name);
+void AddLockBadge(Button& button);
+
+// Where a panel shows the coins: its upper-right corner, level with its title.
+UiPlace CoinsPlace() {
+    return UiPlace::Box({1, 1}, {210, 44}, {-137, -45});
+}
+
 // The challenges: the kit level selection's grid, its description and its next and back buttons.
 // The selection's component sits on the panel, so it builds its grid when the panel is first shown.
 GameObject* BuildChallengesPanel(Scene& scene, Transform& canvas) {
@@ -86,15 +95,27 @@ GameObject* BuildChallengesPanel(Scene& scene, Transform& canvas) {
     selection->LevelsPanel = grid;
     for (int i = 0; i < kChallengeCount; ++i) {
         const ChallengeEntry& e = kChallenges[static_cast<size_t>(i)];
-        MakeButton(grid->transform(), "Level" + std::to_string(i + 1), e.name,
-                   UiPlace::Box({0.5f, 0.5f}, kMissionButtonSize,
-                                MissionButtonOffset(i, kChallengeCount) - Vector2{0, 30}),
-                   {}, palette::kButton, 44);
+        Button* button = MakeButton(grid->transform(), "Level" + std::to_string(i + 1), e.name,
+                                    UiPlace::Box({0.5f, 0.5f}, kMissionButtonSize,
+                                                 MissionButtonOffset(i, kChallengeCount) - Vector2{0, 30}),
+                                    {}, palette::kButton, 44);
+        // The grid's number above the challenge's name, and a padlock while it is locked.
+        AddMissionName(*button, e.name);
+        AddLockBadge(*button);
         selection->LevelInfo.push_back(std::string(e.name) + ": " + e.description);
     }
-    GameObject* frame = MakePanel(t, "Highlight", UiPlace::Fill(), {1.0f, 0.86f, 0.35f, 0.30f});
-    frame->GetComponent<Image>()->raycastTarget = false;
+    // Anchored at a point: the selection sets its offsets to nothing and its size to the chosen
+    // button's, so the frame lies exactly on that button. Four bars draw it; the face stays clear.
+    GameObject* frame = MakePanel(t, "Highlight", UiPlace::Box({0.5f, 0.5f}, kMissionButtonSize),
+                                  {1.0f, 0.86f, 0.35f, 0.12f});
+    constexpr float kEdge = 5;
+    for (const UiPlace& edge :
+         {UiPlace{{0, 0}, {1, 0}, {0, 0}, {0, kEdge}}, UiPlace{{0, 1}, {1, 1}, {0, -kEdge}, {0, 0}},
+          UiPlace{{0, 0}, {0, 1}, {0, 0}, {kEdge, 0}}, UiPlace{{1, 0}, {1, 1}, {-kEdge, 0}, {0, 0}}})
+        MakePanel(frame->transform(), "Edge", edge, palette::kTitle);
+    for (Image* img : frame->GetComponentsInChildren<Image>(true)) img->raycastTarget = false;
     selection->HighlightState = frame;
+    AddCoinBalance(t, CoinsPlace());
 
     // The session learns that this visit of the gameplay scene plays challenges, then the
     // selection moves on.
@@ -121,6 +142,7 @@ GameObject* BuildSurvivalPanel(Transform& canvas) {
     Transform& t = panel->transform();
     MakeText(t, "Title", kSurvivalChallenge.name, UiPlace::Row(1, 60, -45), 40, palette::kTitle);
     MakeText(t, "Text", kSurvivalChallenge.description, UiPlace::Box({0.5f, 0.5f}, {700, 120}, {0, 20}), 26);
+    AddCoinBalance(t, CoinsPlace());
     MakeButton(t, "Play", "Play", UiPlace::Box({0.5f, 0}, {200, 54}, {110, 50}),
                Call(start, &SurvivalStart::Play), palette::kAccept);
     MakeButton(t, "Back", "Back", UiPlace::Box({0.5f, 0}, {200, 54}, {-110, 50}),

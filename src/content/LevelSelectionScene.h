@@ -8,7 +8,9 @@
 // unlocked), Canvas/Missions/Back (also Escape), Canvas/Missions/Challenges (switches panels);
 // Canvas/Challenges/Levels/1, 2, ... (challenge 1 first, named by the grid when the panel is first
 // shown), Canvas/Challenges/Play, Canvas/Challenges/Back, Canvas/Challenges/Missions;
-// Canvas/Survival/Play, Canvas/Survival/Back (the back buttons also take Escape).
+// Canvas/Survival/Play, Canvas/Survival/Back (the back buttons also take Escape). The challenges
+// and the survival offer show the save record's coins (Canvas/Challenges/Coins/Amount,
+// Canvas/Survival/Coins/Amount).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -29,8 +31,9 @@ Vector2 MissionPanelSize(int missions);
 // Centre of mission button `index`, in pixels from the panel's centre (y up).
 Vector2 MissionButtonOffset(int index, int missions);
 
-// On a mission button's "Lock" child: shows the padlock while the button is not interactable (the
-// save record has not unlocked the mission). Each button also names its mission ("Name").
+// On a mission or challenge button's "Lock" child: shows the padlock while the button is not
+// interactable (the save record has not unlocked it). Each button also names its mission or
+// challenge ("Name").
 class LockWhileLocked : public Component {
 public:
     Ref<Button> button;
