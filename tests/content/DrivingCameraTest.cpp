@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(MissionCamera, DrivingCamera,
                                            Behind{"WallBehind", -5.0f, false, -4.2f},
                                            Behind{"TriggerVolumeBehind", -5.0f, true, -8.5f},
                                            Behind{"WallBeyondTheCamera", -12.0f, false, -8.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace br

@@ -84,7 +84,9 @@ TEST(ObjectiveMarker, PointsAtTheTargetOrFromTheScreensEdgeTowardsIt) {
         ASSERT_TRUE(marker->shown());
         EXPECT_EQ(marker->onScreen(), c.onScreen);
         EXPECT_EQ(marker->arrow->text, c.arrow);
-        if (c.ax >= 0) EXPECT_NEAR(marker->anchor().x, c.ax, 0.01f);
+        if (c.ax >= 0) {
+            EXPECT_NEAR(marker->anchor().x, c.ax, 0.01f);
+        }
         EXPECT_NEAR(marker->anchor().y, c.ay, 0.01f);
         EXPECT_GE(marker->anchor().x, 0.0f);
         EXPECT_LE(marker->anchor().x, 1.0f);

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"Touch", InputDevice::Touch, false, true, "stick on the left", "Grab"},
                       DeviceCase{"TouchLayoutSetting", InputDevice::KeyboardMouse, true, true,
                                  "stick on the left", "Grab"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MissionControlsText, TheKeyboardTutorialNamesTheBoundKeys) {
     HeadlessWorld world;

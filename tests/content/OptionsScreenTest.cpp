@@ -29,8 +29,9 @@ protected:
         world.Frame();
         // Only the first launch asks for consent.
         if (GameObject* consent = Engine::Get().FindByPath("Canvas/Consent");
-            consent && consent->activeInHierarchy())
+            consent && consent->activeInHierarchy()) {
             ASSERT_TRUE(world.Click("Canvas/Consent/Accept"));
+        }
         world.Frame();
         ASSERT_TRUE(world.Click("Canvas/MainMenu/Settings"));
         world.Frame();

@@ -93,7 +93,9 @@ TEST_P(ScriptedPlay, PassesTheMissionInTime) {
 INSTANTIATE_TEST_SUITE_P(Missions, ScriptedPlay,
                          ::testing::Values(Play{0, "mission0.txt"}, Play{1, "mission1.txt"},
                                            Play{2, "mission2.txt"}),
-                         [](const auto& info) { return "Mission" + std::to_string(info.param.mission); });
+                         [](const auto& testCase) {
+                             return "Mission" + std::to_string(testCase.param.mission);
+                         });
 
 }  // namespace
 }  // namespace br

@@ -76,8 +76,12 @@ TEST(VehicleRoster, FiveOrMoreVehiclesUnlockedByTheirOwnRules) {
             EXPECT_GE(i, SaveData().isPlayerUnlocked.size()) << v.name;
             EXPECT_GT(v.price, 0) << v.name;
         }
-        if (v.purchase == ItemPurchaseTypes::LevelBased) EXPECT_GT(v.levelRequired, 1) << v.name;
-        if (i > 0) EXPECT_FALSE(v.info.empty()) << v.name;
+        if (v.purchase == ItemPurchaseTypes::LevelBased) {
+            EXPECT_GT(v.levelRequired, 1) << v.name;
+        }
+        if (i > 0) {
+            EXPECT_FALSE(v.info.empty()) << v.name;
+        }
     }
     EXPECT_EQ(names.size(), roster.size());
     EXPECT_GE(std::count_if(roster.begin(), roster.end(),

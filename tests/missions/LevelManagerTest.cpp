@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(LevelManagerTest, UncompletedVideo,
                                            UncompletedVideoCase{"SkippedAfterTheCountdown",
                                                                 RewardedResult::Skipped, -1},
                                            UncompletedVideoCase{"NotShown", RewardedResult::Failed, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(LevelManagerTest, DecliningTheReviveFails) {
     Build({Lv(), Lv(1, 0, 1, {})}, 1);

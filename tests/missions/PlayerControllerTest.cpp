@@ -298,8 +298,8 @@ TEST_P(PlayerLookTest, SensitivityScalesTheTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, PlayerLookTest, ::testing::Values(30.0f, 50.0f, 60.0f, 144.0f),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param)) + "fps";
+                         [](const auto& testCase) {
+                             return std::to_string(static_cast<int>(testCase.param)) + "fps";
                          });
 
 TEST_F(PlayerControllerTest, InvertYFlipsTheVerticalLook) {

@@ -388,7 +388,9 @@ TEST_F(OwnCapsule, AnOffsetCapsuleIsIgnoredAsTheCallersOwnToo) {
                                         QueryTriggerInteraction::Ignore, ignore);
         ASSERT_EQ(n, ignore ? 1 : 2);
         EXPECT_EQ(hits[n - 1].gameObject()->name, "Ground");
-        if (!ignore) EXPECT_EQ(hits[0].collider.get(), own);
+        if (!ignore) {
+            EXPECT_EQ(hits[0].collider.get(), own);
+        }
     }
 }
 
