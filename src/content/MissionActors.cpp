@@ -78,7 +78,8 @@ void BuildPlayer(Scene& scene, MissionActors& out) {
 void AddBody(GameObject& vehicle, VehicleController& controller, VehicleLook look) {
     const VehicleSettings& s = controller.settings;
     // The body's origin is the ground under the wheels at rest.
-    GameObject* body = MakeNode(*vehicle.scene(), "Body", &vehicle.transform(), {});
+    // Placed in the vehicle's own axes: a parked vehicle may stand at any heading.
+    GameObject* body = vehicle.scene()->CreateObject("Body", &vehicle.transform());
     body->transform().SetLocalPosition({0, -s.suspensionRestLength - s.wheelRadius, 0});
     look.halfTrack = s.halfTrack;
     look.frontAxle = s.frontAxle;

@@ -308,5 +308,19 @@ TEST_F(MissionScene, TheDrivingCameraShowsTheVehicleThePlayerGotInto) {
     }
 }
 
+// The drawn body turns with its vehicle, whatever heading the vehicle is parked at (the truck faces
+// east), so what the player sees is where the colliders are.
+TEST_F(MissionScene, EachVehiclesBodyLiesAlongItsColliders) {
+    Load(1);
+    for (const char* vehicle : {path::kCar, path::kTruck}) {
+        SCOPED_TRACE(vehicle);
+        const Transform& v = Find(vehicle)->transform();
+        const Transform* body = v.Find("Body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_GT(Vector3::Dot(body->forward(), v.forward()), 0.999f);
+        EXPECT_NEAR(v.InverseTransformPoint(body->position()).x, 0.0f, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace br
