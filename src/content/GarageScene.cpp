@@ -50,11 +50,15 @@ void BuildPanel(Scene& scene, GDK_PlayerSelection& garage) {
     Transform& root = panel->transform();
     GDK_PlayerSelection::Selection_UI& ui = garage.SelectionUI;
 
-    // The left column: name, balance, bars.
-    GameObject* side = MakePanel(root, "Side", UiPlace::Box({0.2f, 0.5f}, {420, 600}));
+    // The left column, held to the left edge and below the menu's banner (90 units at the top) so
+    // that it fits from 800 x 600 up: title, the name between the stepping buttons, balance, bars.
+    constexpr Vector2 kSide{400, 600};
+    constexpr Vector2 kSideCentre{20 + kSide.x * 0.5f, -45};
+    GameObject* side = MakePanel(root, "Side", UiPlace::Box({0, 0.5f}, kSide, kSideCentre));
     Transform& s = side->transform();
     MakeText(s, "Title", "Garage", UiPlace::Box({0.5f, 1}, {380, 60}, {0, -45}), 44, palette::kTitle);
-    ui.PlayerName = MakeText(s, "Name", "", UiPlace::Box({0.5f, 1}, {380, 56}, {0, -110}), 40);
+    constexpr float kNameY = -110;
+    ui.PlayerName = MakeText(s, "Name", "", UiPlace::Box({0.5f, 1}, {260, 56}, {0, kNameY}), 40);
     MakeText(s, "CoinsLabel", "Coins", UiPlace::Box({0.5f, 1}, {170, 40}, {-95, -165}), 28, palette::kText,
              Text::Align::Right);
     ui.CoinsAmount = MakeText(s, "Coins", "", UiPlace::Box({0.5f, 1}, {170, 40}, {95, -165}), 30,
@@ -71,12 +75,16 @@ void BuildPanel(Scene& scene, GDK_PlayerSelection& garage) {
         MakePanel(s, "Info", UiPlace::Box({0.5f, 0}, {380, 90}, {0, 60}), palette::kBackdrop);
     ui.PlayerInfoText = MakeText(ui.PlayerInfoObject->transform(), "Text", "", UiPlace::Fill(8), 22);
 
-    // Stepping and the actions along the bottom right.
-    ui.PreviousPlayer = MakeButton(root, "Previous", "<", UiPlace::Box({0, 0.5f}, {70, 70}, {540, -20}),
-                                   Call(&garage, &GDK_PlayerSelection::SelectPrevious));
-    ui.NextPlayer = MakeButton(root, "Next", ">", UiPlace::Box({1, 0.5f}, {70, 70}, {-60, -20}),
-                               Call(&garage, &GDK_PlayerSelection::SelectNext));
-    Button* purchase = MakeButton(root, "Purchase", "Buy", UiPlace::Box({0.72f, 0}, {240, 60}, {-130, 60}),
+    // Stepping on either side of the name (children of the screen, over the column), clear of the
+    // vehicle on the stage; the actions along the bottom right.
+    const float nameY = kSideCentre.y + kSide.y * 0.5f + kNameY;
+    ui.PreviousPlayer =
+        MakeButton(root, "Previous", "<", UiPlace::Box({0, 0.5f}, {56, 56}, {kSideCentre.x - 165, nameY}),
+                   Call(&garage, &GDK_PlayerSelection::SelectPrevious));
+    ui.NextPlayer =
+        MakeButton(root, "Next", ">", UiPlace::Box({0, 0.5f}, {56, 56}, {kSideCentre.x + 165, nameY}),
+                   Call(&garage, &GDK_PlayerSelection::SelectNext));
+    Button* purchase = MakeButton(root, "Purchase", "Buy", UiPlace::Box({1, 0}, {240, 60}, {-400, 60}),
                                   Call(&garage, &GDK_PlayerSelection::PurchasePlayer), palette::kAccept);
     if (Transform* label = purchase->transform().Find("Label")) {
         if (auto* rect = label->gameObject().GetComponent<RectTransform>()) rect->SetOffsetMax({-120, 0});
@@ -84,10 +92,10 @@ void BuildPanel(Scene& scene, GDK_PlayerSelection& garage) {
     ui.PurchaseButton = purchase;
     ui.PurchaseAmount = MakeText(purchase->transform(), "Price", "",
                                  UiPlace::Box({1, 0.5f}, {110, 50}, {-65, 0}), 28, palette::kTitle);
-    ui.PlayLevel = MakeButton(root, "Drive", "Drive", UiPlace::Box({0.72f, 0}, {240, 60}, {130, 60}),
+    ui.PlayLevel = MakeButton(root, "Drive", "Drive", UiPlace::Box({1, 0}, {240, 60}, {-140, 60}),
                               Call(&garage, &GDK_PlayerSelection::NextButton), palette::kAccept);
-    // Escape goes back too.
-    MakeButton(root, "Back", "Back", UiPlace::Box({1, 1}, {160, 54}, {-100, -50}),
+    // Top right below the banner; Escape goes back too.
+    MakeButton(root, "Back", "Back", UiPlace::Box({1, 1}, {160, 54}, {-100, -130}),
                Call(&garage, &GDK_PlayerSelection::BackButton), palette::kQuiet)
         ->gameObject()
         .AddComponent<ShortcutButton>();

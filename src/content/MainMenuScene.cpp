@@ -51,17 +51,21 @@ constexpr Vector2 kMenuAnchor{0.27f, 0.5f};
 // template, kept inactive.
 void AddCrossPromotion(Transform& root, Transform& menu) {
     Scene& scene = *root.gameObject().scene();
-    GameObject* panel = MakeScreen(root, "PromoPanel", {760, 540});
+    // The frame sits below the banner (90 units at the top), with room round its picture.
+    constexpr float kDown = -45;
+    GameObject* panel = MakeScreen(root, "PromoPanel", {760, 530});
+    if (Transform* frame = panel->transform().Find("Frame"))
+        Place(frame->gameObject(), UiPlace::Box({0.5f, 0.5f}, {760, 530}, {0, kDown}));
     panel->SetActive(false);
     panel->AddComponent<CrossPromoPrefab>();
-    MakePanel(panel->transform(), "BackGround", UiPlace::Box({0.5f, 0.5f}, {700, 350}, {0, 60}),
+    MakePanel(panel->transform(), "BackGround", UiPlace::Box({0.5f, 0.5f}, {700, 350}, {0, 60 + kDown}),
               Color::white());
-    MakeText(panel->transform(), "GameName", "", UiPlace::Box({0.5f, 0.5f}, {700, 56}, {0, -150}), 40,
+    MakeText(panel->transform(), "GameName", "", UiPlace::Box({0.5f, 0.5f}, {700, 56}, {0, -150 + kDown}), 40,
              palette::kTitle);
-    MakeButton(panel->transform(), "OpenLink", "Get It", UiPlace::Box({0.5f, 0.5f}, {260, 60}, {-140, -220}),
-               nullptr, palette::kAccept);
-    MakeButton(panel->transform(), "Close", "Close", UiPlace::Box({0.5f, 0.5f}, {260, 60}, {140, -220}),
-               nullptr, palette::kQuiet);
+    MakeButton(panel->transform(), "OpenLink", "Get It",
+               UiPlace::Box({0.5f, 0.5f}, {260, 60}, {-140, -220 + kDown}), nullptr, palette::kAccept);
+    MakeButton(panel->transform(), "Close", "Close",
+               UiPlace::Box({0.5f, 0.5f}, {260, 60}, {140, -220 + kDown}), nullptr, palette::kQuiet);
 
     GameObject* holder = scene.CreateObject("CrossPromo", &root);
     Place(*holder, UiPlace::Fill());
