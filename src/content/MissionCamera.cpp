@@ -33,15 +33,18 @@ Vector3 DrivingCameraAim::Unblocked(const Transform& vehicle, Vector3 eye) const
     const float distance = toEye.magnitude();
     if (distance < 1e-3f) return eye;
     const Vector3 direction = toEye / distance;
+    // The cast starts inside the vehicle's own body: leave that out of the query rather than
+    // resolving the overlap and throwing it away. Parts below it (the truck's load) are skipped here.
+    const Collider* own = vehicle.gameObject().GetComponent<Collider>();
     constexpr int kHits = 16;
     RaycastHit hits[kHits];
     const int n = Physics::SphereCastNonAlloc(pivot, clearance, direction, hits, kHits, distance,
-                                              Physics::AllLayers, QueryTriggerInteraction::Ignore);
+                                              Physics::AllLayers, QueryTriggerInteraction::Ignore, own);
     for (int i = 0; i < n; ++i) {
         const Collider* c = hits[i].collider.get();
         if (!c) continue;
         const Transform& t = c->gameObject().transform();
-        if (&t == &vehicle || t.IsChildOf(vehicle)) continue;  // the vehicle itself
+        if (&t == &vehicle || t.IsChildOf(vehicle)) continue;  // the vehicle's other parts
         return pivot + direction * hits[i].distance;
     }
     return eye;

@@ -21,12 +21,6 @@ const char* kGamepadTutorial =
     "Look at things and press X to pick them up; press RB at the shop to sell them.\n"
     "Reach each glowing marker before the time runs out. Start pauses.";
 
-std::string Bindings(const PlayerOptions& o) {
-    std::string all;
-    for (const KeyAction& a : kKeyActions) all += o.KeyFor(a.action) + " ";
-    return all + (o.touchLayout ? "touch" : "");
-}
-
 }  // namespace
 
 InputDevice ControlsLayout::Device() {
@@ -55,9 +49,9 @@ std::string ControlsLayout::TutorialText(InputDevice device, const PlayerOptions
 void ControlsLayout::Apply() {
     const PlayerOptions& o = PlayerOptions::Get();
     const InputDevice device = Device();
-    const std::string bindings = Bindings(o);
-    if (shown_ && shown_->first == device && shown_->second == bindings) return;
-    shown_ = {device, bindings};
+    if (shown_ && shown_->device == device && shown_->keys == o.keys && shown_->touchLayout == o.touchLayout)
+        return;
+    shown_ = Shown{device, o.keys, o.touchLayout};
     const bool touch = device == InputDevice::Touch;
     // Faded out and out of the pointer's way rather than switched off: an input script or a
     // driver that taps an on-screen key by its path still finds it.

@@ -4,6 +4,7 @@
 // whose hints name the keys instead (hidden ones are invisible and let the pointer through, but
 // stay where a click by object path finds them). The look pad takes the finger but draws nothing. The
 // tutorial text follows the device too, with the keys as the player has bound them.
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,7 +46,14 @@ public:
 
 private:
     void Apply();
-    std::optional<std::pair<InputDevice, std::string>> shown_;  // device and the bindings shown
+    // What the labels show: the device, the stored bindings (every other action has its default)
+    // and the touch layout. Compared every frame, so kept as they are stored rather than spelled out.
+    struct Shown {
+        InputDevice device;
+        std::map<std::string, std::string> keys;
+        bool touchLayout;
+    };
+    std::optional<Shown> shown_;
 };
 
 // Adds the layout to the mission UI, over the controls and texts that BuildMissionUi made.

@@ -294,8 +294,13 @@ void PlayerController::PlayFootstepSounds() {
 void PlayerController::ProbeInteractions() {
     Vector3 origin = transform().position();
     RaycastHit hit;
+    // The rays start inside the player's own capsule, which they never report: leaving it out of
+    // the query spares Bullet's exact test against it every frame.
+    const Collider* own = _collider.get();
     if (Getter* getter = Getter::instance()) {
-        if (Physics::Raycast(origin, transform().forward(), hit, kVehicleReach) && hit.collider) {
+        if (Physics::Raycast(origin, transform().forward(), hit, kVehicleReach, Physics::DefaultRaycastLayers,
+                             QueryTriggerInteraction::UseGlobal, own) &&
+            hit.collider) {
             getter->nearCar = hit.collider->CompareTag("Player");
             getter->nearTruck = hit.collider->CompareTag("Truck");
         } else {
@@ -305,8 +310,11 @@ void PlayerController::ProbeInteractions() {
     }
 
     GameObject* camera = MainCamera.get();
-    bool pickable = camera && Physics::Raycast(origin, camera->transform().forward(), hit, kGrabReach) &&
-                    hit.collider && hit.collider->CompareTag("Pickable");
+    bool pickable =
+        camera &&
+        Physics::Raycast(origin, camera->transform().forward(), hit, kGrabReach,
+                         Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, own) &&
+        hit.collider && hit.collider->CompareTag("Pickable");
     if (!pickable) {
         SetActive(GrabButton, false);
         return;
