@@ -4,13 +4,20 @@
 
 namespace br::physics {
 
-bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
-            btScalar& fraction, btVector3& normal) {
-    const btVector3 a = pose.invXform(from);
-    const btVector3 d = pose.invXform(to) - a;
-    btScalar enter = 0, leave = 1;
+namespace {
+
+// Where a segment, in the box's own axes (start `a`, displacement `d`), first enters the box of
+// half extents `half` centred at the origin: the fraction along it, the axis of the face it
+// crosses (-1 when it starts inside) and that face's side (+1 or -1).
+struct SlabEntry {
+    btScalar fraction = 0;
     int axis = -1;
     btScalar side = 0;
+};
+
+// The slab test; false when the segment misses the box.
+bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& half, SlabEntry& entry) {
+    btScalar leave = 1;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < btScalar(1e-12)) {
             if (a[i] < -half[i] || a[i] > half[i]) return false;
@@ -23,15 +30,47 @@ bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose,
             std::swap(t0, t1);
             face = 1;
         }
-        if (t0 > enter) {
-            enter = t0;
-            axis = i;
-            side = face;
+        if (t0 > entry.fraction) {
+            entry.fraction = t0;
+            entry.axis = i;
+            entry.side = face;
         }
         if (t1 < leave) leave = t1;
-        if (enter > leave) return false;
+        if (entry.fraction > leave) return false;
     }
-    fraction = enter;
+    return true;
+}
+
+// Fills in the broadphase walk's ray from `from` to `to`, as btCollisionWorld's own ray and
+// sweep callbacks do.
+void AimBroadphaseRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to) {
+    btVector3 dir = to - from;
+    const btScalar length = dir.length();
+    if (length > 0) dir /= length;
+    for (int i = 0; i < 3; ++i) {
+        ray.m_rayDirectionInverse[i] =
+            dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
+    }
+    ray.m_lambda_max = length;
+}
+
+bool AllBoxes(const btCompoundShape& compound) {
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    return true;
+}
+
+}  // namespace
+
+bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
+            btScalar& fraction, btVector3& normal) {
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - a;
+    SlabEntry entry;
+    if (!EnterBox(a, d, half, entry)) return false;
+    const int axis = entry.axis;
+    fraction = entry.fraction;
     if (axis < 0) {
         // Starts inside.
         const btVector3 back = from - to;
@@ -39,7 +78,7 @@ bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose,
         return true;
     }
     btVector3 local(0, 0, 0);
-    local[axis] = side;
+    local[axis] = entry.side;
     normal = pose.getBasis() * local;
     return true;
 }
@@ -52,29 +91,10 @@ SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar 
     const btVector3 grown = half + btVector3(radius, radius, radius);
     const btVector3 a = pose.invXform(from);
     const btVector3 d = pose.invXform(to) - a;
-    btScalar enter = 0, leave = 1;
-    int axis = -1;
-    btScalar side = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < btScalar(1e-12)) {
-            if (a[i] < -grown[i] || a[i] > grown[i]) return SphereBoxHit::Miss;
-            continue;
-        }
-        const btScalar inv = btScalar(1) / d[i];
-        btScalar t0 = (-grown[i] - a[i]) * inv, t1 = (grown[i] - a[i]) * inv;
-        btScalar face = -1;
-        if (t0 > t1) {
-            std::swap(t0, t1);
-            face = 1;
-        }
-        if (t0 > enter) {
-            enter = t0;
-            axis = i;
-            side = face;
-        }
-        if (t1 < leave) leave = t1;
-        if (enter > leave) return SphereBoxHit::Miss;
-    }
+    SlabEntry entry;
+    if (!EnterBox(a, d, grown, entry)) return SphereBoxHit::Miss;
+    const int axis = entry.axis;
+    const btScalar side = entry.side;
     if (axis < 0) {
         // Starts within reach of the box: overlapping it, or in the gap at a rounded edge.
         btVector3 nearest = a;
@@ -83,10 +103,10 @@ SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar 
         const btScalar depth = radius - (a - nearest).length();
         return depth > btScalar(0.001) ? SphereBoxHit::StartsInside : SphereBoxHit::Undecided;
     }
-    btVector3 centre = a + d * enter;
+    btVector3 centre = a + d * entry.fraction;
     for (int j = 0; j < 3; ++j)
         if (j != axis && std::fabs(centre[j]) > half[j]) return SphereBoxHit::Undecided;
-    fraction = enter;
+    fraction = entry.fraction;
     btVector3 local(0, 0, 0);
     local[axis] = side;
     centre[axis] -= side * radius;
@@ -104,15 +124,7 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
         fromPose.setOrigin(from);
         toPose.setIdentity();
         toPose.setOrigin(to);
-        btVector3 dir = to - from;
-        const btScalar length = dir.length();
-        if (length > 0) dir /= length;
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = length;
+        AimBroadphaseRay(*this, from, to);
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -144,15 +156,7 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
     BoxAwareSweep(const btConvexShape& s, const btTransform& a, const btTransform& b,
                   btCollisionWorld::ConvexResultCallback& r)
         : shape(s), from(a), to(b), result(r) {
-        btVector3 dir = to.getOrigin() - from.getOrigin();
-        const btScalar length = dir.length();
-        if (length > 0) dir /= length;
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = length;
+        AimBroadphaseRay(*this, from.getOrigin(), to.getOrigin());
         sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE ? static_cast<const btSphereShape*>(&shape)
                                                                 : nullptr;
     }
@@ -197,9 +201,8 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
     // A body made of boxes, part by part; false (the whole body to Bullet) when a part is not a
     // box or the closed form leaves one undecided.
     bool Boxes(btCollisionObject* o, const btCompoundShape& compound) {
+        if (!AllBoxes(compound)) return false;
         const int n = compound.getNumChildShapes();
-        for (int i = 0; i < n; ++i)
-            if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
         for (int i = 0; i < n; ++i) {
             btCollisionWorld::LocalShapeInfo part{-1, i};
             const auto* box = static_cast<const btBoxShape*>(compound.getChildShape(i));
@@ -214,10 +217,6 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
     btCollisionWorld::ConvexResultCallback& result;
     bool skipStartOverlaps = false;
 };
-
-}  // namespace
-
-namespace {
 
 struct BoxAwareContact final : btBroadphaseAabbCallback {
     BoxAwareContact(btCollisionWorld& w, btCollisionObject& p, btCollisionWorld::ContactResultCallback& r)
@@ -234,7 +233,8 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
             Box(o, *static_cast<const btBoxShape*>(target), o->getWorldTransform(), -1);
             return true;
         }
-        if (sphere && target->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && AllBoxes(*target)) {
+        if (sphere && target->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+            AllBoxes(*static_cast<const btCompoundShape*>(target))) {
             const auto& compound = *static_cast<const btCompoundShape*>(target);
             for (int i = 0; i < compound.getNumChildShapes(); ++i)
                 Box(o, *static_cast<const btBoxShape*>(compound.getChildShape(i)),
@@ -242,13 +242,6 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
             return true;
         }
         world.contactPairTest(&probe, o, result);
-        return true;
-    }
-
-    static bool AllBoxes(const btCollisionShape& s) {
-        const auto& compound = static_cast<const btCompoundShape&>(s);
-        for (int i = 0; i < compound.getNumChildShapes(); ++i)
-            if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
         return true;
     }
 
