@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string>
 
+#include "MissionSceneLoad.h"
 #include "content/ChallengeUi.h"
 #include "content/InteractionHud.h"
 #include "content/MapIcons.h"
 #include "content/MissionHud.h"
 #include "content/MissionLayout.h"
-#include "content/MissionScene.h"
 #include "content/ObjectiveMarker.h"
 #include "content/VehicleSounds.h"
 #include "levelkit/ChallengeDirector.h"
@@ -27,7 +27,6 @@
 #include "platform/physics/vehicles/VehicleController.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
-#include "session/BuildScenes.h"
 #include "session/GameManager.h"
 #include "session/SaveData.h"
 #include "session/SaveLoadManager.h"
@@ -227,11 +226,7 @@ protected:
         SaveData& save = SaveData::Instance();
         save.currentLevel = level;
         for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;
-        ASSERT_TRUE(SaveLoadManager::SaveGame());
-        BuildSceneBuilders builders;
-        builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
-        world.SetBuildList(MakeBuildList(std::move(builders)));
-        world.Load(BuildIndex(BuildScene::MissionGameplay));
+        ASSERT_TRUE(LoadMissionScene(world));
         world.Frame();
     }
     LevelManager& manager() { return *Find(path::kLevelManager)->GetComponent<LevelManager>(); }

@@ -3,15 +3,13 @@
 
 #include <string>
 
+#include "MissionSceneLoad.h"
 #include "content/MissionControls.h"
 #include "content/MissionLayout.h"
-#include "content/MissionScene.h"
 #include "platform/core/Engine.h"
 #include "platform/io/PlayerOptions.h"
 #include "platform/ui/Ui.h"
-#include "session/BuildScenes.h"
 #include "session/SaveData.h"
-#include "session/SaveLoadManager.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
@@ -46,11 +44,7 @@ protected:
     HeadlessWorld world{60};
     void Load() {
         SaveData::Instance().currentLevel = 0;  // the tutorial level
-        ASSERT_TRUE(SaveLoadManager::SaveGame());
-        BuildSceneBuilders builders;
-        builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
-        world.SetBuildList(MakeBuildList(std::move(builders)));
-        world.Load(BuildIndex(BuildScene::MissionGameplay));
+        ASSERT_TRUE(LoadMissionScene(world));
         world.Frame();
     }
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MissionSceneLoad.h"
 #include "app/driver/PlayDriver.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
@@ -202,11 +203,9 @@ struct PlayRecord {
 PlayRecord PlayLevelOne() {
     HeadlessWorld world{60};
     SaveData::Instance().currentLevel = 1;
-    EXPECT_TRUE(SaveLoadManager::SaveGame());
-    BuildSceneBuilders builders;
-    builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
-    world.SetBuildList(MakeBuildList(std::move(builders)));
-    world.Load(BuildIndex(BuildScene::MissionGameplay));
+    const ::testing::AssertionResult loaded = LoadMissionScene(world);
+    EXPECT_TRUE(loaded);
+    if (!loaded) return {};
     auto driver = playdriver::AttachPlayDriver(world.engine());
     EXPECT_TRUE(world.RunUntil([&] { return driver->outcome() == PlayOutcome::Passed; }, 120));
     return {driver->clicks(), Find(path::kTruck)->transform().position(),

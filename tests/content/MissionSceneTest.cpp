@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "MissionSceneLoad.h"
 #include "content/MissionLayout.h"
-#include "content/MissionScene.h"
 #include "missions/Getter.h"
 #include "missions/LevelManager.h"
 #include "missions/MissionTriggers.h"
@@ -23,7 +23,6 @@
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
 #include "session/SaveData.h"
-#include "session/SaveLoadManager.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
@@ -46,11 +45,7 @@ protected:
 
     void Load(int level) {
         SaveData::Instance().currentLevel = level;
-        ASSERT_TRUE(SaveLoadManager::SaveGame());
-        BuildSceneBuilders builders;
-        builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
-        world.SetBuildList(MakeBuildList(std::move(builders)));
-        world.Load(BuildIndex(BuildScene::MissionGameplay));
+        ASSERT_TRUE(LoadMissionScene(world));
         world.Frame();
     }
     LevelManager& manager() { return *Find(path::kLevelManager)->GetComponent<LevelManager>(); }

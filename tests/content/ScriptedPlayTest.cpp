@@ -5,21 +5,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "MissionSceneLoad.h"
 #include "content/MissionLayout.h"
-#include "content/MissionScene.h"
 #include "missions/Getter.h"
 #include "missions/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputScript.h"
 #include "platform/ui/Ui.h"
-#include "session/BuildScenes.h"
 #include "session/SaveData.h"
-#include "session/SaveLoadManager.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScriptBeside.h"
 
 namespace br {
 namespace {
@@ -57,19 +55,13 @@ void Trace(int frames, const LevelManager& manager) {
 TEST_P(ScriptedPlay, PassesTheMissionInTime) {
     const Play& p = GetParam();
     HeadlessWorld world{50};  // one physics step a frame: a tapped key is seen by exactly one
-    const auto file = std::filesystem::path(__FILE__).parent_path() / "scripts" / p.script;
-    std::string error;
-    std::optional<InputScript> script = InputScript::Load(file.string(), &error);
-    ASSERT_TRUE(script) << error;
-    const double end = script->endTime();
+    const ScriptedInput script = LoadScriptBeside(__FILE__, p.script);
+    ASSERT_TRUE(script.player);
+    const std::shared_ptr<InputScriptPlayer>& player = script.player;
+    const double end = script.endTime;
 
     SaveData::Instance().currentLevel = p.mission;
-    ASSERT_TRUE(SaveLoadManager::SaveGame());
-    BuildSceneBuilders builders;
-    builders[BuildScene::MissionGameplay] = content::BuildMissionScene;
-    world.SetBuildList(MakeBuildList(std::move(builders)));
-    world.Load(BuildIndex(BuildScene::MissionGameplay));
-    auto player = std::make_shared<InputScriptPlayer>(std::move(*script));
+    ASSERT_TRUE(LoadMissionScene(world));
     world.input().AddSource(player);
 
     LevelManager* manager = Engine::Get().FindByPath(path::kLevelManager)->GetComponent<LevelManager>();

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,6 +34,7 @@
 #include "session/SaveLoadManager.h"
 #include "support/HeadlessWorld.h"
 #include "support/SaveFileOnDisk.h"
+#include "support/ScriptBeside.h"
 
 namespace br {
 namespace {
@@ -108,12 +108,10 @@ TEST_P(ScriptedShopping, BuysFromTheMainMenuAndPlaysOn) {
     HeadlessWorld world{50};  // one physics step a frame: a tapped key is seen by exactly one
     SaveCoins(p.coins);
     world.Relaunch();
-    const auto file = std::filesystem::path(__FILE__).parent_path() / "scripts" / p.script;
-    std::string error;
-    std::optional<InputScript> script = InputScript::Load(file.string(), &error);
-    ASSERT_TRUE(script) << error;
-    const double end = script->endTime();
-    auto player = std::make_shared<InputScriptPlayer>(std::move(*script));
+    const ScriptedInput script = LoadScriptBeside(__FILE__, p.script);
+    ASSERT_TRUE(script.player);
+    const std::shared_ptr<InputScriptPlayer>& player = script.player;
+    const double end = script.endTime;
     world.input().AddSource(player);
     world.SetBuildList(content::BuildList());
     world.Load(0);
