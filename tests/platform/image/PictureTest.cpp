@@ -2,33 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "support/SamplePictures.h"
 
 using namespace br;
 using namespace br::test;
 
 TEST(Picture, PngAndJpegAreToldApartByContentAndDecodeToRgba) {
-    const std::string png = SamplePng(5, 3, {10, 20, 30, 128});
-    ASSERT_EQ(SniffPicture(png), PictureFormat::Png);
-    std::optional<Picture> p = DecodePicture(png);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->width, 5);
-    EXPECT_EQ(p->height, 3);
-    ASSERT_EQ(p->rgba.size(), 5u * 3u * 4u);
-    EXPECT_EQ(std::vector<unsigned char>(p->rgba.begin(), p->rgba.begin() + 4),
-              (std::vector<unsigned char>{10, 20, 30, 128}));
-
-    const std::string jpeg = SampleJpeg();
-    ASSERT_EQ(SniffPicture(jpeg), PictureFormat::Jpeg);
-    std::optional<Picture> j = DecodePicture(jpeg);
-    ASSERT_TRUE(j);
-    EXPECT_EQ(j->width, 16);
-    EXPECT_EQ(j->height, 8);
-    ASSERT_EQ(j->rgba.size(), 16u * 8u * 4u);
-    EXPECT_NEAR(j->rgba[0], 200, 6);
-    EXPECT_NEAR(j->rgba[1], 40, 6);
-    EXPECT_NEAR(j->rgba[2], 40, 6);
-    EXPECT_EQ(j->rgba[3], 255);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        PictureFormat format;
+        int width, height;
+        std::array<int, 4> firstPixel;
+        int colourTolerance;  // JPEG is lossy; alpha is exact in both
+    };
+    const std::vector<Case> cases = {
+        {"PNG", SamplePng(5, 3, {10, 20, 30, 128}), PictureFormat::Png, 5, 3, {10, 20, 30, 128}, 0},
+        {"JPEG", SampleJpeg(), PictureFormat::Jpeg, 16, 8, {200, 40, 40, 255}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SniffPicture(c.bytes), c.format);
+        std::optional<Picture> p = DecodePicture(c.bytes);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->width, c.width);
+        EXPECT_EQ(p->height, c.height);
+        ASSERT_EQ(p->rgba.size(), static_cast<size_t>(c.width * c.height * 4));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p->rgba[i], c.firstPixel[i], c.colourTolerance) << "channel " << i;
+        EXPECT_EQ(p->rgba[3], c.firstPixel[3]);
+    }
 }
 
 TEST(Picture, EverythingButAWholePictureWithinTheLimitsIsRefused) {
