@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -18,7 +17,6 @@
 #include "levelkit/ChallengeDirector.h"
 #include "levelkit/GDK_GameController.h"
 #include "platform/core/Engine.h"
-#include "platform/input/InputScript.h"
 #include "platform/io/Application.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
@@ -77,19 +75,16 @@ class ScriptedChallenge : public ::testing::TestWithParam<Play> {};
 TEST_P(ScriptedChallenge, PassesFromTheMainMenuAndComesBack) {
     const Play& p = GetParam();
     HeadlessWorld world{50};  // one physics step a frame: a tapped key is seen by exactly one
-    const ScriptedInput script = LoadScriptBeside(__FILE__, p.script);
+    const ScriptedInput script = PlayScriptBeside(world, __FILE__, p.script);
     ASSERT_TRUE(script.player);
-    const std::shared_ptr<InputScriptPlayer>& player = script.player;
-    const double end = script.endTime;
-    world.input().AddSource(player);
     world.SetBuildList(content::BuildList());
     world.Load(0);
 
     const bool trace = std::getenv("BACKROADS_PLAY_TRACE") != nullptr;
     std::optional<ChallengeDirector::Outcome> outcome;
     int timeLeft = 0, coinsEarned = 0;
-    const int frames = static_cast<int>((end + 1) * 50);
-    for (int f = 0; f < frames && !player->finished(); ++f) {
+    const int frames = static_cast<int>((script.endTime + 1) * 50);
+    for (int f = 0; f < frames && !script.player->finished(); ++f) {
         world.Frame();
         if (trace && f % 25 == 0) Trace(f / 50.0);
         ChallengeDirector* d = Director();
@@ -100,7 +95,7 @@ TEST_P(ScriptedChallenge, PassesFromTheMainMenuAndComesBack) {
             coinsEarned = d->coinsEarned();
         }
     }
-    EXPECT_EQ(player->missedClicks(), 0);
+    EXPECT_EQ(script.player->missedClicks(), 0);
     ASSERT_TRUE(outcome) << p.name << ": no outcome by the end of the script";
     ASSERT_EQ(*outcome, ChallengeDirector::Outcome::Won) << p.name;
     EXPECT_GT(coinsEarned, 0);

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "MissionSceneLoad.h"
@@ -13,7 +12,6 @@
 #include "missions/Getter.h"
 #include "missions/LevelManager.h"
 #include "platform/core/Engine.h"
-#include "platform/input/InputScript.h"
 #include "platform/ui/Ui.h"
 #include "session/SaveData.h"
 #include "support/HeadlessWorld.h"
@@ -55,24 +53,22 @@ void Trace(int frames, const LevelManager& manager) {
 TEST_P(ScriptedPlay, PassesTheMissionInTime) {
     const Play& p = GetParam();
     HeadlessWorld world{50};  // one physics step a frame: a tapped key is seen by exactly one
-    const ScriptedInput script = LoadScriptBeside(__FILE__, p.script);
+    const ScriptedInput script = PlayScriptBeside(world, __FILE__, p.script);
     ASSERT_TRUE(script.player);
-    const std::shared_ptr<InputScriptPlayer>& player = script.player;
-    const double end = script.endTime;
 
     SaveData::Instance().currentLevel = p.mission;
     ASSERT_TRUE(LoadMissionScene(world));
-    world.input().AddSource(player);
 
     LevelManager* manager = Engine::Get().FindByPath(path::kLevelManager)->GetComponent<LevelManager>();
     const bool trace = std::getenv("BACKROADS_PLAY_TRACE") != nullptr;
     int frames = 0;
-    while (!manager->LevelPassed && !manager->LevelFailed && frames < static_cast<int>((end + 1) * 50)) {
+    while (!manager->LevelPassed && !manager->LevelFailed &&
+           frames < static_cast<int>((script.endTime + 1) * 50)) {
         world.Frame();
         ++frames;
         if (trace && frames % 25 == 0) Trace(frames, *manager);
     }
-    EXPECT_EQ(player->missedClicks(), 0);
+    EXPECT_EQ(script.player->missedClicks(), 0);
     ASSERT_TRUE(manager->LevelPassed)
         << "objective '" << (manager->Objectivetxt ? manager->Objectivetxt->text : "") << "' at "
         << frames / 50.0 << " s";

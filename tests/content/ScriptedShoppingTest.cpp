@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,7 +22,6 @@
 #include "missions/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputScript.h"
 #include "platform/io/Application.h"
 #include "platform/physics/vehicles/VehicleController.h"
 #include "platform/ui/Ui.h"
@@ -108,11 +106,8 @@ TEST_P(ScriptedShopping, BuysFromTheMainMenuAndPlaysOn) {
     HeadlessWorld world{50};  // one physics step a frame: a tapped key is seen by exactly one
     SaveCoins(p.coins);
     world.Relaunch();
-    const ScriptedInput script = LoadScriptBeside(__FILE__, p.script);
+    const ScriptedInput script = PlayScriptBeside(world, __FILE__, p.script);
     ASSERT_TRUE(script.player);
-    const std::shared_ptr<InputScriptPlayer>& player = script.player;
-    const double end = script.endTime;
-    world.input().AddSource(player);
     world.SetBuildList(content::BuildList());
     world.Load(0);
 
@@ -121,8 +116,8 @@ TEST_P(ScriptedShopping, BuysFromTheMainMenuAndPlaysOn) {
     std::optional<VehicleSettings> driven;
     std::optional<float> timerAtOpen, timerAtClose, timerAtEnd;
     bool frozenWhileOpen = true, passed = false, failed = false;
-    const int frames = static_cast<int>((end + 1) * 50);
-    for (int f = 0; f < frames && !player->finished(); ++f) {
+    const int frames = static_cast<int>((script.endTime + 1) * 50);
+    for (int f = 0; f < frames && !script.player->finished(); ++f) {
         world.Frame();
         if (trace && f % 25 == 0) Trace(f / 50.0);
         if (Shown("Canvas/Garage")) seen.insert(TextAt("Canvas/Garage/Side/Name"));
@@ -140,7 +135,7 @@ TEST_P(ScriptedShopping, BuysFromTheMainMenuAndPlaysOn) {
         passed = passed || m->LevelPassed;
         failed = failed || m->LevelFailed;
     }
-    EXPECT_EQ(player->missedClicks(), 0);
+    EXPECT_EQ(script.player->missedClicks(), 0);
     seen.erase("");
     EXPECT_EQ(seen, p.vehiclesSeen);
     if (p.chosenVehicle > 0) {
