@@ -42,6 +42,9 @@ TEST_F(GameControllerRunTest, TimerTickCountsShowsAndWarns) {
         {"nothing open", GameMode::LevelMode, 0, 30, 30, "00:30", false, 0, GameState::None, 0},
     };
     for (const Case& k : cases) {
+        // Each case on its own launch: a later scene's sound controller gives way to the launch's
+        // first one, and the fixture would be left without one to count the beeps on.
+        Relaunch();
         GDK_GameController& gc = Build();
         GameManager& session = GameManager::Instance();
         session.CurrentGameMode = k.mode;
