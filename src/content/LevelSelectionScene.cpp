@@ -156,17 +156,19 @@ GameObject* BuildSurvivalPanel(Transform& canvas) {
 constexpr const char* kMissionNames[] = {"Driving lessons", "Delivery", "Shop run", "Back alleys", "Harvest"};
 static_assert(std::size(kMissionNames) == kMissionCount, "one name per mission");
 
-// The button's number moves up and the mission's name goes under it.
+// The button's number moves up and the mission's name goes under it; the band above the number
+// is left to the padlock.
 void AddMissionName(Button& button, const char* name) {
     Transform& b = button.gameObject().transform();
-    if (Transform* label = b.Find("Label")) Place(label->gameObject(), UiPlace::Row(0.62f, 44));
+    if (Transform* label = b.Find("Label")) Place(label->gameObject(), UiPlace::Row(0.55f, 36));
     MakeText(b, "Name", name, UiPlace::Row(0.28f, 48, 0, 6), 21);
 }
 
-// A padlock in the button's corner, drawn from bars: a body and a shackle above it.
+// A padlock in the button's upper corner, above the number, drawn from bars: a body and a
+// shackle above it.
 void AddLockBadge(Button& button) {
     Transform& b = button.gameObject().transform();
-    GameObject* lock = MakePanel(b, "Lock", UiPlace::Box({1, 1}, {30, 34}, {-20, -22}), Color::clear());
+    GameObject* lock = MakePanel(b, "Lock", UiPlace::Box({1, 1}, {30, 34}, {-19, -19}), Color::clear());
     Transform& l = lock->transform();
     const Color metal{0.95f, 0.86f, 0.45f, 1}, edge{0.10f, 0.10f, 0.12f, 1};
     MakePanel(l, "Body", UiPlace::Box({0.5f, 0}, {26, 20}, {0, 11}), edge);

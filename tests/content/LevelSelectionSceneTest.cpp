@@ -1,8 +1,9 @@
 // The mission level selection's panel: laid out from the number of missions, and built that way;
-// its missions named, the locked ones with a padlock, Escape as its back button.
+// its missions named, the locked ones with a padlock clear of the name, Escape as its back button.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/BuildList.h"
@@ -91,6 +92,27 @@ TEST(MissionGrid, NamesEveryMissionLocksTheLockedAndEscapeGoesBack) {
         EXPECT_EQ(world.engine().FindByPath(b + "/Name")->GetComponent<Text>()->text, names[i]);
         // A fresh record unlocks only the first mission.
         EXPECT_EQ(shown(b + "/Lock/Body"), i != 0);
+    }
+    // A padlock sits clear of its button's number and name, at both screen sizes.
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+        const UiFrame frame = BuildUiFrame(world.engine(), static_cast<float>(w), static_cast<float>(h));
+        auto rectsUnder = [&](const std::string& path) {
+            const GameObject* root = world.engine().FindByPath(path);
+            std::vector<UiRect> rects;
+            for (const UiDrawItem& item : frame.items)
+                if (root && item.object && item.object->transform().IsChildOf(root->transform()))
+                    rects.push_back(item.rect);
+            return rects;
+        };
+        for (int i = 1; i < kMissionCount; ++i) {
+            const std::string b = "Canvas/Missions/Mission" + std::to_string(i);
+            SCOPED_TRACE(b + " at " + std::to_string(w));
+            const std::vector<UiRect> lock = rectsUnder(b + "/Lock");
+            ASSERT_FALSE(lock.empty());
+            for (const char* text : {"/Label", "/Name"})
+                for (const UiRect& words : rectsUnder(b + text))
+                    for (const UiRect& part : lock) EXPECT_FALSE(Overlap(part, words)) << text;
+        }
     }
     // Nothing of the panel is cut off on the smallest screen.
     const UiFrame small = BuildUiFrame(world.engine(), 800, 600);
