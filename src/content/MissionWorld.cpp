@@ -52,7 +52,9 @@ constexpr Box kBuildings[] = {
     // Outskirts.
     {"Warehouse", 86, 35, 16, 8, 22, {0.52f, 0.58f, 0.66f, 1}, Kind::Warehouse, -90},
     {"Workshop", 80, -30, 14, 6, 16, {0.66f, 0.60f, 0.50f, 1}, Kind::Depot, -90},
-    {"DepotShed", -88, -40, 8, 5, 14, {0.56f, 0.60f, 0.52f, 1}, Kind::Depot, 90},
+    // Far enough behind the parked truck that its driving camera is clear of the shed and above
+    // the canopy over the door, out of the view.
+    {"DepotShed", -94, -40, 8, 5, 14, {0.56f, 0.60f, 0.52f, 1}, Kind::Depot, 90},
     {"Mill", -80, 20, 14, 7, 14, {0.72f, 0.50f, 0.38f, 1}, Kind::BrickHouse, 90},
     {"Barn", -60, 94, 12, 6, 8, {0.62f, 0.22f, 0.18f, 1}, Kind::Barn, 180},
     {"FarmBarn", 86, 86, 8, 5, 8, {0.66f, 0.26f, 0.20f, 1}, Kind::Barn, 180},

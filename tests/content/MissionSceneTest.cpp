@@ -2,6 +2,7 @@
 // the five levels, and the loading bay that only the driven truck completes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -253,8 +254,28 @@ TEST_F(MissionScene, OnlyTheDrivenTruckCompletesTheLoadingBay) {
     EXPECT_FALSE(m.LevelPassed);
 }
 
-// Getting in with E hands the view to the driving camera, behind and above the vehicle driven, and
-// getting out hands it back to the player's eyes.
+// The names of the drawn pieces of the scene, other than those of `own`, whose shape's box grown by
+// `margin` holds `point`.
+std::vector<std::string> PiecesAround(Vector3 point, float margin, const Transform& own) {
+    std::vector<std::string> out;
+    for (MeshRenderer* m : Engine::Get().FindObjectsOfType<MeshRenderer>()) {
+        const Transform& t = m->transform();
+        if (!m->visible || &t == &own || t.IsChildOf(own)) continue;
+        const Vector3 local = t.InverseTransformPoint(point) - m->center;
+        const Vector3 scale = t.lossyScale();
+        const float axes[][3] = {
+            {local.x, m->size.x, scale.x}, {local.y, m->size.y, scale.y}, {local.z, m->size.z, scale.z}};
+        bool inside = true;
+        for (const auto& a : axes)
+            inside = inside && std::fabs(a[0]) < a[1] * 0.5f + margin / std::fabs(a[2]);
+        if (inside) out.push_back(m->gameObject().name);
+    }
+    return out;
+}
+
+// Getting in with E hands the view to the driving camera, behind and above the vehicle driven and
+// clear of every drawn piece of the world (a canopy without a collider included), and getting out
+// hands it back to the player's eyes.
 TEST_F(MissionScene, TheDrivingCameraShowsTheVehicleThePlayerGotInto) {
     struct Case {
         const char* vehicle;
@@ -295,6 +316,8 @@ TEST_F(MissionScene, TheDrivingCameraShowsTheVehicleThePlayerGotInto) {
         EXPECT_LT(local.z, -c.behind) << "not behind the " << c.vehicle;
         EXPECT_GT(local.y, 2.0f);
         EXPECT_GT(Vector3::Dot(driving->transform().forward(), (v.position() - eye).normalized()), 0.9f);
+        EXPECT_EQ(PiecesAround(eye, driving->nearClipPlane, v), std::vector<std::string>{})
+            << "the camera at (" << eye.x << ", " << eye.y << ", " << eye.z << ") is inside them";
 
         TouchInput::Get().PressKey("E", 0);
         world.Seconds(0.5f);
