@@ -25,7 +25,8 @@ void MapIcon::OnLateFrame() {
     Minimap* m = map.get();
     Transform* t = target.get();
     shown_ = false;
-    if (!m || !m->enabled() || !t || !t->gameObject().activeInHierarchy() ||
+    // A map that is not drawn (its object put away under the tutorial) shows no badges either.
+    if (!m || !m->isActiveAndEnabled() || !t || !t->gameObject().activeInHierarchy() ||
         m->target() == &t->gameObject()) {
         Show(badge, false);
         return;

@@ -139,6 +139,14 @@ TEST(MapIcon, FollowsItsObjectOnTheMapAndPinsTheGoalToTheEdge) {
     EXPECT_LT(goal->anchor().x, 1.0f);
     EXPECT_NEAR(goal->anchor().y, 0.5f, 1e-4f);
     EXPECT_FALSE(player->shown());  // the map's own marker is there
+    // A map put away (under the tutorial) takes its badges with it, and brings them back.
+    map->gameObject().SetActive(false);
+    world.Frame();
+    EXPECT_FALSE(car->badge->activeSelf());
+    EXPECT_FALSE(goal->badge->activeSelf());
+    map->gameObject().SetActive(true);
+    world.Frame();
+    EXPECT_TRUE(car->shown());
     carObj->transform().SetPosition({300, 0, 0});
     world.Frame();
     EXPECT_FALSE(car->shown());
