@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -26,8 +27,13 @@ bool Init() {
     static br::Engine engine;
     // tmpfs when there is one: the loader's fallback path saves (and syncs) twice per input.
     fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path dir = base / ("backroads-fuzz-" + std::to_string(::getpid()));
+    static const fs::path dir = base / ("backroads-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    // A run that ends normally leaves no folder behind (a crash keeps it, with the file it left).
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    });
     br::Application::SetPersistentDataPath(dir.string());
     br::Log::SetStderrEnabled(false);
     br::Log::StartCapture();
