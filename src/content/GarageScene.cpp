@@ -4,6 +4,7 @@
 #include "content/VehicleRoster.h"
 #include "menus/GDK_PlayerSelection.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SurfaceTextures.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/UiBuilders.h"
 
@@ -16,10 +17,15 @@ void BuildStage(Scene& scene, GDK_PlayerSelection& garage) {
     AddCountryside(scene, -40, 120);
     GameObject* stage = scene.CreateObject(garage::kStage);
     stage->transform().SetPosition({6, 0, 14});
-    AddMesh(scene, "Floor", MeshShape::Box, {6, 0.02f, 14}, {16, 0.04f, 14}, {0.36f, 0.36f, 0.38f, 1});
+    // The shed's floor and back wall in the world's own materials, as the mission's sheds are.
+    ApplySurface(
+        *AddMesh(scene, "Floor", MeshShape::Box, {6, 0.02f, 14}, {16, 0.04f, 14}, {0.36f, 0.36f, 0.38f, 1}),
+        Surface::Concrete);
     AddMesh(scene, "Turntable", MeshShape::Cylinder, {6, 0.06f, 14}, {7.5f, 0.08f, 7.5f},
             {0.55f, 0.56f, 0.60f, 1});
-    AddMesh(scene, "BackWall", MeshShape::Box, {6, 2.5f, 21}, {16, 5, 0.2f}, {0.72f, 0.70f, 0.66f, 1});
+    ApplySurface(
+        *AddMesh(scene, "BackWall", MeshShape::Box, {6, 2.5f, 21}, {16, 5, 0.2f}, {0.72f, 0.70f, 0.66f, 1}),
+        Surface::Metal);
     const std::vector<RosterVehicle>& roster = VehicleRoster();
     for (size_t i = 0; i < roster.size(); ++i) {
         const RosterVehicle& v = roster[i];
