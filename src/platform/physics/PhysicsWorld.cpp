@@ -124,6 +124,18 @@ float DampingFor(float drag, float dt) {
     return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
+// Bullet works out the box of every awake object each step. Only the bodies that it moves need
+// that: the world's plain objects (static colliders, and the triggers of bodies, which stay awake)
+// move only when the world places them, and it updates their boxes then. Recomputing theirs each
+// step would also keep every trigger in the broadphase's set of moving objects.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) updateSingleAabb(m_nonStaticRigidBodies[i]);
+    }
+};
+
 struct WakeCallback final : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -148,8 +160,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
                                             boxUnderCapsule.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(ToBt(gravity));
     world->getPairCache()->setOverlapFilterCallback(&filter);
     // Objects that do not move keep their boxes; the world updates them when it moves them.

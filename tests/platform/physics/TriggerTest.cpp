@@ -77,6 +77,37 @@ TEST_F(PhysicsTest, ABodyRestingInsideATriggerStaysEveryStepAfterItFallsAsleep) 
     EXPECT_EQ(Events(journal, "zone"), Journal(10, "stay:Crate"));
 }
 
+// The world works out the boxes of its static colliders only when it places them: moved by their
+// transforms, a trigger and a solid are found where they went (and no longer where they were),
+// also by a body that sleeps.
+TEST_F(PhysicsTest, AStaticTriggerOrSolidMovedByItsTransformActsWhereItWent) {
+    Ground();
+    GameObject* crate = Box("Crate", {6, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    Rigidbody* rb = Body(crate);
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    Record(zone, "zone");
+    GameObject* wall = Box("Wall", {0, 1, 5}, {2, 2, 0.5f});
+    Steps(250);
+    ASSERT_TRUE(rb->IsSleeping());
+    ASSERT_TRUE(journal.empty());
+
+    zone->transform().SetPosition({6, 1, 0});
+    Steps(2);
+    EXPECT_EQ(Events(journal, "zone"), (Journal{"enter:Crate", "stay:Crate"}));
+    journal.clear();
+    zone->transform().SetPosition({-6, 1, 0});
+    Steps(1);
+    EXPECT_EQ(Events(journal, "zone"), Journal{"exit:Crate"});
+
+    RaycastHit hit;
+    wall->transform().SetPosition({0, 1, -5});
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 10));
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, -1}, hit, 10));
+    EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+    EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, AClosedTriggerDetectsNothingAndOpeningItMakesABodyInsideEnterAnew) {
     GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
     auto* gate = zone->GetComponent<BoxCollider>();
