@@ -88,7 +88,7 @@ void Engine::RegisterComponent(Component& c) {
         }
     }
     pendingStart_.push_back(&c);
-    startsDirty_ = true;
+    NoteLivenessChanged();
 }
 
 void Engine::UnregisterComponent(Component& c) {
@@ -124,7 +124,7 @@ void Engine::ReportLiveness(Component& c) {
     bool live = c.isActiveAndEnabled();
     if (live == c.wasLive_) return;
     c.wasLive_ = live;
-    startsDirty_ = true;
+    NoteLivenessChanged();
     if (live)
         c.OnEnabled();
     else
@@ -155,6 +155,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->created_) c->OnDestroyed();
     UnregisterComponent(*c);
     c->EndLife();
+    NoteLivenessChanged();
     // The component may be the one whose step is running: keep its memory until the frame ends.
     auto& list = owner.components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -206,6 +207,7 @@ void Engine::DestroyTree(GameObject& obj) {
     obj.activeInHierarchy_ = false;
     obj.transform_.EndLife();
     obj.EndLife();
+    NoteLivenessChanged();
     obj.transform_.DetachFromParent();
     // The object may be the one whose step is running: keep its memory until the frame ends.
     if (std::unique_ptr<GameObject> owned = obj.scene_->Release(&obj)) graveyard_.push_back(std::move(owned));

@@ -108,7 +108,13 @@ public:
     // --- used by GameObject, Scene and SceneManager ----------------------------------------------
     void RegisterComponent(Component& c);
     void UnregisterComponent(Component& c);
-    void NoteLivenessChanged() { startsDirty_ = true; }
+    void NoteLivenessChanged() {
+        startsDirty_ = true;
+        ++livenessStamp_;
+    }
+    // Changes whenever an object or component may have become live or stopped being live, or was
+    // destroyed: what is worked out from liveness can be kept until it moves. Never 0.
+    std::uint64_t livenessStamp() const { return livenessStamp_; }
     void ReportLiveness(Component& c);
     void RunCreation(Component& c);
     void DestroyTree(GameObject& obj);
@@ -153,6 +159,7 @@ private:
     bool listsDirty_ = false;
     std::vector<Component*> pendingStart_;
     bool startsDirty_ = false;
+    std::uint64_t livenessStamp_ = 1;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
     // Asked for inside a physics step: carried out at that step's end.

@@ -1,6 +1,7 @@
 #include "platform/ui/CoversPlay.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/EngineSlot.h"
 #include "platform/core/GameObject.h"
@@ -10,6 +11,10 @@ namespace {
 
 struct Covers {
     std::vector<Ref<CoversPlay>> marks;
+    // The input asks many times a frame; the answer holds until something's liveness changes (a
+    // panel shown or hidden, one destroyed) or a mark is added. 0: not worked out.
+    std::uint64_t stamp = 0;
+    bool shown = false;
 };
 
 Covers& List() {
@@ -19,15 +24,22 @@ Covers& List() {
 }  // namespace
 
 void CoversPlay::OnCreate() {
-    List().marks.emplace_back(this);
+    Covers& covers = List();
+    covers.marks.emplace_back(this);
+    covers.stamp = 0;
 }
 
 bool CoversPlay::Shown() {
-    auto& marks = List().marks;
+    Covers& covers = List();
+    const std::uint64_t now = Engine::Get().livenessStamp();
+    if (covers.stamp == now) return covers.shown;
+    auto& marks = covers.marks;
     // Marks of unloaded scenes read as missing; drop them as they are met.
     std::erase_if(marks, [](const Ref<CoversPlay>& m) { return !m; });
-    return std::any_of(marks.begin(), marks.end(),
-                       [](const Ref<CoversPlay>& m) { return m->gameObject().activeInHierarchy(); });
+    covers.shown = std::any_of(marks.begin(), marks.end(),
+                               [](const Ref<CoversPlay>& m) { return m->gameObject().activeInHierarchy(); });
+    covers.stamp = now;
+    return covers.shown;
 }
 
 }  // namespace br

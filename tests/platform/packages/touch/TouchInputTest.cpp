@@ -184,3 +184,31 @@ TEST(TouchInput, APanelThatCoversPlayTakesEveryReadUntilItGoes) {
     EXPECT_FALSE(CoversPlay::Shown());
     EXPECT_EQ(in.GetAxisRaw("Vertical"), 1);
 }
+
+// Shown() is asked many times a frame and keeps its answer; each kind of change in between must
+// still be seen at once.
+TEST(TouchInput, WhetherPlayIsCoveredFollowsEveryChangeWithinAFrame) {
+    test::HeadlessWorld world;
+    GameObject *holder = nullptr, *panel = nullptr;
+    world.LoadWith([&](Scene& s) {
+        holder = s.CreateObject("Canvas");
+        panel = s.CreateObject("Dialog", &holder->transform());
+        s.CreateObject("Hud");
+    });
+    world.Frame();
+    EXPECT_FALSE(CoversPlay::Shown());
+    auto* mark = panel->AddComponent<CoversPlay>();  // a mark added to a panel already up
+    EXPECT_TRUE(CoversPlay::Shown());
+    holder->SetActive(false);  // its parent hidden
+    EXPECT_FALSE(CoversPlay::Shown());
+    holder->SetActive(true);
+    EXPECT_TRUE(CoversPlay::Shown());
+    panel->transform().SetParent(&world.engine().FindByPath("Hud")->transform());
+    world.engine().FindByPath("Hud")->SetActive(false);  // moved under a hidden object
+    EXPECT_FALSE(CoversPlay::Shown());
+    panel->transform().SetParent(nullptr);
+    EXPECT_TRUE(CoversPlay::Shown());
+    world.engine().DestroyComponentNow(mark);  // the mark alone goes, the panel stays up
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_FALSE(CoversPlay::Shown());
+}
