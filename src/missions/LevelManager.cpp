@@ -43,8 +43,14 @@ std::string LevelManager::FormatTimer(float seconds) {
     // Rounding the whole time first keeps the seconds below 60 ("02:00" at 119.7 s, not "01:60").
     long total = std::lround(seconds);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02ld:%02ld", total / 60, total % 60);
-    return buf;
+    if (total < 0 || total >= 100 * 60) {
+        std::snprintf(buf, sizeof buf, "%02ld:%02ld", total / 60, total % 60);
+        return buf;
+    }
+    // The clock is set again every physics step: the usual "mm:ss" spelt out directly.
+    const long minutes = total / 60, secs = total % 60;
+    return {static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ':',
+            static_cast<char>('0' + secs / 10), static_cast<char>('0' + secs % 10)};
 }
 
 void LevelManager::OnCreate() {

@@ -20,9 +20,9 @@ struct TimerCase {
 
 TEST(LevelTimerText, TheWholeTimeIsRoundedBeforeItIsSplit) {
     const TimerCase cases[] = {
-        {125.0f, "02:05"}, {119.7f, "02:00"}, {119.5f, "02:00"},   {119.4f, "01:59"},
-        {120.0f, "02:00"}, {59.5f, "01:00"},  {0.4f, "00:00"},     {0.5f, "00:01"},
-        {61.0f, "01:01"},  {600.0f, "10:00"}, {6000.0f, "100:00"},
+        {125.0f, "02:05"}, {119.7f, "02:00"}, {119.5f, "02:00"},  {119.4f, "01:59"},
+        {120.0f, "02:00"}, {59.5f, "01:00"},  {0.4f, "00:00"},    {0.5f, "00:01"},
+        {61.0f, "01:01"},  {600.0f, "10:00"}, {5999.4f, "99:59"}, {6000.0f, "100:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(LevelManager::FormatTimer(c.seconds), c.shown) << c.seconds;
 }
