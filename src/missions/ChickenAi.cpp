@@ -64,7 +64,13 @@ void ChickenAi::OnFrame() {
     }
 
     if (distance > 0) {
-        SetBool("Walk", true);
+        // Walking on: the animator still has "Walk" set while none of its parameters changed since.
+        Animator* a = anim.get();
+        if (!a || walkSetOn_.get() != a || a->changeCount() != walkSetAt_) {
+            SetBool("Walk", true);
+            walkSetOn_ = a;
+            walkSetAt_ = a ? a->changeCount() : 0;
+        }
         const Vector3 next = Vector3::MoveTowards(here, target, kStep);
         landed_ = next == target;
         // The step and the full look-at (tilting towards a higher or lower goal) in one change of

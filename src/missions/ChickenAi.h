@@ -53,6 +53,8 @@ private:
     Vector3 facedGoal_{};
     std::uint64_t placedStamp_ = 0;
     bool warnedMissingGoal_ = false;
+    Ref<Animator> walkSetOn_;  // the animator "Walk" was last set on, at its change count `walkSetAt_`
+    std::uint64_t walkSetAt_ = 0;
 };
 
 }  // namespace br
