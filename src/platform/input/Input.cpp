@@ -47,8 +47,9 @@ bool Input::GetButtonUp(std::string_view b) const {
 }
 
 float Input::GetAxisRaw(std::string_view axis) const {
-    auto it = axes_.find(axis);
-    return it == axes_.end() ? 0.0f : it->second;
+    for (const Axis& a : axes_)
+        if (a.name == axis) return a.value;
+    return 0.0f;
 }
 
 void Input::SetKey(std::string_view key, bool held) {
@@ -62,11 +63,12 @@ void Input::SetButton(std::string_view b, bool held) {
 }
 
 void Input::SetAxis(std::string_view axis, float value) {
-    auto it = axes_.find(axis);
-    if (it == axes_.end())
-        axes_.emplace(std::string(axis), value);
-    else
-        it->second = value;
+    for (Axis& a : axes_)
+        if (a.name == axis) {
+            a.value = value;
+            return;
+        }
+    axes_.push_back({std::string(axis), value});
 }
 
 void Input::TapButton(std::string_view b) {
@@ -79,7 +81,7 @@ void Input::TapKey(std::string_view key) {
 void Input::ClearAll() {
     for (Controls* set : {&keys_, &buttons_})
         for (auto& [name, c] : *set) c = Control{.held = false, .last = c.last};
-    for (auto& [name, v] : axes_) v = 0;
+    for (Axis& a : axes_) a.value = 0;
 }
 
 void Input::RemoveSource(const InputSource* source) {

@@ -81,7 +81,13 @@ private:
     static void Settle(Controls& set);
 
     Controls keys_, buttons_;
-    std::map<std::string, float, std::less<>> axes_;
+    // A handful of axes, read and fed many times a frame: a short list searched in order beats a
+    // tree of string comparisons.
+    struct Axis {
+        std::string name;
+        float value = 0;
+    };
+    std::vector<Axis> axes_;
     bool pointerLocked_ = false;
     InputDevice lastDevice_ = InputDevice::KeyboardMouse;
     std::string physicalKey_;
