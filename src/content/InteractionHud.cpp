@@ -7,6 +7,7 @@
 #include "missions/Inventory.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/vehicles/VehicleController.h"
+#include "platform/ui/CoversPlay.h"
 #include "platform/ui/Ui.h"
 
 namespace br::content {
@@ -47,6 +48,7 @@ std::string PromptFor(const Reach& reach, bool touch,
         std::string k = keyFor ? keyFor(action) : std::string();
         return k.empty() ? std::string(fallback) : k;
     };
+    if (reach.covered) return {};
     if (reach.driving) return key("vehicle", "E", "E") + " — get out";
     if (!reach.onFoot) return {};
     if (reach.pickable) return key("grab", "O", "Grab") + " — pick up";
@@ -62,6 +64,8 @@ void ActionPrompt::OnLateFrame() {
     if (const Getter* g = Getter::instance()) r.nearVehicle = g->nearCar || g->nearTruck;
     r.pickable = Shown(grabButton);
     r.atShop = Shown(sellButton);
+    // The driving controls stay up under a panel (the pause or passed screen) that takes E away.
+    r.covered = CoversPlay::Shown();
     const std::string prompt = PromptFor(r, touch && touch(), keyFor);
     SetText(text, prompt);
     Show(plate, !prompt.empty());

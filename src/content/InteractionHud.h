@@ -27,6 +27,7 @@ struct Reach {
     bool nearVehicle = false;  // the probe faces the car or the truck
     bool pickable = false;     // the probe shows the grab button
     bool atShop = false;       // the shop shows its sell button
+    bool covered = false;      // a panel covers play (pause, passed, ...): nothing is in reach
 };
 
 // The prompt for what is in reach ("E — get in", "O — pick up", "L — sell", "E — get out"), empty

@@ -171,7 +171,8 @@ TEST(ActionPrompt, NamesTheKeyOfWhatIsInReach) {
         {{true, false, true, false, false}, true, "Tap E — get in"},
         {{true, false, false, false, true}, true, "Tap Sell — sell"},
         {{true, false, false, false, false}, false, ""},
-        {{false, false, true, true, true}, false, ""},  // a panel covers play
+        {{false, false, true, true, true}, false, ""},          // a panel covers play
+        {{false, true, false, false, false, true}, false, ""},  // a panel over the driving controls
     };
     for (const Case& c : cases) EXPECT_EQ(PromptFor(c.reach, c.touch, bound), c.prompt);
 }
@@ -357,6 +358,18 @@ TEST_F(MissionGuidance, DrivingShowsTheSpeedAndTheWayOut) {
     const std::string speed = TextAt(path::kSpeedometer);
     EXPECT_NE(speed.find(" km/h"), std::string::npos) << speed;
     EXPECT_GT(std::stoi(speed), 10);
+    // Under a panel the way out is not offered: E does nothing there.
+    ASSERT_TRUE(world.Click(path::kVehiclePause));
+    world.Frames(2);
+    ASSERT_TRUE(Shown(path::kPausePanel));
+    EXPECT_FALSE(Shown(path::kPrompt));
+    ASSERT_TRUE(world.Click(path::kPauseResume));
+    world.Frames(2);
+    EXPECT_EQ(TextAt(path::kPrompt), "E — get out");
+    manager().levelPassed();
+    world.Frames(2);
+    ASSERT_TRUE(Shown(path::kPassedPanel));
+    EXPECT_FALSE(Shown(path::kPrompt));
 }
 
 TEST_F(MissionGuidance, TheFailedPanelSaysWhy) {
