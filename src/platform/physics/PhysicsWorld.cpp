@@ -134,6 +134,20 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
             if (m_nonStaticRigidBodies[i]->isActive()) updateSingleAabb(m_nonStaticRigidBodies[i]);
     }
+    // Bullet damps and predicts every body each step, asleep or not. A sleeping body at rest
+    // (Bullet stops a body when it puts it to sleep) would come out where it is: parked vehicles
+    // and props cost nothing here until they wake.
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getActivationState() == ISLAND_SLEEPING && body->getLinearVelocity().isZero() &&
+                body->getAngularVelocity().isZero())
+                continue;
+            body->applyDamping(dt);
+            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
+    }
 };
 
 struct WakeCallback final : btBroadphaseAabbCallback {
