@@ -306,4 +306,31 @@ void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to
     world.getBroadphase()->rayTest(from, to, ray);
 }
 
+namespace {
+struct ProxyList final : btBroadphaseAabbCallback {
+    explicit ProxyList(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*>& out;
+};
+}  // namespace
+
+void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
+                   std::vector<const btBroadphaseProxy*>& out) {
+    // The box test walks the broadphase's trees depth first like its ray test (the same sets,
+    // the same child first), so the entries come in the order a ray within the box meets them.
+    out.clear();
+    ProxyList list(out);
+    world.getBroadphase()->aabbTest(lo, hi, list);
+}
+
+void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result) {
+    BoxAwareRay ray(from, to, result);
+    for (const btBroadphaseProxy* proxy : candidates)
+        if (!ray.process(proxy)) return;
+}
+
 }  // namespace br::physics

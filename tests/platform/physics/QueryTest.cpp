@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "PhysicsTestKit.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
+#include "platform/physics/internal/RayTest.h"
 
 using namespace br;
 using namespace br::test;
@@ -459,3 +461,43 @@ INSTANTIATE_TEST_SUITE_P(Reach, SphereReach,
                                            ReachOverlapCase{
                                                "GapBetweenNothing", {10, 1, -3.6f}, false, false}),
                          [](const auto& tp) { return std::string(tp.param.name); });
+
+// A vehicle's wheel rays are tested against the entries the broadphase holds around them, found in
+// one walk: each ray within that box finds what the world's own ray test finds (the same object
+// at the same fraction and normal), among boxes, a turned ramp, round shapes and a body of boxes.
+TEST_F(PhysicsTest, RaysAmongTheEntriesAroundThemFindWhatTheWorldsRayTestFinds) {
+    Ground();
+    Box("Kerb", {1, 0.1f, 0}, {0.5f, 0.2f, 4});
+    GameObject* ramp = Box("Ramp", {-1, 0.2f, 1}, {1.5f, 0.4f, 1.5f});
+    ramp->transform().SetRotation(Quaternion::Euler(15, 30, 0));
+    Make("Ball", {-1.5f, 0.3f, -1.5f})->AddComponent<SphereCollider>(0.3f);
+    Make("Post", {0.5f, 0.5f, -1.5f})->AddComponent<CapsuleCollider>();
+    GameObject* cart = Make("Cart", {0, 0.6f, 2});
+    Body(cart, true);
+    Make("Bed", {0, 0, 0.4f}, &cart->transform())->AddComponent<BoxCollider>(Vector3{1, 0.2f, 0.8f});
+    Make("Cab", {0, 0.2f, -0.4f}, &cart->transform())->AddComponent<BoxCollider>(Vector3{1, 0.6f, 0.6f});
+    Steps(2);
+    btCollisionWorld& bullet = *PhysicsWorld::Get().impl().world;
+    const btVector3 lo(-2.5f, -0.5f, -2.5f), hi(2.5f, 1.5f, 2.5f);
+    std::vector<const btBroadphaseProxy*> around;
+    physics::ProxiesWithin(bullet, lo, hi, around);
+    int hits = 0;
+    for (float x = -2.4f; x <= 2.4f; x += 0.3f)
+        for (float z = -2.4f; z <= 2.4f; z += 0.3f) {
+            const btVector3 from(x, 1.4f, z), to(x * 0.9f + 0.05f, -0.4f, z * 0.9f - 0.05f);
+            struct Solid final : btCollisionWorld::ClosestRayResultCallback {
+                using ClosestRayResultCallback::ClosestRayResultCallback;
+                bool needsCollision(btBroadphaseProxy* p) const override {
+                    return static_cast<const btCollisionObject*>(p->m_clientObject)->hasContactResponse();
+                }
+            } all(from, to), among(from, to);
+            physics::RayTest(bullet, from, to, all);
+            physics::RayTestAmong(around, from, to, among);
+            ASSERT_EQ(all.m_collisionObject, among.m_collisionObject) << x << " " << z;
+            if (!all.hasHit()) continue;
+            ++hits;
+            EXPECT_EQ(all.m_closestHitFraction, among.m_closestHitFraction) << x << " " << z;
+            EXPECT_EQ(all.m_hitNormalWorld, among.m_hitNormalWorld) << x << " " << z;
+        }
+    EXPECT_GT(hits, 200);
+}

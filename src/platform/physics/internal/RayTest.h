@@ -5,10 +5,21 @@
 // and the callback's filter and closest-hit rules apply as in btCollisionWorld::rayTest.
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace br::physics {
 
 void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result);
+
+// The broadphase entries whose boxes meet the box from `lo` to `hi`, in the order in which the
+// broadphase's ray test meets them. Several short rays within one box (a vehicle's wheels) walk
+// the broadphase once this way, and each ray is then tested against these alone.
+void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
+                   std::vector<const btBroadphaseProxy*>& out);
+// RayTest for a ray that lies within the box `candidates` were gathered for: the same hits.
+void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result);
 
 // The entry fraction (0 to 1) of the segment from `from` to `to` into the box of half extents
 // `half` centred at the origin of `pose`, and the outward normal there in world axes; false when

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/physics/vehicles/VehicleSettings.h"
@@ -16,10 +17,17 @@ class WheelRaycaster final : public btVehicleRaycaster {
 public:
     WheelRaycaster(btCollisionWorld& world, int body) : world_(world), body_(body) {}
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+    // For the vehicle's next update: what lies around all of its wheel rays, found in one walk of
+    // the broadphase; until Forget(), a ray within that box is tested against those alone.
+    void GatherAround(const btRaycastVehicle& vehicle);
+    void Forget() { gathered_ = false; }
 
 private:
     btCollisionWorld& world_;
     int body_;
+    bool gathered_ = false;
+    btVector3 lo_, hi_;
+    std::vector<const btBroadphaseProxy*> around_;
 };
 
 // The vehicle's action in the world, run only while the chassis is awake: a resting vehicle casts no
@@ -27,16 +35,20 @@ private:
 // it, before actions run, so the suspension carries it from that step on.
 class RestingVehicleAction final : public btActionInterface {
 public:
-    RestingVehicleAction(btRaycastVehicle& vehicle, const btRigidBody& chassis)
-        : vehicle_(vehicle), chassis_(chassis) {}
+    RestingVehicleAction(btRaycastVehicle& vehicle, const btRigidBody& chassis, WheelRaycaster& rays)
+        : vehicle_(vehicle), chassis_(chassis), rays_(rays) {}
     void updateAction(btCollisionWorld* world, btScalar dt) override {
-        if (chassis_.isActive()) vehicle_.updateAction(world, dt);
+        if (!chassis_.isActive()) return;
+        rays_.GatherAround(vehicle_);
+        vehicle_.updateAction(world, dt);
+        rays_.Forget();
     }
     void debugDraw(btIDebugDraw*) override {}
 
 private:
     btRaycastVehicle& vehicle_;
     const btRigidBody& chassis_;
+    WheelRaycaster& rays_;
 };
 
 struct VehicleRuntime {

@@ -45,9 +45,38 @@ struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
 
 // --- the raycast vehicle -------------------------------------------------------------------------
 
+void WheelRaycaster::GatherAround(const btRaycastVehicle& vehicle) {
+    // Where the update casts each wheel's ray: from its hard point on the chassis, down its
+    // suspension and wheel (btRaycastVehicle::rayCast), with a little slack for rounding.
+    const btTransform& chassis = vehicle.getChassisWorldTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+        const btWheelInfo& w = vehicle.getWheelInfo(i);
+        const btVector3 source = chassis(w.m_chassisConnectionPointCS);
+        const btVector3 target = source + (chassis.getBasis() * w.m_wheelDirectionCS) *
+                                              (w.getSuspensionRestLength() + w.m_wheelsRadius);
+        lo.setMin(source);
+        lo.setMin(target);
+        hi.setMax(source);
+        hi.setMax(target);
+    }
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    lo_ = lo - slack;
+    hi_ = hi + slack;
+    ProxiesWithin(world_, lo_, hi_, around_);
+    gathered_ = true;
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     WheelRay ray(from, to, body_);
-    RayTest(world_, from, to, ray);
+    const auto within = [this](const btVector3& p) {
+        return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&
+               p.y() <= hi_.y() && p.z() <= hi_.z();
+    };
+    if (gathered_ && within(from) && within(to))
+        RayTestAmong(around_, from, to, ray);
+    else
+        RayTest(world_, from, to, ray);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = ray.m_hitPointWorld;
     result.m_hitNormalInWorld =
@@ -78,7 +107,7 @@ VehicleRuntime::VehicleRuntime(PhysicsWorldImpl& w, int bodySlot, const VehicleS
         wheel.m_rollInfluence = s.rollInfluence;
     }
     vehicle->resetSuspension();
-    action = std::make_unique<RestingVehicleAction>(*vehicle, *chassis);
+    action = std::make_unique<RestingVehicleAction>(*vehicle, *chassis, *raycaster);
 }
 
 VehicleRuntime::~VehicleRuntime() {
