@@ -197,14 +197,17 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(from);
     OverlapCallback overlaps(filter, &probe, overlapScratch);
-    ContactTest(*world, probe, overlaps);
-    for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
-
     if (maxDistance > 0) {
         const btTransform to(ToBt(rotation), ToBt(origin + dir * maxDistance));
+        ProxiesSwept(*world, shape, from, to, proxyScratch);
+        ContactTestAmong(proxyScratch, *world, probe, overlaps);
+        for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
         SweepCallback sweep(filter, sweepScratch);
         // What the shape overlaps where it starts is in the list already, at distance 0.
-        SweepTest(*world, shape, from, to, sweep, true);
+        SweepTestAmong(proxyScratch, shape, from, to, sweep, true);
+    } else {
+        ContactTest(*world, probe, overlaps);
+        for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
     }
     std::sort(sweepScratch.begin(), sweepScratch.end(),
               [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });

@@ -185,6 +185,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     contactsNow.reserve(64);
     sweepScratch.reserve(32);
     overlapScratch.reserve(32);
+    proxyScratch.reserve(64);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {

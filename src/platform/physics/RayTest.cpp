@@ -326,6 +326,33 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
     world.getBroadphase()->aabbTest(lo, hi, list);
 }
 
+void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out) {
+    // Whatever the sweep or the overlap test at its start can meet lies in the box the shape
+    // sweeps through.
+    btVector3 lo, hi, lo2, hi2;
+    shape.getAabb(from, lo, hi);
+    shape.getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    ProxiesWithin(world, lo, hi, out);
+}
+
+void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
+                      btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result) {
+    BoxAwareContact contact(world, probe, result);
+    for (const btBroadphaseProxy* proxy : candidates) contact.process(proxy);
+}
+
+void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btConvexShape& shape,
+                    const btTransform& from, const btTransform& to,
+                    btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps) {
+    BoxAwareSweep sweep(shape, from, to, result);
+    sweep.skipStartOverlaps = skipStartOverlaps;
+    for (const btBroadphaseProxy* proxy : candidates)
+        if (!sweep.process(proxy)) return;
+}
+
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
                   const btVector3& to, btCollisionWorld::RayResultCallback& result) {
     BoxAwareRay ray(from, to, result);

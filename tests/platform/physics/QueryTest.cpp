@@ -462,36 +462,46 @@ INSTANTIATE_TEST_SUITE_P(Reach, SphereReach,
                                                "GapBetweenNothing", {10, 1, -3.6f}, false, false}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
-// A vehicle's wheel rays are tested against the entries the broadphase holds around them, found in
-// one walk: each ray within that box finds what the world's own ray test finds (the same object
-// at the same fraction and normal), among boxes, a turned ramp, round shapes and a body of boxes.
-TEST_F(PhysicsTest, RaysAmongTheEntriesAroundThemFindWhatTheWorldsRayTestFinds) {
-    Ground();
-    Box("Kerb", {1, 0.1f, 0}, {0.5f, 0.2f, 4});
-    GameObject* ramp = Box("Ramp", {-1, 0.2f, 1}, {1.5f, 0.4f, 1.5f});
-    ramp->transform().SetRotation(Quaternion::Euler(15, 30, 0));
-    Make("Ball", {-1.5f, 0.3f, -1.5f})->AddComponent<SphereCollider>(0.3f);
-    Make("Post", {0.5f, 0.5f, -1.5f})->AddComponent<CapsuleCollider>();
-    GameObject* cart = Make("Cart", {0, 0.6f, 2});
-    Body(cart, true);
-    Make("Bed", {0, 0, 0.4f}, &cart->transform())->AddComponent<BoxCollider>(Vector3{1, 0.2f, 0.8f});
-    Make("Cab", {0, 0.2f, -0.4f}, &cart->transform())->AddComponent<BoxCollider>(Vector3{1, 0.6f, 0.6f});
-    Steps(2);
-    btCollisionWorld& bullet = *PhysicsWorld::Get().impl().world;
+// The queries that walk the broadphase once test each ray or sweep against the entries around it;
+// the scene they are checked in: boxes, a turned ramp, round shapes and a body made of boxes.
+class AmongEntries : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Ground();
+        Box("Kerb", {1, 0.1f, 0}, {0.5f, 0.2f, 4});
+        GameObject* ramp = Box("Ramp", {-1, 0.2f, 1}, {1.5f, 0.4f, 1.5f});
+        ramp->transform().SetRotation(Quaternion::Euler(15, 30, 0));
+        Make("Ball", {-1.5f, 0.3f, -1.5f})->AddComponent<SphereCollider>(0.3f);
+        Make("Post", {0.5f, 0.5f, -1.5f})->AddComponent<CapsuleCollider>();
+        GameObject* cart = Make("Cart", {0, 0.6f, 2});
+        Body(cart, true);
+        Make("Bed", {0, 0, 0.4f}, &cart->transform())->AddComponent<BoxCollider>(Vector3{1, 0.2f, 0.8f});
+        Make("Cab", {0, 0.2f, -0.4f}, &cart->transform())->AddComponent<BoxCollider>(Vector3{1, 0.6f, 0.6f});
+        Steps(2);
+    }
+    btCollisionWorld& bullet() { return *PhysicsWorld::Get().impl().world; }
+    static bool Solid(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->hasContactResponse();
+    }
+};
+
+// A vehicle's wheel rays: each ray within the box its entries were gathered for finds what the
+// world's own ray test finds (the same object at the same fraction and normal).
+TEST_F(AmongEntries, RaysFindWhatTheWorldsRayTestFinds) {
     const btVector3 lo(-2.5f, -0.5f, -2.5f), hi(2.5f, 1.5f, 2.5f);
     std::vector<const btBroadphaseProxy*> around;
-    physics::ProxiesWithin(bullet, lo, hi, around);
+    physics::ProxiesWithin(bullet(), lo, hi, around);
+    struct Ray final : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* p) const override { return Solid(p); }
+    };
     int hits = 0;
     for (float x = -2.4f; x <= 2.4f; x += 0.3f)
         for (float z = -2.4f; z <= 2.4f; z += 0.3f) {
             const btVector3 from(x, 1.4f, z), to(x * 0.9f + 0.05f, -0.4f, z * 0.9f - 0.05f);
-            struct Solid final : btCollisionWorld::ClosestRayResultCallback {
-                using ClosestRayResultCallback::ClosestRayResultCallback;
-                bool needsCollision(btBroadphaseProxy* p) const override {
-                    return static_cast<const btCollisionObject*>(p->m_clientObject)->hasContactResponse();
-                }
-            } all(from, to), among(from, to);
-            physics::RayTest(bullet, from, to, all);
+            Ray all(from, to), among(from, to);
+            physics::RayTest(bullet(), from, to, all);
             physics::RayTestAmong(around, from, to, among);
             ASSERT_EQ(all.m_collisionObject, among.m_collisionObject) << x << " " << z;
             if (!all.hasHit()) continue;
@@ -500,4 +510,54 @@ TEST_F(PhysicsTest, RaysAmongTheEntriesAroundThemFindWhatTheWorldsRayTestFinds) 
             EXPECT_EQ(all.m_hitNormalWorld, among.m_hitNormalWorld) << x << " " << z;
         }
     EXPECT_GT(hits, 200);
+}
+
+// A sphere cast: the overlap test at its start and the sweep among the entries in the box it
+// sweeps through report what the world's own tests report, in the same order.
+TEST_F(AmongEntries, SpheresSweptFindWhatTheWorldsTestsFind) {
+    struct Touches final : btCollisionWorld::ContactResultCallback {
+        std::vector<std::pair<const btCollisionObject*, btScalar>> seen;
+        bool needsCollision(btBroadphaseProxy* p) const override { return Solid(p); }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                                 const btCollisionObjectWrapper* b, int, int) override {
+            seen.emplace_back(
+                a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject(),
+                cp.getDistance());
+            return 0;
+        }
+        const btCollisionObject* probe = nullptr;
+    };
+    struct Hits final : btCollisionWorld::ConvexResultCallback {
+        std::vector<std::pair<const btCollisionObject*, btScalar>> seen;
+        bool needsCollision(btBroadphaseProxy* p) const override { return Solid(p); }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+            seen.emplace_back(r.m_hitCollisionObject, r.m_hitFraction);
+            return m_closestHitFraction;
+        }
+    };
+    btSphereShape ball(0.35f);
+    std::vector<const btBroadphaseProxy*> around;
+    int touched = 0, swept = 0;
+    for (float x = -2.4f; x <= 2.4f; x += 0.4f)
+        for (float z = -2.4f; z <= 2.4f; z += 0.4f) {
+            const btTransform from(btQuaternion::getIdentity(), btVector3(x, 0.5f, z));
+            const btTransform to(btQuaternion::getIdentity(), btVector3(-z * 0.5f, -0.2f, x * 0.5f + 0.1f));
+            btCollisionObject probe;
+            probe.setCollisionShape(&ball);
+            probe.setWorldTransform(from);
+            Touches allTouches, amongTouches;
+            allTouches.probe = amongTouches.probe = &probe;
+            Hits allHits, amongHits;
+            physics::ContactTest(bullet(), probe, allTouches);
+            physics::SweepTest(bullet(), ball, from, to, allHits, true);
+            physics::ProxiesSwept(bullet(), ball, from, to, around);
+            physics::ContactTestAmong(around, bullet(), probe, amongTouches);
+            physics::SweepTestAmong(around, ball, from, to, amongHits, true);
+            ASSERT_EQ(allTouches.seen, amongTouches.seen) << x << " " << z;
+            ASSERT_EQ(allHits.seen, amongHits.seen) << x << " " << z;
+            touched += !allTouches.seen.empty();
+            swept += !allHits.seen.empty();
+        }
+    EXPECT_GT(touched, 20);
+    EXPECT_GT(swept, 20);
 }

@@ -265,6 +265,7 @@ struct PhysicsWorldImpl {
     };
     std::vector<SweepHit> sweepScratch;
     std::vector<int> overlapScratch;
+    std::vector<const btBroadphaseProxy*> proxyScratch;
 };
 
 }  // namespace br

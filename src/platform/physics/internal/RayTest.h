@@ -17,6 +17,16 @@ void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to
 // the broadphase once this way, and each ray is then tested against these alone.
 void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
                    std::vector<const btBroadphaseProxy*>& out);
+// The entries a sweep of `shape` from `from` to `to`, or the overlap test at its start, can meet
+// (those within the box it sweeps through), for one walk of the broadphase instead of two; the
+// tests among them give the same results in the same order as ContactTest and SweepTest.
+void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out);
+void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
+                      btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result);
+void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btConvexShape& shape,
+                    const btTransform& from, const btTransform& to,
+                    btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps);
 // RayTest for a ray that lies within the box `candidates` were gathered for: the same hits.
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
                   const btVector3& to, btCollisionWorld::RayResultCallback& result);
