@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/io/PlayerOptions.h"
-#include "platform/render/RenderQuality.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/CoversPlay.h"
 #include "platform/ui/UiBuilders.h"
@@ -65,9 +64,7 @@ void OptionsScreen::Flip(const std::string& what) {
 void OptionsScreen::NextQuality() {
     PlayerOptions& o = PlayerOptions::Get();
     o.quality = o.quality == "low" ? "medium" : o.quality == "medium" ? "high" : "low";
-    // The renderer keeps its level in its own setting and reads it when the window opens.
-    if (std::optional<RenderQuality> q = ParseQuality(o.quality)) (void)SaveQualitySetting(*q);
-    Store();
+    Store();  // the window's renderer takes the new level in its next frame
 }
 
 void OptionsScreen::StartRebind(const std::string& action) {

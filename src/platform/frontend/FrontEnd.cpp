@@ -41,6 +41,7 @@ struct Window::Impl {
     bool relative = false;
     bool escapePressed = false, focusLost = false;
     bool fullscreenSetting = false;  // the player's setting as last applied
+    std::string qualitySetting;      // the same for the graphics quality
     std::int64_t frames = 0;
     FrameStats stats;
     GLsync lastFrame = nullptr;  // fence after the last swap
@@ -57,6 +58,7 @@ struct Window::Impl {
         if (window && on != fullscreenNow())
             SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
+    void FollowQualitySetting();
 };
 
 namespace {
@@ -128,6 +130,7 @@ bool Window::Impl::Start(std::string* error) {
     const RenderQuality quality =
         options.quality ? *options.quality : ResolveQuality(renderer ? renderer : "");
     if (!world->Init(quality, error)) return false;
+    qualitySetting = PlayerOptions::Get().quality;  // after the first start has stored its level
     ui = std::make_unique<UiRenderer>();
     if (!ui->Init(window, gl, error)) return false;
 
@@ -196,6 +199,24 @@ void Window::Impl::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void Window::Impl::FollowQualitySetting() {
+    const std::string& want = PlayerOptions::Get().quality;
+    if (want == qualitySetting) return;
+    qualitySetting = want;
+    const std::optional<RenderQuality> level = ParseQuality(want);
+    if (!level || *level == world->quality()) return;
+    // The new level's renderer is built beside the old one, so a level that cannot be had here
+    // leaves the old one drawing; the old one frees its GL objects as it goes.
+    auto next = std::make_unique<WorldRenderer>();
+    std::string why;
+    if (!next->Init(*level, &why)) {
+        Log::Warning("Front end: graphics quality " + want + " cannot be drawn here (" + why + "); keeping " +
+                     QualityName(world->quality()));
+        return;
+    }
+    world = std::move(next);
+}
+
 void Window::Impl::UpdatePointerLock() {
     // The game's lock holds while play runs and the middle of the window shows the world; a
     // panel there (a tutorial, a pause or sell screen) or frozen play frees the pointer to click.
@@ -236,6 +257,8 @@ bool Window::Frame(float dt) {
         m.fullscreenSetting = want;
         m.SetFullscreen(want);
     }
+    // And the graphics quality: this frame is drawn at the new level.
+    m.FollowQualitySetting();
     m.UpdatePointerLock();
 
     std::optional<PointerOverride> forced;
@@ -264,6 +287,7 @@ bool Window::Frame(float dt) {
     m.stats.meshesCulled = ds.meshesCulled;
     m.stats.drawCalls = ds.drawCalls;
     m.stats.triangles = ds.triangles;
+    m.stats.shadowMapSize = ds.shadowMapSize;
     m.stats.quality = m.world->quality();
     m.stats.uiItems = static_cast<int>(m.lastUi.items.size());
     m.stats.uiClicks = m.pointer.clicksDelivered();

@@ -43,7 +43,7 @@ struct WindowOptions {
     bool vsync = true;
     bool audio = true;
     // A forced level of detail (benchmarks, tests); otherwise the stored setting, or at the first
-    // start the renderer's own (RenderQuality.h).
+    // start the renderer's own (RenderQuality.h). Either holds until the setting changes.
     std::optional<RenderQuality> quality;
     float mouseSensitivity = 0.02f;  // look axis units per pixel (the walking body turns 7 degrees a unit)
 };
@@ -61,7 +61,8 @@ struct FrameStats {
     int meshesCulled = 0;
     int drawCalls = 0;  // of the world, all passes
     long long triangles = 0;
-    RenderQuality quality = RenderQuality::Low;
+    int shadowMapSize = 0;  // pixels per side of the sun's shadow map drawn this frame; 0: none
+    RenderQuality quality = RenderQuality::Low;  // follows the player's setting from the next frame
     int uiItems = 0;
     int uiClicks = 0;  // clicks delivered to buttons and toggles since the window opened
 };

@@ -318,6 +318,7 @@ void WorldRenderer::Draw(Engine& engine, int width, int height, GlTextures& text
     if (shadowFbo_ && !views.empty() && !views.front().orthographic && cameras.front()->fullScreen()) {
         RenderShadowMap(views.front(), env, time);
         views.front().shadows = shadowReady_;
+        stats_.shadowMapSize = shadowSize_;
     }
 
     glViewport(0, 0, width, height);

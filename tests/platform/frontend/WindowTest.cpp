@@ -1,10 +1,12 @@
 // The window front end on SDL's offscreen video driver (Mesa, no X server), or on whatever driver
 // SDL_VIDEODRIVER names (x11 under Xvfb). Skips when no OpenGL 3.3 context can be had.
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "TestScene.h"
@@ -57,6 +59,17 @@ Shot Decode(const std::string& path) {
     shot.height = picture->height;
     shot.rgba = std::move(picture->rgba);
     return shot;
+}
+
+// GL objects alive in the current context, found by asking after every name up to a bound well past
+// what the window's renderers hand out: a renderer that forgets one leaves the count higher.
+int LiveGlObjects() {
+    constexpr GLuint kNames = 4096;
+    int live = 0;
+    for (GLuint n = 1; n < kNames; ++n)
+        live += glIsTexture(n) + glIsBuffer(n) + glIsVertexArray(n) + glIsFramebuffer(n) + glIsProgram(n) +
+                glIsShader(n);
+    return live;
 }
 
 class WindowTest : public ::testing::Test {
@@ -350,4 +363,35 @@ TEST_F(WindowTest, FullScreenFollowsThePlayersSettingAndF11IsKeptForTheNextLaunc
     std::optional<PlayerOptions> kept = PlayerOptions::FromJson(file.data, nullptr);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->fullScreen);
+}
+
+TEST_F(WindowTest, GraphicsQualityFollowsThePlayersSettingInTheNextFrame) {
+    scene.panel->SetActive(false);
+    PlayerOptions& o = PlayerOptions::Get();
+    o.quality = "low";  // as the options screen sets it
+    Run(1);
+    ASSERT_STREQ(QualityName(window->stats().quality), "low");
+    const int liveAtLow = LiveGlObjects();
+    std::map<RenderQuality, frontend::FrameStats> seen;
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium, RenderQuality::Low}) {
+        o.quality = QualityName(q);
+        Run(0);
+        const frontend::FrameStats s = window->stats();
+        EXPECT_STREQ(QualityName(s.quality), QualityName(q));
+        EXPECT_EQ(s.shadowMapSize, DetailsOf(q).shadowMapSize) << QualityName(q);
+        seen[q] = s;
+    }
+    // Each level up draws rounder shapes and smaller things.
+    EXPECT_GT(seen[RenderQuality::High].triangles, seen[RenderQuality::Medium].triangles);
+    EXPECT_GT(seen[RenderQuality::Medium].triangles, seen[RenderQuality::Low].triangles);
+    EXPECT_EQ(LiveGlObjects(), liveAtLow) << "the levels left behind freed what they made";
+
+    // A level the renderer does not know, or none, leaves it drawing as it was.
+    for (const char* unknown : {"ultra", ""}) {
+        o.quality = unknown;
+        Run(0);
+        EXPECT_STREQ(QualityName(window->stats().quality), "low") << unknown;
+        EXPECT_EQ(window->stats().triangles, seen[RenderQuality::Low].triangles) << unknown;
+    }
+    EXPECT_EQ(LiveGlObjects(), liveAtLow);
 }

@@ -27,6 +27,7 @@ struct DrawStats {
     int meshesCulled = 0;
     int drawCalls = 0;  // every draw of the world (shadow pass, views, sky, clouds, minimap)
     long long triangles = 0;
+    int shadowMapSize = 0;  // pixels per side of the sun's shadow map drawn this frame; 0: none
 };
 
 // Where a minimap was drawn this frame (window pixels, y down), for its frame and marker.
