@@ -397,9 +397,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options, std::function<bool
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0;
-    // Frames last at least one refresh of the display (or one fixed step) of wall time whenever the
-    // swap returns at once: SDL's offscreen driver, a compositor without vsync, vsync turned off.
-    // Screenshots run as fast as they can.
+    // Frames last at least one refresh of the display (or one fixed step) of wall time unless the
+    // swap waits for the display: it can only with a swap interval set, and then it takes a while.
+    // SDL's offscreen driver and a compositor without vsync return at once; a software renderer
+    // under X sets no interval and spends a few milliseconds copying the picture in the swap,
+    // without waiting for any refresh. Screenshots run as fast as they can.
+    const bool swapCanWait = SDL_GL_GetSwapInterval() != 0;
     SDL_DisplayMode mode{};
     const int refresh =
         SDL_GetWindowDisplayMode(SDL_GL_GetCurrentWindow(), &mode) == 0 && mode.refresh_rate > 0
@@ -427,7 +430,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options, std::function<bool
         const double swap = window->Present();
         if (engine.quitRequested()) return engine.exitCode();
         if (hookStops) return 0;
-        if (!shooting && swap < kSwapWaited) {
+        if (!shooting && (!swapCanWait || swap < kSwapWaited)) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
             if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
         }

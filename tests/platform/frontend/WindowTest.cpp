@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -315,6 +317,37 @@ TEST(RunWindowed, WritesTheScreenshotAfterTheGivenSecondsAndEnds) {
     frames = 0;
     EXPECT_EQ(frontend::RunWindowed(world.engine(), o, [&] { return ++frames < 3; }), 0);
     EXPECT_EQ(frames, 3);
+}
+
+// Without a fixed step a frame lasts at least one refresh of the display, whatever the swap does:
+// wait for the display, return at once (the offscreen driver) or copy the picture without waiting
+// (a software renderer under X, which sets no swap interval).
+TEST(RunWindowed, FramesLastAtLeastOneRefreshOfTheDisplay) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    test::HeadlessWorld world;
+    test::TestScene scene;
+    world.LoadWith([&](Scene& s) { scene.Build(s); });
+    frontend::WindowOptions o;                // big enough that copying the picture in a swap takes a while
+    constexpr int kWarmUp = 3, kFrames = 30;  // the first frames also build the renderer's objects
+    int frames = 0;
+    int refresh = 0;
+    std::chrono::steady_clock::time_point first;
+    std::chrono::duration<double> spent{};
+    const int code = frontend::RunWindowed(world.engine(), o, [&] {
+        if (++frames == kWarmUp) {
+            first = std::chrono::steady_clock::now();
+            SDL_DisplayMode mode{};
+            if (SDL_GetWindowDisplayMode(SDL_GL_GetCurrentWindow(), &mode) == 0) refresh = mode.refresh_rate;
+        }
+        if (frames < kWarmUp + kFrames) return true;
+        spent = std::chrono::steady_clock::now() - first;
+        return false;
+    });
+    if (code == 2) GTEST_SKIP() << "no OpenGL 3.3 window here";
+    const double period = 1.0 / std::clamp(refresh > 0 ? refresh : 60, 30, 500);
+    // Delays are whole milliseconds, rounded down, so a frame may fall a little short of the period.
+    EXPECT_GE(spent.count(), kFrames * period * 0.9) << "refresh " << refresh << " Hz";
 }
 
 TEST(RunWindowed, DisplayAvailableReadsTheEnvironment) {
