@@ -50,19 +50,9 @@ RawShape ReadRaw(const Collider& c) {
     return r;
 }
 
-bool SameRaw(const Collider& c, const RawShape& r) {
-    if (c.isTrigger != r.trigger || !(c.center == r.center)) return false;
-    switch (r.type) {
-        case ColliderShape::Box:
-            return static_cast<const BoxCollider&>(c).size == r.dims;
-        case ColliderShape::Sphere:
-            return static_cast<const SphereCollider&>(c).radius == r.dims.x;
-        case ColliderShape::Capsule: {
-            auto& cap = static_cast<const CapsuleCollider&>(c);
-            return cap.radius == r.dims.x && cap.height == r.dims.y && cap.direction == r.axis;
-        }
-    }
-    return false;
+bool PlacedAsBefore(const Collider& c, Vector3 scale) {
+    const Transform& t = c.transform();
+    return t.lossyScale() == scale && t.rotation().isFinite() && Bounded(t.TransformPoint(c.center));
 }
 
 bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why) {

@@ -412,6 +412,12 @@ void PhysicsWorldImpl::WakeAround(const btVector3& lo, const btVector3& hi) {
     broadphase->aabbTest(lo - btVector3(0.05f, 0.05f, 0.05f), hi + btVector3(0.05f, 0.05f, 0.05f), cb);
 }
 
+bool PhysicsWorldImpl::RidesOwnBody(const ColliderSlot& s) const {
+    if (s.body < 0 || s.trigger() || !s.inSim || !s.valid) return false;
+    const BodySlot& b = bodies[static_cast<size_t>(s.body)];
+    return b.rb && b.inWorld && b.transform == s.transform && PlacedAsBefore(*s.collider, s.scale);
+}
+
 int PhysicsWorldImpl::FindBodyFor(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>()) return rb->slot_;
@@ -466,6 +472,7 @@ void PhysicsWorldImpl::RefreshCollider(int i) {
     } else {
         s.warned = false;
         s.world = ws;
+        s.scale = c.transform().lossyScale();
     }
     const bool wasValid = s.valid;
     s.valid = ok;
@@ -826,8 +833,18 @@ void PhysicsWorldImpl::SyncAll() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderSlot& s = colliders[i];
         if (!s.collider || !s.live || s.refresh) continue;
-        if (s.transform->changeStamp() != s.stamp || !SameRaw(*s.collider, s.raw))
+        const bool moved = s.transform->changeStamp() != s.stamp;
+        if (!SameRaw(*s.collider, s.raw)) {
             QueueCollider(static_cast<int>(i));
+        } else if (moved) {
+            // A solid on its body's own object keeps its place on the body when that object is
+            // moved or turned (the walker turning every step): the body's move is the body's
+            // business, and only a new scale or a placement out of bounds needs a refresh.
+            if (RidesOwnBody(s))
+                s.stamp = s.transform->changeStamp();
+            else
+                QueueCollider(static_cast<int>(i));
+        }
     }
     Flush();
     for (size_t i = 0; i < vehicles.size(); ++i)

@@ -119,6 +119,39 @@ TEST_F(PhysicsTest, SettingTheTransformTeleportsADynamicBodyAndKeepsItsVelocity)
     EXPECT_EQ(hit.rigidbody(), rb);
 }
 
+// A collider on its body's own object: turning or moving the object carries it along at its
+// offset, a new scale resizes it, and a placement out of the world's bounds takes it out.
+TEST_F(PhysicsTest, ABodysOwnColliderFollowsTurnsMovesAndScalesOfItsObject) {
+    GameObject* cart = Make("Cart", {0, 5, 0});
+    cart->AddComponent<BoxCollider>(Vector3{1, 1, 1})->center = {0, 0, 2};
+    Rigidbody* rb = Body(cart);
+    rb->useGravity = false;
+    Steps(2);
+    RaycastHit hit;
+    const auto hitAt = [&](Vector3 from) {
+        return Physics::Raycast(from, Vector3::down(), hit, 10) && hit.gameObject() == cart;
+    };
+    ASSERT_TRUE(hitAt({0, 10, 2}));
+    cart->transform().SetRotation(Quaternion::Euler(0, 90, 0));  // the offset swings to +x
+    Steps(1);
+    EXPECT_FALSE(hitAt({0, 10, 2}));
+    EXPECT_TRUE(hitAt({2, 10, 0}));
+    cart->transform().SetPosition({10, 5, 0});
+    Steps(1);
+    EXPECT_TRUE(hitAt({12, 10, 0}));
+    cart->transform().SetLocalScale({2, 2, 2});  // twice the size, twice the offset
+    Steps(1);
+    EXPECT_TRUE(hitAt({14.9f, 10, 0.9f}));
+    EXPECT_NEAR(hit.point.y, 5 + 1, 1e-3f);
+    cart->transform().SetPosition({5e6f, 5, 0});
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast({5e6f + 4, 10, 0}, Vector3::down(), hit, 10));
+    EXPECT_EQ(world.CountLog(LogLevel::Warning,
+                             "Physics: the collider of 'Cart' has a position that is not finite; "
+                             "it takes no part until that is fixed"),
+              1);
+}
+
 TEST_F(PhysicsTest, AKinematicBodyFollowsItsTransformAndPushesDynamicOnesAside) {
     Ground();
     GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});

@@ -33,8 +33,25 @@ struct WorldShape {
 };
 
 RawShape ReadRaw(const Collider& c);
-// Whether the collider's fields are still those of `r` (the per-step check, without a copy).
-bool SameRaw(const Collider& c, const RawShape& r);
+// Whether the collider's fields are still those of `r` (the per-step check, without a copy; inline,
+// as it runs for every live collider in every step).
+inline bool SameRaw(const Collider& c, const RawShape& r) {
+    if (c.isTrigger != r.trigger || !(c.center == r.center)) return false;
+    switch (r.type) {
+        case ColliderShape::Box:
+            return static_cast<const BoxCollider&>(c).size == r.dims;
+        case ColliderShape::Sphere:
+            return static_cast<const SphereCollider&>(c).radius == r.dims.x;
+        case ColliderShape::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            return cap.radius == r.dims.x && cap.height == r.dims.y && cap.direction == r.axis;
+        }
+    }
+    return false;
+}
+// Whether the collider's transform still has `scale` and a placement the world can take: what a
+// solid on its body's own object needs for its place on the body to stay as it was.
+bool PlacedAsBefore(const Collider& c, Vector3 scale);
 // Works out the world shape; false (with a reason) when the fields or the transform are degenerate.
 bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why);
 Bounds ShapeBounds(const WorldShape& s);

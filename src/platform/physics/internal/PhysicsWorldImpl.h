@@ -88,6 +88,7 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;       // static colliders and body triggers
     WorldShape world;                                // last resolved world shape
+    Vector3 scale{1, 1, 1};                          // its transform's scale then
     btTransform local = btTransform::getIdentity();  // pose relative to its body (body members)
     bool trigger() const { return raw.trigger; }
 };
@@ -206,6 +207,8 @@ struct PhysicsWorldImpl {
         return physics::MakeHandle(slot, colliders[static_cast<size_t>(slot)].epoch);
     }
     int FindBodyFor(const Collider& c) const;
+    // A solid on its body's own object whose place on the body a move of that object leaves as it was.
+    bool RidesOwnBody(const ColliderSlot& s) const;
     btRigidBody* BulletBody(const Rigidbody& rb) const;
     static int SlotOf(const Rigidbody& rb) { return rb.slot_; }
     // The Bullet body of a component while it is in the simulation, else null.
