@@ -56,6 +56,8 @@ bool PhysicsWorldImpl::SlotContains(int slot, const btVector3& p) const {
 }
 
 namespace {
+// Rays up to this long are tested among the entries within their box.
+constexpr float kShortRay = 5.0f;
 
 // Object-level filter shared by every query: single-collider objects are judged here, compound
 // bodies child by child when they report a hit.
@@ -172,7 +174,17 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, s
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * maxDistance);
     RayCallback cb(Filter{this, mask, triggers, ignore}, from);
-    RayTest(*world, from, to, cb);
+    // A short ray (a walker's probes) has few entries in its box: walking the broadphase for
+    // those is cheaper than its ray walk, and the ray among them finds the same.
+    if (maxDistance <= kShortRay) {
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        ProxiesWithin(*world, lo, hi, proxyScratch);
+        RayTestAmong(proxyScratch, from, to, cb);
+    } else {
+        RayTest(*world, from, to, cb);
+    }
     if (cb.slot < 0) return false;
     if (hit) {
         const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);

@@ -338,26 +338,63 @@ void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btT
     ProxiesWithin(world, lo, hi, out);
 }
 
+namespace {
+// What the broadphase's own walks decide for an entry met in the box test, so that the tests among
+// the entries take exactly those the walk would (the world's broadphase is a btDbvtBroadphase).
+// An entry passes the walk's test when its box does: every box above it in the tree holds it.
+const btDbvtVolume& BoxOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+}
+
+// The ray walk (btDbvt::rayTestInternal), the entry's box grown by the swept shape's box.
+bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const btBroadphaseProxy* proxy,
+              const btVector3& lo, const btVector3& hi) {
+    const btDbvtVolume& box = BoxOf(proxy);
+    const btVector3 bounds[2] = {box.Mins() - hi, box.Maxs() - lo};
+    btScalar tmin = 1;
+    return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
+}
+}  // namespace
+
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
                       btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result) {
+    // The box walk of ContactTest: the entries whose boxes meet the probe's.
+    btVector3 lo, hi;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+    const btDbvtVolume reach = btDbvtVolume::FromMM(lo, hi);
     BoxAwareContact contact(world, probe, result);
-    for (const btBroadphaseProxy* proxy : candidates) contact.process(proxy);
+    for (const btBroadphaseProxy* proxy : candidates)
+        if (Intersect(BoxOf(proxy), reach)) contact.process(proxy);
 }
 
 void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btConvexShape& shape,
                     const btTransform& from, const btTransform& to,
                     btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps) {
+    // The shape's box along the centre's path, as SweepTest gives it to the ray walk; unturned
+    // (a sphere's sweep), that is the shape's own box: no turn, nothing added for one.
+    btVector3 lo, hi;
+    const btMatrix3x3& unturned = btMatrix3x3::getIdentity();
+    if (from.getBasis() == unturned && to.getBasis() == unturned) {
+        shape.getAabb(btTransform::getIdentity(), lo, hi);
+    } else {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+        btTransform turn = btTransform::getIdentity();
+        turn.setRotation(from.getRotation());
+        shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
+    }
     BoxAwareSweep sweep(shape, from, to, result);
     sweep.skipStartOverlaps = skipStartOverlaps;
     for (const btBroadphaseProxy* proxy : candidates)
-        if (!sweep.process(proxy)) return;
+        if (RayMeets(sweep, from.getOrigin(), proxy, lo, hi) && !sweep.process(proxy)) return;
 }
 
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
                   const btVector3& to, btCollisionWorld::RayResultCallback& result) {
     BoxAwareRay ray(from, to, result);
+    const btVector3 none(0, 0, 0);
     for (const btBroadphaseProxy* proxy : candidates)
-        if (!ray.process(proxy)) return;
+        if (RayMeets(ray, from, proxy, none, none) && !ray.process(proxy)) return;
 }
 
 }  // namespace br::physics

@@ -512,6 +512,37 @@ TEST_F(AmongEntries, RaysFindWhatTheWorldsRayTestFinds) {
     EXPECT_GT(hits, 200);
 }
 
+// A short ray tested against the entries within its own box (as short world rays are), also one
+// along an axis, whose box has no thickness, and one that grazes the box of a ball: the same hits
+// as the world's own ray test.
+TEST_F(AmongEntries, AShortRayAmongTheEntriesInItsBoxFindsWhatTheWorldsRayTestFinds) {
+    struct Ray final : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* p) const override { return Solid(p); }
+    };
+    const btVector3 ways[] = {{0, -2, 0}, {2, 0, 0}, {0, 0, -2}, {1.5f, -1, 0.5f}, {-2, -0.5f, 0}};
+    std::vector<const btBroadphaseProxy*> around;
+    int hits = 0;
+    for (const btVector3& way : ways)
+        for (float x = -2.4f; x <= 2.4f; x += 0.4f)
+            for (float z = -2.4f; z <= 2.4f; z += 0.4f) {
+                const btVector3 from(x, 0.7f, z), to = from + way;
+                btVector3 lo = from, hi = from;
+                lo.setMin(to);
+                hi.setMax(to);
+                physics::ProxiesWithin(bullet(), lo, hi, around);
+                Ray all(from, to), among(from, to);
+                physics::RayTest(bullet(), from, to, all);
+                physics::RayTestAmong(around, from, to, among);
+                ASSERT_EQ(all.m_collisionObject, among.m_collisionObject) << x << " " << z;
+                if (!all.hasHit()) continue;
+                ++hits;
+                EXPECT_EQ(all.m_closestHitFraction, among.m_closestHitFraction) << x << " " << z;
+                EXPECT_EQ(all.m_hitNormalWorld, among.m_hitNormalWorld) << x << " " << z;
+            }
+    EXPECT_GT(hits, 150);
+}
+
 // A sphere cast: the overlap test at its start and the sweep among the entries in the box it
 // sweeps through report what the world's own tests report, in the same order.
 TEST_F(AmongEntries, SpheresSweptFindWhatTheWorldsTestsFind) {
