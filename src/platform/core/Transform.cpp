@@ -17,7 +17,6 @@ Vector3 SafeInverseScale(Vector3 s) {
 
 void Transform::Touch() {
     changeStamp_ = ++gStamp;
-    for (Transform* c : children_) c->Touch();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a game object: local position, rotation and scale relative to its parent, with
 // world placement derived from the parent chain. Sibling order is the order of children.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,14 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     // Increases whenever this placement or one of its ancestors' changes; lets systems such as
-    // physics skip objects that did not move.
-    std::uint64_t changeStamp() const { return changeStamp_; }
+    // physics skip objects that did not move. A change stamps only the transform changed, and
+    // this reads the newest stamp up the parent chain: moving an object with many parts (an
+    // animal's figure, a vehicle's wheels) costs the same as moving a single one.
+    std::uint64_t changeStamp() const {
+        std::uint64_t newest = changeStamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->changeStamp_);
+        return newest;
+    }
 
 private:
     friend class GameObject;

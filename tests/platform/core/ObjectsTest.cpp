@@ -1,6 +1,8 @@
 // Objects, the transform hierarchy, template copies and finds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 
 #include "Recorder.h"
@@ -54,6 +56,71 @@ TEST(Transform, WorldPlacementFollowsTheParentChain) {
     child->transform().SetPosition({10, 4, 0});
     ExpectNear(child->transform().localPosition(), {0, 2, 0});
     ExpectNear(parent->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+// The change stamp that lets systems skip what did not move: every change of a placement that
+// moves an object (its own, any ancestor's, a new parent, even one stamped long ago) gives it a new
+// stamp; a sibling's or a child's change, or none, leaves it as it was.
+TEST(Transform, TheChangeStampMovesWithEveryPlacementThatMovesTheObject) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* root = CreateObject("root");
+    GameObject* older = CreateObject("older");  // stamped before everything below
+    older->transform().SetPosition({0, 0, 5});
+    GameObject* parent = CreateObject("parent", &root->transform());
+    GameObject* self = CreateObject("self", &parent->transform());
+    GameObject* sibling = CreateObject("sibling", &parent->transform());
+    GameObject* child = CreateObject("child", &self->transform());
+    Transform& t = self->transform();
+    t.SetLocalPosition({1, 0, 0});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"own position",
+         [&] {
+             t.SetPosition({2, 0, 0});
+         },
+         true},
+        {"own local rotation",
+         [&] {
+             t.SetLocalEulerAngles({0, 30, 0});
+         },
+         true},
+        {"own scale",
+         [&] {
+             t.SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"parent moved",
+         [&] {
+             parent->transform().SetLocalPosition({0, 1, 0});
+         },
+         true},
+        {"root turned", [&] { root->transform().SetRotation(Quaternion::Euler(0, 0, 10)); }, true},
+        {"sibling moved",
+         [&] {
+             sibling->transform().SetPosition({9, 9, 9});
+         },
+         false},
+        {"child moved",
+         [&] {
+             child->transform().SetLocalPosition({0, 3, 0});
+         },
+         false},
+        {"under an older parent", [&] { t.SetParent(&older->transform()); }, true},
+        {"to the scene's root", [&] { t.SetParent(nullptr); }, true},
+        {"back under the parent", [&] { t.SetParent(&parent->transform(), false); }, true},
+    };
+    for (const Change& c : changes) {
+        const std::uint64_t before = t.changeStamp();
+        c.apply();
+        EXPECT_EQ(t.changeStamp() != before, c.moves) << c.what;
+        EXPECT_EQ(t.changeStamp(), t.changeStamp()) << c.what;
+    }
 }
 
 struct ReparentCase {
