@@ -8,6 +8,7 @@
 #include "levelkit/ChallengeDirector.h"
 #include "levelkit/GDK_GameController.h"
 #include "missions/ChangeController.h"
+#include "missions/FieldOfView.h"
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
 #include "missions/LevelManager.h"
@@ -72,6 +73,8 @@ bool MissionView::Refresh() {
         ui_[i] = at ? s->FindByPath(at) : nullptr;
     }
     if (director_) gameComplete_ = s->FindByPath(content::challenge::path::kGameComplete);
+    watchers_.clear();
+    for (FieldOfView* w : engine.FindObjectsOfType<FieldOfView>(true)) watchers_.emplace_back(w);
     return true;
 }
 

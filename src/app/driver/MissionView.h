@@ -21,6 +21,7 @@ class LevelManager;
 class ChallengeDirector;
 class Getter;
 class VehicleController;
+class FieldOfView;
 class Scene;
 struct LevelsData;
 }  // namespace br
@@ -76,6 +77,8 @@ public:
     int totalPickables() const;
     // The shop's sell volume.
     bool shopBox(Bounds& out) const;
+    // The scene's watchers (built with it), active or not: found once per load of the scene.
+    const std::vector<Ref<FieldOfView>>& watchers() const { return watchers_; }
 
     // The UI pieces the driver watches.
     enum class Ui : int {
@@ -101,6 +104,7 @@ private:
     Ref<GameObject> gameComplete_;
     Ref<GameObject> player_, camera_, car_, truck_, shopVolume_;
     Ref<VehicleController> carController_, truckController_;
+    std::vector<Ref<FieldOfView>> watchers_;
     Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
     float sensitivity_ = 7.0f;
     // The last checkpoint's box, kept while its object stays where it is.

@@ -321,8 +321,9 @@ std::vector<Bounds> PlayDriver::Obstacles(NavGrid::Agent agent) const {
             if (ObjectBounds(*p, b)) out.push_back(b);
         }
         // A watcher's patrol, as far as he sees, unless the goal itself lies in it.
-        for (FieldOfView* w : Engine::Get().FindObjectsOfType<FieldOfView>()) {
-            if (w->PlayerFound) continue;
+        for (const Ref<FieldOfView>& watcher : view_.watchers()) {
+            const FieldOfView* w = watcher.get();
+            if (!w || !w->gameObject().activeInHierarchy() || w->PlayerFound) continue;
             const Vector3 reach = Vector3::one() * (2 * (w->viewRadius + kWatcherMargin));
             std::vector<Vector3> posts{w->transform().position()};
             for (const Ref<GameObject>& p : w->Waypoints)
