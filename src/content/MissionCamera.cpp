@@ -15,7 +15,12 @@ void DrivingCameraAim::OnLateFrame() {
     if (!vehicle) return;
     const Transform& v = vehicle->transform();
     const Vector3 eye = v.TransformPoint(truck ? truckView : carView);
-    if (auto* follow = gameObject().GetComponent<CameraFollow>()) {
+    // The first component of a kind on an object stays the first until it goes: looked up again
+    // only then, not every frame.
+    // (A copy of this component starts with the original's: the owner is checked too.)
+    if (!follow_ || &follow_->gameObject() != &gameObject())
+        follow_ = gameObject().GetComponent<CameraFollow>();
+    if (CameraFollow* follow = follow_.get()) {
         follow->Target = &vehicle->transform();
         // The follower moves toward target - offset.
         follow->targetOffset = v.position() - eye;
@@ -35,7 +40,11 @@ Vector3 DrivingCameraAim::Unblocked(const Transform& vehicle, Vector3 eye) const
     const Vector3 direction = toEye / distance;
     // The cast starts inside the vehicle's own body: leave that out of the query rather than
     // resolving the overlap and throwing it away. Parts below it (the truck's load) are skipped here.
-    const Collider* own = vehicle.gameObject().GetComponent<Collider>();
+    if (ownOf_.get() != &vehicle.gameObject() || !own_) {
+        ownOf_ = &vehicle.gameObject();
+        own_ = vehicle.gameObject().GetComponent<Collider>();
+    }
+    const Collider* own = own_.get();
     constexpr int kHits = 16;
     RaycastHit hits[kHits];
     const int n = Physics::SphereCastNonAlloc(pivot, clearance, direction, hits, kHits, distance,

@@ -7,6 +7,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
+namespace br {
+class CameraFollow;
+class Collider;
+}  // namespace br
+
 namespace br::content::mission {
 
 class DrivingCameraAim : public Component {
@@ -27,6 +32,9 @@ private:
     // The camera's place for `eye`, pulled in front of the first obstacle seen from the vehicle.
     Vector3 Unblocked(const Transform& vehicle, Vector3 eye) const;
     bool snap_ = true;
+    Ref<CameraFollow> follow_;
+    mutable Ref<GameObject> ownOf_;  // the vehicle whose first collider is `own_`
+    mutable Ref<Collider> own_;
 };
 
 }  // namespace br::content::mission

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/MissionCamera.h"
+#include "missions/CameraFollow.h"
 #include "platform/physics/Collider.h"
 #include "support/HeadlessWorld.h"
 
@@ -52,6 +53,32 @@ INSTANTIATE_TEST_SUITE_P(MissionCamera, DrivingCamera,
                                            Behind{"TriggerVolumeBehind", -5.0f, true, -8.5f},
                                            Behind{"WallBeyondTheCamera", -12.0f, false, -8.5f}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// What the aim remembers of the objects it works with: a copy of the camera aims its own
+// follower, and a car whose body is replaced (a larger one) still never blocks its own camera.
+TEST(MissionCamera, ACopyAimsItsOwnFollowerAndANewBodyOfTheCarNeverBlocks) {
+    HeadlessWorld world{50.0f};
+    GameObject *car = nullptr, *cam = nullptr;
+    world.LoadWith([&](Scene& s) {
+        car = s.CreateObject("Car");
+        car->AddComponent<BoxCollider>(Vector3{2, 1.5f, 4});
+        cam = s.CreateObject("DrivingCamera");
+        cam->AddComponent<CameraFollow>();
+        cam->AddComponent<DrivingCameraAim>()->Car = car;
+    });
+    world.Frames(2);
+    GameObject* copy = world.engine().activeScene().Instantiate(*cam, nullptr);
+    GameObject* other = world.engine().activeScene().Instantiate(*car, nullptr);
+    other->transform().SetPosition({30, 0, 0});
+    copy->GetComponent<DrivingCameraAim>()->Car = other;
+    world.Frames(2);
+    EXPECT_EQ(copy->GetComponent<CameraFollow>()->Target.get(), &other->transform());
+    EXPECT_EQ(cam->GetComponent<CameraFollow>()->Target.get(), &car->transform());
+    world.engine().DestroyComponentNow(car->GetComponent<BoxCollider>());
+    car->AddComponent<BoxCollider>(Vector3{4, 8, 30});  // reaches past the camera's place
+    world.Frames(2);
+    EXPECT_NEAR(cam->transform().position().z, -8.5f, 0.05f);
+}
 
 }  // namespace
 }  // namespace br
