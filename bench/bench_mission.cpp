@@ -299,6 +299,9 @@ struct RawWorld {
                 obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            // Asleep, as our world keeps what never moves: Bullet then leaves its box alone each
+            // step and still tests it against everything awake.
+            obj->forceActivationState(ISLAND_SLEEPING);
             shapes.push_back(std::move(shape));
             objects.push_back(std::move(obj));
         }
