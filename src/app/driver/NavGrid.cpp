@@ -88,10 +88,12 @@ void NavGrid::Prepare(int agent) const {
         grid[static_cast<size_t>(z * width_)] = 1;
         grid[static_cast<size_t>(z * width_ + width_ - 1)] = 1;
     }
-    LabelParts(agent);
+    parted_[agent] = false;
 }
 
 void NavGrid::LabelParts(int agent) const {
+    if (parted_[agent]) return;
+    parted_[agent] = true;
     // Two passes over the rows: each free cell takes the label of its free left or lower
     // neighbour (joining the two when both have one), then every label is replaced by its root.
     const std::vector<std::uint8_t>& grid = static_[agent];
@@ -248,8 +250,14 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     const int goalCell = Cell(to);
     if (start < 0 || goalCell < 0) return out;
     const int goal = NearestFree(work_, goalCell);
-    const std::vector<std::int32_t>& part = part_[static_cast<int>(agent)];
-    const bool apart = goal < 0 || part[static_cast<size_t>(start)] != part[static_cast<size_t>(goal)];
+    // Whether the goal lies in another part than the start; asked only of a search that has gone
+    // on for long, since the labelling reads the whole grid.
+    auto apart = [&] {
+        if (goal < 0) return true;
+        LabelParts(static_cast<int>(agent));
+        const std::vector<std::int32_t>& part = part_[static_cast<int>(agent)];
+        return part[static_cast<size_t>(start)] != part[static_cast<size_t>(goal)];
+    };
 
     const int gx = (goal >= 0 ? goal : goalCell) % width_, gz = (goal >= 0 ? goal : goalCell) / width_;
     const float weight = vehicle ? kVehicleHeuristicWeight : kWalkerHeuristicWeight;
@@ -301,7 +309,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
             break;
         }
         // Another part: the best place so far is as near as it gets.
-        if (apart && lastExpanded_ >= kUnreachableSearch) break;
+        if (lastExpanded_ == kUnreachableSearch && apart()) break;
         const int x = cur.cell % width_, z = cur.cell / width_;
         for (int k = 0; k < 8; ++k) {
             const int nx = x + kDx[k], nz = z + kDz[k];

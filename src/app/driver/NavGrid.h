@@ -83,7 +83,9 @@ private:
     mutable std::vector<std::uint8_t> static_[kAgentCount];
     mutable std::vector<std::uint8_t> near_[kAgentCount];
     // Connected parts of each static grid (0: blocked), so that a goal in another part is not
-    // searched for over the whole of the start's part.
+    // searched for over the whole of the start's part; labelled on the first search that needs
+    // them.
+    mutable bool parted_[kAgentCount] = {};
     mutable std::vector<std::int32_t> part_[kAgentCount];
     std::vector<std::uint8_t> preferred_;
     // Search scratch, kept between searches.
