@@ -32,28 +32,49 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
+const Transform::WorldPose& Transform::World() const {
+    const std::uint64_t stamp = changeStamp();
+    if (worldStamp_ == stamp) return world_;
+    const Transform& p = *parent_;
+    const Vector3 pp = p.position();
+    const Quaternion pr = p.rotation();
+    const Vector3 ps = p.lossyScale();
+    world_.position = pp + pr * Vector3::Scale(ps, localPosition_);
+    world_.rotation = pr * localRotation_;
+    world_.scale = Vector3::Scale(ps, localScale_);
+    worldStamp_ = stamp;
+    return world_;
+}
+
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    return World().position;
 }
 
 Quaternion Transform::rotation() const {
     if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
+    return World().rotation;
 }
 
 Vector3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    return Vector3::Scale(parent_->lossyScale(), localScale_);
+    return World().scale;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+    if (!parent_) return localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    const WorldPose& w = World();
+    return w.position + w.rotation * Vector3::Scale(w.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Vector3 d = rotation().inverse() * (world - position());
-    return Vector3::Scale(SafeInverseScale(lossyScale()), d);
+    if (!parent_) {
+        const Vector3 d = localRotation_.inverse() * (world - localPosition_);
+        return Vector3::Scale(SafeInverseScale(localScale_), d);
+    }
+    const WorldPose& w = World();
+    const Vector3 d = w.rotation.inverse() * (world - w.position);
+    return Vector3::Scale(SafeInverseScale(w.scale), d);
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -130,6 +151,8 @@ void Transform::DetachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    // The world placement is now the local one, for this object and what hangs below it.
+    Touch();
 }
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -85,6 +85,17 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    // The world placement of an object with a parent, worked out from the chain as the parent's
+    // placement applied to the local values, and kept until the chain's change stamp moves on
+    // (stamps only ever grow, so an equal stamp means nothing up the chain changed). Objects read
+    // their placement many times a step; without the cache each read multiplies the rotations of
+    // every ancestor, once per level for the position alone.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    const WorldPose& World() const;
     void Touch();
     void DetachFromParent();
 
@@ -95,6 +106,9 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::one();
     std::uint64_t changeStamp_ = 0;
+    static constexpr std::uint64_t kNoPose = ~std::uint64_t{0};
+    mutable WorldPose world_{};
+    mutable std::uint64_t worldStamp_ = kNoPose;
 };
 
 }  // namespace br

@@ -123,6 +123,78 @@ TEST(Transform, TheChangeStampMovesWithEveryPlacementThatMovesTheObject) {
     }
 }
 
+// The world placement is kept between reads; after any change up the chain a read gives exactly
+// what the chain works out to afresh (the parent's placement applied to the local values).
+TEST(Transform, AKeptWorldPlacementFollowsEveryChangeUpTheChain) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* root = CreateObject("root");
+    GameObject* other = CreateObject("other");
+    other->transform().SetPositionAndRotation({-3, 1, 7}, Quaternion::Euler(10, 20, 30));
+    GameObject* mid = CreateObject("mid", &root->transform());
+    GameObject* leaf = CreateObject("leaf", &mid->transform());
+    mid->transform().SetLocalPosition({0, 2, 1});
+    leaf->transform().SetLocalPosition({1, 0, 0.5f});
+    leaf->transform().SetLocalEulerAngles({0, 15, 0});
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    std::function<Pose(const Transform&)> afresh = [&](const Transform& t) -> Pose {
+        if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+        const Pose p = afresh(*t.parent());
+        return {p.position + p.rotation * Vector3::Scale(p.scale, t.localPosition()),
+                p.rotation * t.localRotation(), Vector3::Scale(p.scale, t.localScale())};
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"root moved",
+         [&] {
+             root->transform().SetPosition({5, 0, -2});
+         }},
+        {"root turned",
+         [&] {
+             root->transform().SetEulerAngles({0, 90, 0});
+         }},
+        {"root scaled",
+         [&] {
+             root->transform().SetLocalScale({2, 1, 3});
+         }},
+        {"mid turned",
+         [&] {
+             mid->transform().SetLocalEulerAngles({30, 0, 0});
+         }},
+        {"leaf moved in world",
+         [&] {
+             leaf->transform().SetPosition({1, 1, 1});
+         }},
+        {"leaf under another", [&] { leaf->transform().SetParent(&other->transform()); }},
+        {"other moved",
+         [&] {
+             other->transform().SetLocalPosition({4, 4, 4});
+         }},
+        {"back, keeping local", [&] { leaf->transform().SetParent(&mid->transform(), false); }},
+        {"mid to the scene's root", [&] { mid->transform().SetParent(nullptr); }},
+        {"root moved after mid left",
+         [&] {
+             root->transform().SetPosition({50, 0, 0});
+         }},
+    };
+    for (const auto& [what, apply] : changes) {
+        (void)leaf->transform().position();  // a kept placement from before the change
+        apply();
+        const Transform& t = leaf->transform();
+        const Pose want = afresh(t);
+        EXPECT_EQ(t.position(), want.position) << what;
+        EXPECT_EQ(t.rotation(), want.rotation) << what;
+        EXPECT_EQ(t.lossyScale(), want.scale) << what;
+        EXPECT_EQ(t.TransformPoint({1, 2, 3}),
+                  want.position + want.rotation * Vector3::Scale(want.scale, {1, 2, 3}))
+            << what;
+    }
+}
+
 struct ReparentCase {
     const char* name;
     bool worldPositionStays;
