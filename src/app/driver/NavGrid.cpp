@@ -60,9 +60,10 @@ void NavGrid::Build(Scene& scene, Filter skip) {
     for (auto& ready : ready_) ready = false;
     preferred_.clear();
     const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
-    work_.assign(cells, 0);
-    g_.assign(cells, 0);
-    parent_.assign(cells, -1);
+    // The costs and parents of the search are only read for cells that the search has seen (the
+    // visit stamps), so they need no clearing; the working grid is a copy of an agent's grid.
+    g_.reset(new float[cells]);
+    parent_.reset(new int[cells]);
     visit_.assign(cells, 0);
     stamp_ = 0;
 }

@@ -8,6 +8,7 @@
 // bodies (the vehicles) are stamped afresh for every path, since they move. Everything here is
 // deterministic: ties are broken by cell index.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -90,8 +91,8 @@ private:
     std::vector<std::uint8_t> preferred_;
     // Search scratch, kept between searches.
     std::vector<std::uint8_t> work_;
-    std::vector<float> g_;
-    std::vector<int> parent_;
+    std::unique_ptr<float[]> g_;
+    std::unique_ptr<int[]> parent_;
     std::vector<std::uint32_t> visit_;
     std::uint32_t stamp_ = 0;
     struct Open {
