@@ -99,16 +99,18 @@ private:
     void Touch();
     void DetachFromParent();
 
+    static constexpr std::uint64_t kNoPose = ~std::uint64_t{0};
+    // The chain walk of changeStamp() reads the parent and the stamp of every transform up the
+    // chain (each physics step, for every collider and body): side by side, they share a cache line.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    std::uint64_t changeStamp_ = 0;
+    mutable std::uint64_t worldStamp_ = kNoPose;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::one();
-    std::uint64_t changeStamp_ = 0;
-    static constexpr std::uint64_t kNoPose = ~std::uint64_t{0};
     mutable WorldPose world_{};
-    mutable std::uint64_t worldStamp_ = kNoPose;
+    std::vector<Transform*> children_;
 };
 
 }  // namespace br
