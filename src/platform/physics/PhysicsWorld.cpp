@@ -220,6 +220,7 @@ int PhysicsWorldImpl::RegisterCollider(Collider& c) {
     s.epoch = epoch;
     s.collider = &c;
     s.transform = &c.transform();
+    polledStale = true;
     return i;
 }
 
@@ -241,6 +242,7 @@ void PhysicsWorldImpl::UnregisterCollider(int i) {
     s = ColliderSlot{};
     s.epoch = epoch;
     freeColliders.push_back(i);
+    polledStale = true;
     ++leaves;
 }
 
@@ -248,6 +250,7 @@ void PhysicsWorldImpl::SetColliderLive(int i, bool live) {
     ColliderSlot& s = colliders[static_cast<size_t>(i)];
     if (!s.collider || s.live == live) return;
     s.live = live;
+    polledStale = true;
     // Leaving the simulation ends every pair of this collider; coming back starts new ones.
     if (!live) {
         s.epoch++;
@@ -830,12 +833,20 @@ void PhysicsWorldImpl::SyncAll() {
             QueueBody(static_cast<int>(i));
         }
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderSlot& s = colliders[i];
-        if (!s.collider || !s.live || s.refresh) continue;
+    // Only the live colliders: a scene's slots include disabled and freed ones, and each slot
+    // read is a cache line.
+    if (polledStale) {
+        polled.clear();
+        for (size_t i = 0; i < colliders.size(); ++i)
+            if (colliders[i].collider && colliders[i].live) polled.push_back(static_cast<int>(i));
+        polledStale = false;
+    }
+    for (const int i : polled) {
+        ColliderSlot& s = colliders[static_cast<size_t>(i)];
+        if (s.refresh) continue;
         const bool moved = s.transform->changeStamp() != s.stamp;
         if (!SameRaw(*s.collider, s.raw)) {
-            QueueCollider(static_cast<int>(i));
+            QueueCollider(i);
         } else if (moved) {
             // A solid on its body's own object keeps its place on the body when that object is
             // moved or turned (the walker turning every step): the body's move is the body's
@@ -843,7 +854,7 @@ void PhysicsWorldImpl::SyncAll() {
             if (RidesOwnBody(s))
                 s.stamp = s.transform->changeStamp();
             else
-                QueueCollider(static_cast<int>(i));
+                QueueCollider(i);
         }
     }
     Flush();

@@ -130,6 +130,35 @@ TEST_F(PhysicsTest, DisabledAndInactiveCollidersAreNotHitFromTheMomentTheyLeave)
     EXPECT_EQ(hit.gameObject()->name, "Fresh");
 }
 
+// A change of a collider's fields reaches the world at the next step however the collider came to
+// be there: one of the first step, one made later, one enabled again, one in a freed slot.
+TEST_F(PhysicsTest, ANewSizeReachesTheWorldAtTheNextStepWhereverTheColliderCameFrom) {
+    GameObject* first = Box("First", {0, 1, 3}, {1, 1, 1});
+    GameObject* gone = Box("Gone", {0, 1, 40}, {1, 1, 1});
+    Steps(1);
+    GameObject* later = Box("Later", {0, 1, 3}, {1, 1, 1});
+    later->transform().SetPosition({5, 1, 3});
+    GameObject* again = Box("Again", {10, 1, 3}, {1, 1, 1});
+    Steps(1);
+    again->GetComponent<Collider>()->SetEnabled(false);
+    Steps(1);
+    again->GetComponent<Collider>()->SetEnabled(true);
+    Engine::Get().DestroyNow(gone);
+    Steps(1);
+    GameObject* reused = Box("Reused", {15, 1, 3}, {1, 1, 1});
+    Steps(1);
+    for (GameObject* g : {first, later, again, reused}) {
+        const float x = g->transform().position().x;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, 1, 0}, Vector3::forward(), hit, 10)) << g->name;
+        EXPECT_NEAR(hit.distance, 2.5f, 1e-3f) << g->name;
+        g->GetComponent<BoxCollider>()->size = {1, 1, 3};
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast({x, 1, 0}, Vector3::forward(), hit, 10)) << g->name;
+        EXPECT_NEAR(hit.distance, 1.5f, 1e-3f) << g->name;
+    }
+}
+
 // The ground and wall checks of a walking character: both casts start inside its own capsule.
 class OwnCapsule : public PhysicsTest {
 protected:

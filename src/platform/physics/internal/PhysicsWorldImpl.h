@@ -68,7 +68,8 @@ inline int HandleIndex(Handle h) {
     return static_cast<int>(h & ((1u << kHandleIndexBits) - 1));
 }
 
-struct ColliderSlot {
+// Aligned to a cache line, so that what the per-step check reads lies within one.
+struct alignas(64) ColliderSlot {
     // What the per-step check reads comes first, within one cache line.
     Collider* collider = nullptr;          // null when the slot is free
     const Transform* transform = nullptr;  // the collider's
@@ -238,6 +239,10 @@ struct PhysicsWorldImpl {
 
     std::vector<ColliderSlot> colliders;
     std::vector<int> freeColliders;
+    // The slots that the per-step check reads (a collider, live), in slot order; made again when
+    // a collider comes, goes, or goes live or not.
+    std::vector<int> polled;
+    bool polledStale = true;
     std::vector<BodySlot> bodies;
     std::vector<int> freeBodies;
     std::vector<VehicleSlot> vehicles;
