@@ -286,15 +286,24 @@ void ContactTest(btCollisionWorld& world, btCollisionObject& probe,
     world.getBroadphase()->aabbTest(lo, hi, contact);
 }
 
-void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-               const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
-               bool skipStartOverlaps) {
-    // As btCollisionWorld::convexSweepTest: the shape's box rides along the centre's path.
-    btVector3 linear, angular, lo, hi;
+namespace {
+// As btCollisionWorld::convexSweepTest: the box of the shape, turned as it turns along the sweep,
+// that rides along the centre's path.
+void SweptShapeBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, btVector3& lo,
+                   btVector3& hi) {
+    btVector3 linear, angular;
     btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
     btTransform turn = btTransform::getIdentity();
     turn.setRotation(from.getRotation());
     shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
+}
+}  // namespace
+
+void SweepTest(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
+               bool skipStartOverlaps) {
+    btVector3 lo, hi;
+    SweptShapeBox(shape, from, to, lo, hi);
     BoxAwareSweep sweep(shape, from, to, result);
     sweep.skipStartOverlaps = skipStartOverlaps;
     world.getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), sweep, lo, hi);
@@ -377,11 +386,7 @@ void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, con
     if (from.getBasis() == unturned && to.getBasis() == unturned) {
         shape.getAabb(btTransform::getIdentity(), lo, hi);
     } else {
-        btVector3 linear, angular;
-        btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
-        btTransform turn = btTransform::getIdentity();
-        turn.setRotation(from.getRotation());
-        shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1, lo, hi);
+        SweptShapeBox(shape, from, to, lo, hi);
     }
     BoxAwareSweep sweep(shape, from, to, result);
     sweep.skipStartOverlaps = skipStartOverlaps;

@@ -513,6 +513,23 @@ protected:
     static bool Solid(const btBroadphaseProxy* p) {
         return static_cast<const btCollisionObject*>(p->m_clientObject)->hasContactResponse();
     }
+    // The world's own ray test and the one among `around` find the same object at the same fraction
+    // and normal; true when they hit.
+    bool SameClosestHit(const std::vector<const btBroadphaseProxy*>& around, const btVector3& from,
+                        const btVector3& to) {
+        struct Ray final : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            bool needsCollision(btBroadphaseProxy* p) const override { return Solid(p); }
+        };
+        Ray all(from, to), among(from, to);
+        physics::RayTest(bullet(), from, to, all);
+        physics::RayTestAmong(around, from, to, among);
+        EXPECT_EQ(all.m_collisionObject, among.m_collisionObject);
+        if (!all.hasHit() || all.m_collisionObject != among.m_collisionObject) return false;
+        EXPECT_EQ(all.m_closestHitFraction, among.m_closestHitFraction);
+        EXPECT_EQ(all.m_hitNormalWorld, among.m_hitNormalWorld);
+        return true;
+    }
 };
 
 // A vehicle's wheel rays: each ray within the box its entries were gathered for finds what the
@@ -521,22 +538,12 @@ TEST_F(AmongEntries, RaysFindWhatTheWorldsRayTestFinds) {
     const btVector3 lo(-2.5f, -0.5f, -2.5f), hi(2.5f, 1.5f, 2.5f);
     std::vector<const btBroadphaseProxy*> around;
     physics::ProxiesWithin(bullet(), lo, hi, around);
-    struct Ray final : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
-        bool needsCollision(btBroadphaseProxy* p) const override { return Solid(p); }
-    };
     int hits = 0;
     for (float x = -2.4f; x <= 2.4f; x += 0.3f)
         for (float z = -2.4f; z <= 2.4f; z += 0.3f) {
+            SCOPED_TRACE(testing::Message() << x << " " << z);
             const btVector3 from(x, 1.4f, z), to(x * 0.9f + 0.05f, -0.4f, z * 0.9f - 0.05f);
-            Ray all(from, to), among(from, to);
-            physics::RayTest(bullet(), from, to, all);
-            physics::RayTestAmong(around, from, to, among);
-            ASSERT_EQ(all.m_collisionObject, among.m_collisionObject) << x << " " << z;
-            if (!all.hasHit()) continue;
-            ++hits;
-            EXPECT_EQ(all.m_closestHitFraction, among.m_closestHitFraction) << x << " " << z;
-            EXPECT_EQ(all.m_hitNormalWorld, among.m_hitNormalWorld) << x << " " << z;
+            hits += SameClosestHit(around, from, to);
         }
     EXPECT_GT(hits, 200);
 }
@@ -545,10 +552,6 @@ TEST_F(AmongEntries, RaysFindWhatTheWorldsRayTestFinds) {
 // along an axis, whose box has no thickness, and one that grazes the box of a ball: the same hits
 // as the world's own ray test.
 TEST_F(AmongEntries, AShortRayAmongTheEntriesInItsBoxFindsWhatTheWorldsRayTestFinds) {
-    struct Ray final : btCollisionWorld::ClosestRayResultCallback {
-        using ClosestRayResultCallback::ClosestRayResultCallback;
-        bool needsCollision(btBroadphaseProxy* p) const override { return Solid(p); }
-    };
     const btVector3 ways[] = {{0, -2, 0}, {2, 0, 0}, {0, 0, -2}, {1.5f, -1, 0.5f}, {-2, -0.5f, 0}};
     std::vector<const btBroadphaseProxy*> around;
     int hits = 0;
@@ -560,14 +563,8 @@ TEST_F(AmongEntries, AShortRayAmongTheEntriesInItsBoxFindsWhatTheWorldsRayTestFi
                 lo.setMin(to);
                 hi.setMax(to);
                 physics::ProxiesWithin(bullet(), lo, hi, around);
-                Ray all(from, to), among(from, to);
-                physics::RayTest(bullet(), from, to, all);
-                physics::RayTestAmong(around, from, to, among);
-                ASSERT_EQ(all.m_collisionObject, among.m_collisionObject) << x << " " << z;
-                if (!all.hasHit()) continue;
-                ++hits;
-                EXPECT_EQ(all.m_closestHitFraction, among.m_closestHitFraction) << x << " " << z;
-                EXPECT_EQ(all.m_hitNormalWorld, among.m_hitNormalWorld) << x << " " << z;
+                SCOPED_TRACE(testing::Message() << x << " " << z);
+                hits += SameClosestHit(around, from, to);
             }
     EXPECT_GT(hits, 150);
 }
