@@ -32,24 +32,24 @@ GDK_StoreManager* AddStore(Scene& scene) {
     store->Coins = MakeText(p, "Coins", "", UiPlace::Box({0.5f, 0.5f}, {160, 40}, {100, 160}), 32,
                             palette::kTitle, Text::Align::Left);
     int i = 0;
-    for (const StoreItemSpec& spec : kStoreItems) {
+    for (const ShelfItem& shelved : kStoreItems) {
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (kItemSize.x * 0.5f + 12);
         const float y = 55 - static_cast<float>(i / 2) * (kItemSize.y + 16);
         Button* button = MakeButton(p, "Item" + std::to_string(i), "",
                                     UiPlace::Box({0.5f, 0.5f}, kItemSize, {x, y}), nullptr, palette::kButton);
         Transform& b = button->transform();
         MakeText(b, "Name", "", UiPlace::Box({0.5f, 0.5f}, {280, 40}, {0, 45}), 28, palette::kTitle);
-        MakeText(b, "Description", spec.description, UiPlace::Box({0.5f, 0.5f}, {280, 60}, {0, -2}), 16);
+        MakeText(b, "Description", shelved.description, UiPlace::Box({0.5f, 0.5f}, {280, 60}, {0, -2}), 16);
         MakeText(b, "Price", "", UiPlace::Box({0.5f, 0.5f}, {200, 34}, {20, -52}), 26);
         GameObject* icon = MakePanel(b, "Icon", UiPlace::Box({0.5f, 0.5f}, {30, 30}, {-70, -52}),
                                      Color{0.95f, 0.78f, 0.2f, 1});
         if (auto* image = icon->GetComponent<Image>()) image->raycastTarget = false;
         VirtualItem item;
-        item.Name = spec.name;
-        item.Description = spec.description;
-        item.Identifier = spec.identifier;
+        item.Name = shelved.name;
+        item.Description = shelved.description;
+        item.Identifier = shelved.identifier;
         item.Currency = CurrencyTypes::Coins;
-        item.Price = spec.price;
+        item.Price = shelved.price;
         item.Icon.name = "Coin";
         item.ItemButton = button;
         store->VirtualItems.push_back(std::move(item));

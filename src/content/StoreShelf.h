@@ -19,14 +19,14 @@ class Transform;
 
 namespace br::content {
 
-struct StoreItemSpec {
+struct ShelfItem {
     const char* name;
     const char* description;
     const char* identifier;
     int price;
 };
 
-inline constexpr StoreItemSpec kStoreItems[] = {
+inline constexpr ShelfItem kStoreItems[] = {
     {"Extra Time", "30 more seconds for the level you are playing, or the next one you start.", "extra_time",
      40},
     {"Red Paint", "A coat of red for the vehicle you drive.", "paint_red", 60},
