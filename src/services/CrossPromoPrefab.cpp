@@ -11,13 +11,13 @@ namespace br {
 namespace {
 
 template <class T>
-T* Part(GameObject& root, const char* name) {
+T* ChildOf(GameObject& root, const char* name) {
     Transform* t = root.transform().Find(name);
     return t ? t->gameObject().GetComponent<T>() : nullptr;
 }
 
 void Bind(GameObject& root, const char* name, std::function<void()> action) {
-    if (auto* button = Part<Button>(root, name)) {
+    if (auto* button = ChildOf<Button>(root, name)) {
         button->RemoveAllListeners();
         button->AddListener(std::move(action));
     }
@@ -26,8 +26,8 @@ void Bind(GameObject& root, const char* name, std::function<void()> action) {
 }  // namespace
 
 void CrossPromoPrefab::OnCreate() {
-    GameName = Part<Text>(gameObject(), "GameName");
-    BackGround = Part<Image>(gameObject(), "BackGround");
+    GameName = ChildOf<Text>(gameObject(), "GameName");
+    BackGround = ChildOf<Image>(gameObject(), "BackGround");
     Ref<CrossPromoPrefab> self(this);
     Bind(gameObject(), "OpenLink", [self] {
         if (self) self->OpenLink();

@@ -1,6 +1,6 @@
 #pragma once
 // The promotion panel: a picture, the game's name and a button that opens its store page. It sits
-// on the panel template; each copy finds its parts on its own object by name (the image
+// on the panel template; each copy finds its children on its own object by name (the image
 // "BackGround", the text "GameName", the buttons "OpenLink" and "Close") and binds the buttons to
 // itself, since a copy's fields would still point into the template.
 #include <string>
