@@ -26,20 +26,20 @@
 namespace br::test {
 namespace {
 
-struct ItemSpec {
+struct StockedItem {
     std::string name, identifier;
     std::int32_t price;
     CurrencyTypes currency = CurrencyTypes::Coins;
 };
 
-const std::vector<ItemSpec> kItems = {
+const std::vector<StockedItem> kItems = {
     {"Bullets", "onehundred_bullets", 120},
     {"Red Paint", "paint_red", 200},
     {"Extra Time", "extra_time", 80},
 };
 
 // A store object as a scene sets one up: "Store" with its panel, coin text and item buttons.
-GDK_StoreManager* AddStore(Scene& scene, const std::vector<ItemSpec>& items,
+GDK_StoreManager* AddStore(Scene& scene, const std::vector<StockedItem>& items,
                            const std::string& name = "Store") {
     GameObject* root = MakeCanvas(scene, name);
     auto* store = root->AddComponent<GDK_StoreManager>();
@@ -70,7 +70,7 @@ protected:
     Ref<GDK_StoreManager> store;
     Ref<AudioSource> effects;
 
-    void Open(std::int32_t coins, const std::vector<ItemSpec>& items = kItems) {
+    void Open(std::int32_t coins, const std::vector<StockedItem>& items = kItems) {
         dialogs = &RecordingDialogs::Install();
         GameManager::Instance().InitializeGame();
         SaveData::Instance().UserCoins = coins;
