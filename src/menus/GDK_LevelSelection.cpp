@@ -1,8 +1,6 @@
 #include "menus/GDK_LevelSelection.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,13 +14,6 @@
 
 namespace br {
 namespace {
-// The object's name as a level number; names that are not numbers sort last.
-long NameNumber(const Button& b) {
-    const std::string& name = b.gameObject().name;
-    long v = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), v);
-    return ec == std::errc() && end == name.data() + name.size() ? v : std::numeric_limits<long>::max();
-}
 // The button's label: the first text on an active object of its hierarchy.
 Text* Label(Button& b) {
     return Ui::FirstText(b.gameObject());
@@ -73,13 +64,10 @@ void GDK_LevelSelection::InitializeLevels() {
     if (GameObject* panel = LevelsPanel.get())
         for (Button* b : Ui::ButtonsUnder(*panel))
             if (b->gameObject().activeInHierarchy()) found.push_back(b);
+    // Named 1 to n in hierarchy order, which is then also their order by name: level n is the
+    // n-th button.
     int k = 1;
-    for (Button* b : found) {
-        b->gameObject().name = std::to_string(k++);
-        LevelButtons.emplace_back(b);
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Button* a, const Button* b) { return NameNumber(*a) < NameNumber(*b); });
+    for (Button* b : found) b->gameObject().name = std::to_string(k++);
     LevelButtons.assign(found.begin(), found.end());
 
     const bool withSound = GameManager::Instance().IsSFXControllerAvailable();
