@@ -19,6 +19,12 @@ namespace {
 void Show(const Ref<GameObject>& obj, bool on) {
     if (GameObject* g = obj.get()) g->SetActive(on);
 }
+// Play is over: no character's controls show or take input.
+void HideControls(GDK_GameController& c) {
+    for (auto& p : c.Players)
+        if (CanvasGroup* g = p.PlayerControls.get())
+            g->alpha = 0, g->interactable = false, g->blocksRaycasts = false;
+}
 void PlaySound(SoundType type) {
     if (GameManager::Instance().IsSFXControllerAvailable())
         GDK_SoundController::Instance()->PlaySingleSFX(type);
@@ -194,9 +200,7 @@ void ChallengeDirector::Win() {
             c->currentLevel >= c->PlayableLevels || c->currentLevel >= static_cast<int>(c->Levels.size());
         Show(last ? ui.GameComplete : ui.LevelComplete, true);
     }
-    for (auto& p : c->Players)
-        if (CanvasGroup* g = p.PlayerControls.get())
-            g->alpha = 0, g->interactable = false, g->blocksRaycasts = false;
+    HideControls(*c);
     PlaySound(SoundType::LevelComplete);
 }
 
@@ -213,9 +217,7 @@ void ChallengeDirector::Lose() {
         if (Image* i = ui.ReasonIcon.get()) i->sprite = r.Icon;
         Show(ui.ReasonPanel, true);
     }
-    for (auto& p : c->Players)
-        if (CanvasGroup* g = p.PlayerControls.get())
-            g->alpha = 0, g->interactable = false, g->blocksRaycasts = false;
+    HideControls(*c);
     PlaySound(SoundType::LevelFailed);
 }
 
