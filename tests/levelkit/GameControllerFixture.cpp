@@ -1,17 +1,9 @@
 #include "GameControllerFixture.h"
 
-#include <cstdio>
-
 #include "platform/core/GameObject.h"
 #include "session/GDK_SoundController.h"
 
 namespace br::test {
-
-std::string RecordingFader::At(float d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "@%.2f", static_cast<double>(d));
-    return buf;
-}
 
 GameControllerTest::GameControllerTest() {
     Relaunch();

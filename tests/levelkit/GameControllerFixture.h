@@ -12,29 +12,13 @@
 #include "platform/audio/Audio.h"
 #include "platform/packages/fader/ScreenFader.h"
 #include "support/HeadlessWorld.h"
+#include "support/RecordingFader.h"
 
 namespace br {
 class GDK_SoundController;
 }
 
 namespace br::test {
-
-// Records each fade-and-load as "name@d" or "#index@d"; loads nothing.
-class RecordingFader final : public ScreenFader {
-public:
-    std::vector<std::string> loads;
-    void FadeAndLoad(const std::string& sceneName, float d) override { loads.push_back(sceneName + At(d)); }
-    void FadeAndLoad(int buildIndex, float d) override {
-        loads.push_back("#" + std::to_string(buildIndex) + At(d));
-    }
-    void Cover(float) override {}
-    void Uncover(float) override {}
-    float coverAlpha() const override { return 0; }
-    bool busy() const override { return false; }
-
-private:
-    static std::string At(float d);
-};
 
 class GameControllerTest : public ::testing::Test {
 protected:

@@ -1,7 +1,6 @@
 // The kit level selection: the level grid from a panel of buttons, locking by the unlocked and
 // playable counts, the highlight and the description, and the next and back buttons with their
 // latch and targets.
-#include <cstdio>
 
 #include "MenuFixture.h"
 #include "menus/GDK_LevelSelection.h"
@@ -12,28 +11,10 @@
 #include "session/GDK_SoundController.h"
 #include "session/GameManager.h"
 #include "session/SaveData.h"
+#include "support/RecordingFader.h"
 
 namespace br::test {
 namespace {
-
-// Records each fade-and-load as "name@d" or "#index@d"; loads nothing.
-class RecordingFader final : public ScreenFader {
-public:
-    std::vector<std::string> loads;
-    void FadeAndLoad(const std::string& name, float d) override { loads.push_back(name + At(d)); }
-    void FadeAndLoad(int index, float d) override { loads.push_back("#" + std::to_string(index) + At(d)); }
-    void Cover(float) override {}
-    void Uncover(float) override {}
-    float coverAlpha() const override { return 0; }
-    bool busy() const override { return false; }
-
-private:
-    static std::string At(float d) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "@%.2f", static_cast<double>(d));
-        return buf;
-    }
-};
 
 struct Options {
     int buttons = 12;
