@@ -36,8 +36,6 @@ std::uint64_t Engine::NextGeneration() {
 }
 
 Engine::~Engine() {
-    // Systems that ask for others while they go find none remembered.
-    generation_ = NextGeneration();
     if (active_) {
         for (auto& s : systems_) s->OnSceneUnloading(*active_);
         active_.reset();
@@ -46,6 +44,9 @@ Engine::~Engine() {
     persistent_.reset();
     FreeGraveyard();
     systemIndex_.clear();
+    // Systems that ask for others while they go find none, not even one remembered from a lookup
+    // made while the scenes unloaded: it may be gone already.
+    generation_ = NextGeneration();
     systems_.clear();
     scheduler_.reset();
     gCurrent = nullptr;

@@ -332,3 +332,30 @@ TEST(Destruction, NothingAttachesToADestroyedObject) {
     EXPECT_TRUE(j.empty());
     EXPECT_EQ(world.scene().objects().size(), 2u);
 }
+
+namespace {
+struct Other : EngineSystem {};
+// Looks for Other while the engine's scenes unload and again while the systems go.
+struct Asker : EngineSystem {
+    Other** whileUnloading = nullptr;
+    Other** whileGoing = nullptr;
+    void OnSceneUnloading(Scene&) override { *whileUnloading = Engine::Get().FindSystem<Other>(); }
+    ~Asker() override { *whileGoing = Engine::Get().FindSystem<Other>(); }
+};
+}  // namespace
+
+TEST(Destruction, SystemsFindEachOtherWhileTheScenesUnloadAndNoneOnceTheSystemsGo) {
+    Other unasked;  // stands in until the asker has asked
+    Other* whileUnloading = &unasked;
+    Other* whileGoing = &unasked;
+    Other* other = nullptr;
+    {
+        test::HeadlessWorld world;
+        other = &Engine::Get().System<Other>();
+        Asker& asker = Engine::Get().System<Asker>();
+        asker.whileUnloading = &whileUnloading;
+        asker.whileGoing = &whileGoing;
+    }
+    EXPECT_EQ(whileUnloading, other);
+    EXPECT_EQ(whileGoing, nullptr) << "a system on its way out was handed out";
+}
