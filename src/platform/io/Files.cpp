@@ -46,7 +46,7 @@ bool Files::Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-ReadResult Files::Read(const std::string& path, std::size_t maxBytes) {
+ReadResult Files::Read(const std::string& path, std::size_t maxBytes, SymlinkPolicy links) {
     ReadResult out;
     auto fail = [&](ReadStatus status, std::string why) {
         out.status = status;
@@ -55,9 +55,12 @@ ReadResult Files::Read(const std::string& path, std::size_t maxBytes) {
     };
     // Non-blocking, so that opening a FIFO without a writer returns at once; the type is checked
     // on the descriptor itself, not by a look at the path before opening.
+    const int noFollow = links == SymlinkPolicy::Refuse ? O_NOFOLLOW : 0;
     int fd = !gReadFaultPath.empty() && path == gReadFaultPath
                  ? (errno = gReadFault, -1)
-                 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+                 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow);
+    if (fd < 0 && noFollow && errno == ELOOP)
+        return fail(ReadStatus::NotRegular, "'" + path + "' is a symbolic link");
     if (fd < 0)
         return fail(errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed,
                     ErrnoText("cannot open", path));
@@ -70,6 +73,15 @@ ReadResult Files::Read(const std::string& path, std::size_t maxBytes) {
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return fail(ReadStatus::NotRegular, "'" + path + "' is not a regular file");
+    }
+    auto tooLarge = [&] {
+        return fail(ReadStatus::TooLarge,
+                    "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    // A file that says it is too large is refused before any of it is read.
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return tooLarge();
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char buf[16384];
@@ -85,8 +97,7 @@ ReadResult Files::Read(const std::string& path, std::size_t maxBytes) {
         if (out.data.size() + static_cast<std::size_t>(n) > maxBytes) {
             ::close(fd);
             out.data.clear();
-            return fail(ReadStatus::TooLarge,
-                        "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes");
+            return tooLarge();
         }
         out.data.append(buf, static_cast<std::size_t>(n));
     }

@@ -11,6 +11,8 @@ namespace br {
 enum class FileFault { None, OpenFails, WriteFails, DiskFull, SyncFails, RenameFails };
 
 enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
+// Whether a read goes through a symlink at the path itself, or refuses it (NotRegular).
+enum class SymlinkPolicy { Follow, Refuse };
 
 struct [[nodiscard]] ReadResult {
     ReadStatus status = ReadStatus::Failed;
@@ -34,7 +36,8 @@ public:
                                                             std::string* error = nullptr);
     // Reads a regular file. The path is opened without blocking and checked on the open descriptor,
     // so a FIFO, device or folder at the path is refused (NotRegular) and never waited on.
-    [[nodiscard]] static ReadResult Read(const std::string& path, std::size_t maxBytes = 64u << 20);
+    [[nodiscard]] static ReadResult Read(const std::string& path, std::size_t maxBytes = 64u << 20,
+                                         SymlinkPolicy links = SymlinkPolicy::Follow);
     // Refuses (and leaves alone) a target that exists and is not a regular file: a symlink, a
     // device node, a FIFO or a folder.
     static FileResult WriteAtomic(const std::string& path, const std::string& contents);

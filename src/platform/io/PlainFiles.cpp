@@ -1,11 +1,8 @@
 #include "platform/io/PlainFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace br {
 
@@ -17,49 +14,18 @@ PathKind PlainFiles::KindOf(const std::string& path) {
 
 std::optional<std::string> PlainFiles::Read(const std::string& path, std::size_t maxBytes,
                                             std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<std::string> {
-        if (error) *error = "'" + path + "' " + why;
+    // A symlink is refused at the open, and the type checked on the descriptor itself: no window
+    // between a check and the open.
+    ReadResult r = Files::Read(path, maxBytes, SymlinkPolicy::Refuse);
+    if (!r) {
+        if (error) *error = std::move(r.error);
         return std::nullopt;
-    };
-    // No-follow and non-blocking, then the descriptor itself is checked: no window between a check
-    // and the open.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno == ELOOP ? "is a symbolic link"
-                                   : std::string("cannot be opened: ") + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("is not a regular file");
     }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return fail("is larger than " + std::to_string(maxBytes) + " bytes");
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::string out;
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return fail(std::string("cannot be read: ") + std::strerror(errno));
-        }
-        if (n == 0) break;
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            return fail("is larger than " + std::to_string(maxBytes) + " bytes");
-        }
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return out;
+    return std::move(r.data);
 }
 
 FileResult PlainFiles::Write(const std::string& path, const std::string& contents) {
-    if (KindOf(path) == PathKind::Other)
-        return {false, "'" + path + "' is not a regular file; left as it is"};
+    // The atomic write itself leaves a target that is not a regular file alone.
     return Files::WriteAtomic(path, contents);
 }
 
