@@ -37,17 +37,6 @@ bool ReadPercent(const JsonValue& doc, const char* key, float& out, std::string*
     return true;
 }
 
-bool ReadBool(const JsonValue& doc, const char* key, bool& out, std::string* error) {
-    JsonValue v = doc[key];
-    if (v.IsMissing()) return true;
-    if (std::optional<bool> b = v.AsBool()) {
-        out = *b;
-        return true;
-    }
-    if (error) *error = std::string("\"") + key + "\" is not true or false";
-    return false;
-}
-
 struct Loaded {
     PlayerOptions options = Load();
 
@@ -148,13 +137,15 @@ std::optional<PlayerOptions> PlayerOptions::FromJson(const std::string& text, st
     if (!ReadPercent(v, "masterVolume", o.masterVolume, error) ||
         !ReadPercent(v, "musicVolume", o.musicVolume, error) ||
         !ReadPercent(v, "effectsVolume", o.effectsVolume, error) ||
-        !ReadPercent(v, "lookSensitivity", o.lookSensitivity, error) ||
-        !ReadBool(v, "invertY", o.invertY, error) || !ReadBool(v, "fullScreen", o.fullScreen, error) ||
-        !ReadBool(v, "touchLayout", o.touchLayout, error))
+        !ReadPercent(v, "lookSensitivity", o.lookSensitivity, error))
         return std::nullopt;
     JsonFields f(v);
     std::vector<std::string> bound;
-    f.Text("quality", o.quality).TextArray("keys", bound);
+    f.Bool("invertY", o.invertY)
+        .Bool("fullScreen", o.fullScreen)
+        .Bool("touchLayout", o.touchLayout)
+        .Text("quality", o.quality)
+        .TextArray("keys", bound);
     if (!f) {
         if (error) *error = f.error();
         return std::nullopt;
