@@ -1,6 +1,6 @@
 #pragma once
 // A native-dialog service for tests that keeps every alert asked for, in order, and answers the
-// newest open one on request with one of its labels.
+// oldest open one on request with one of its labels.
 #include <memory>
 #include <string>
 #include <vector>
