@@ -34,11 +34,9 @@ void MissionGuide::SaleMade() {
 void MissionGuide::OnFrame() {
     LevelManager* m = manager.get();
     if (!m) return;
-    const int index = m->CurrentLevel;
-    LevelsData* lvl = index >= 0 && static_cast<size_t>(index) < m->Levels.size()
-                          ? &m->Levels[static_cast<size_t>(index)]
-                          : nullptr;
+    LevelsData* lvl = m->level();
     if (!lvl) return;
+    const int index = m->CurrentLevel;
     const Inventory* inv = m->Inventory.get();
     const size_t held = inv ? inv->items.size() : 0;
 

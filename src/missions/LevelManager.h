@@ -64,8 +64,10 @@ public:
     // The timer's text for `seconds` left ("02:05" at 125 s, "02:00" at 119.7 s).
     static std::string FormatTimer(float seconds);
 
-private:
+    // The level being played; null while `CurrentLevel` names none of `Levels`.
     LevelsData* level();
+
+private:
     void SweepCheckpoints(LevelsData& lvl);
     static void PrunePickables(LevelsData& lvl);
     static void SetFirstCheckpointCollider(LevelsData& lvl, bool on);

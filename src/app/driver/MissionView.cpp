@@ -98,9 +98,7 @@ Getter* MissionView::getter() const {
 
 const LevelsData* MissionView::level() const {
     LevelManager* lm = manager_.get();
-    if (!lm || lm->CurrentLevel < 0 || static_cast<size_t>(lm->CurrentLevel) >= lm->Levels.size())
-        return nullptr;
-    return &lm->Levels[static_cast<size_t>(lm->CurrentLevel)];
+    return lm ? lm->level() : nullptr;
 }
 
 int MissionView::levelIndex() const {
