@@ -11,6 +11,14 @@
 #include "missions/LevelManager.h"
 
 namespace br::content {
+namespace {
+// Plays `clip` on the one-shot source, cutting off what it still plays.
+void PlayOn(AudioSource* s, const AudioClip& clip) {
+    if (!s || !clip || !s->isActiveAndEnabled()) return;
+    s->clip = clip;
+    s->Play();
+}
+}  // namespace
 
 MissionGuide::Collect MissionGuide::CollectFor(int level, const std::string& firstPickableName) {
     // "Crate0" -> "Crates"; the harvest asks for half of its pumpkins.
@@ -21,10 +29,7 @@ MissionGuide::Collect MissionGuide::CollectFor(int level, const std::string& fir
 }
 
 void MissionGuide::Play(const AudioClip& clip) {
-    AudioSource* s = effects.get();
-    if (!s || !clip || !s->isActiveAndEnabled()) return;
-    s->clip = clip;
-    s->Play();
+    PlayOn(effects.get(), clip);
 }
 
 void MissionGuide::SaleMade() {
@@ -87,11 +92,7 @@ void ChallengeGuide::OnFrame() {
     Transform* t = goal ? &goal->transform() : nullptr;
     if (ObjectiveMarker* m = marker.get()) m->target = t;
     if (MapIcon* icon = goalIcon.get()) icon->target = t;
-    if (playing && d->objectiveIndex() > objective_)
-        if (AudioSource* s = effects.get(); s && checkpointClip && s->isActiveAndEnabled()) {
-            s->clip = checkpointClip;
-            s->Play();
-        }
+    if (playing && d->objectiveIndex() > objective_) PlayOn(effects.get(), checkpointClip);
     if (d) objective_ = d->objectiveIndex();
 }
 
