@@ -52,13 +52,9 @@ public:
     void Reach(const std::string& instruction, float x, float z, Vector3 size = {4, 3, 4},
                float height = 1.5f) {
         GameObject* m = Marker(x, z);
-        m->SetLayer(kVolumeLayer);
-        auto* box = m->AddComponent<BoxCollider>(size, Vector3{0, height, 0});
-        box->isTrigger = true;
+        AddTriggerBox(*m, size, height);
         m->AddComponent<ChallengeMarker>()->director = &director_;
-        const float radius = (size.x < size.z ? size.x : size.z) * 0.5f;
-        const float bottom = height - size.y * 0.5f;
-        AddMarker(*m, radius, size.y, kMarkerColor, bottom > 0 ? bottom : 0);
+        AddTriggerMarker(*m, size, height, kMarkerColor);
         Add(instruction, m, {});
     }
 
@@ -74,13 +70,10 @@ public:
                                      &root_->transform(), at);
             p->tag = "Pickable";
             p->SetLayer(kPickableLayer);
-            if (pumpkins) {
-                p->AddComponent<SphereCollider>(0.45f);
-                AddShape(*p, MeshShape::Sphere, {0.9f, 0.8f, 0.9f}, {0.95f, 0.50f, 0.10f, 1});
-            } else {
-                p->AddComponent<BoxCollider>(Vector3{0.8f, 0.8f, 0.8f});
-                AddShape(*p, MeshShape::Box, {0.8f, 0.8f, 0.8f}, {0.62f, 0.45f, 0.24f, 1});
-            }
+            if (pumpkins)
+                AddPumpkinBody(*p);
+            else
+                AddCrateBody(*p);
             needs.Collect.emplace_back(p);
         }
         Add(instruction, m, std::move(needs));

@@ -36,13 +36,9 @@ public:
         const int n = static_cast<int>(data_.Checkpoints.size());
         GameObject* cp = MakeNode(scene_, "Checkpoint" + std::to_string(n),
                                   parent ? parent : &root_->transform(), {x, 0, z});
-        cp->SetLayer(kVolumeLayer);
-        auto* box = cp->AddComponent<BoxCollider>(size, Vector3{0, height, 0});
-        box->isTrigger = true;
+        AddTriggerBox(*cp, size, height);
         cp->AddComponent<checkpoint>();
-        const float radius = (size.x < size.z ? size.x : size.z) * 0.5f;
-        const float bottom = height - size.y * 0.5f;
-        AddMarker(*cp, radius, size.y, kCheckpointColor, bottom > 0 ? bottom : 0);
+        AddTriggerMarker(*cp, size, height, kCheckpointColor);
         cp->SetActive(n == 0);
         data_.Checkpoints.emplace_back(cp);
         data_.ObjectivesTxt.push_back(objective);
@@ -52,27 +48,17 @@ public:
     // A mission area: entering the box marks the level's mission area as reached.
     GameObject* MissionArea(float x, float z, Vector3 size, Transform* parent = nullptr) {
         GameObject* area = MakeNode(scene_, "MissionArea", parent ? parent : &root_->transform(), {x, 0, z});
-        area->SetLayer(kVolumeLayer);
-        auto* box = area->AddComponent<BoxCollider>(size, Vector3{0, size.y * 0.5f, 0});
-        box->isTrigger = true;
+        AddTriggerBox(*area, size, size.y * 0.5f);
         area->AddComponent<ReachMissionArea>();
         AddShape(*area, MeshShape::Box, {size.x, 0.03f, size.z}, kAreaColor, {0, 0.03f, 0});
         return area;
     }
 
     // A crate on the ground.
-    void Crate(float x, float z) {
-        GameObject* p = Pickable("Crate", {x, 0.4f, z});
-        p->AddComponent<BoxCollider>(Vector3{0.8f, 0.8f, 0.8f});
-        AddShape(*p, MeshShape::Box, {0.8f, 0.8f, 0.8f}, {0.62f, 0.45f, 0.24f, 1});
-    }
+    void Crate(float x, float z) { AddCrateBody(*Pickable("Crate", {x, 0.4f, z})); }
 
     // A pumpkin on the ground.
-    void Pumpkin(float x, float z) {
-        GameObject* p = Pickable("Pumpkin", {x, 0.45f, z});
-        p->AddComponent<SphereCollider>(0.45f);
-        AddShape(*p, MeshShape::Sphere, {0.9f, 0.8f, 0.9f}, {0.95f, 0.50f, 0.10f, 1});
-    }
+    void Pumpkin(float x, float z) { AddPumpkinBody(*Pickable("Pumpkin", {x, 0.45f, z})); }
 
     LevelsData Done() { return std::move(data_); }
 

@@ -58,4 +58,26 @@ MeshRenderer* AddMarker(GameObject& obj, float radius, float height, Color color
     return mesh;
 }
 
+void AddTriggerBox(GameObject& obj, Vector3 size, float height) {
+    obj.SetLayer(kVolumeLayer);
+    auto* box = obj.AddComponent<BoxCollider>(size, Vector3{0, height, 0});
+    box->isTrigger = true;
+}
+
+MeshRenderer* AddTriggerMarker(GameObject& obj, Vector3 size, float height, Color color) {
+    const float radius = (size.x < size.z ? size.x : size.z) * 0.5f;
+    const float bottom = height - size.y * 0.5f;
+    return AddMarker(obj, radius, size.y, color, bottom > 0 ? bottom : 0);
+}
+
+void AddCrateBody(GameObject& obj) {
+    obj.AddComponent<BoxCollider>(Vector3{0.8f, 0.8f, 0.8f});
+    AddShape(obj, MeshShape::Box, {0.8f, 0.8f, 0.8f}, {0.62f, 0.45f, 0.24f, 1});
+}
+
+void AddPumpkinBody(GameObject& obj) {
+    obj.AddComponent<SphereCollider>(0.45f);
+    AddShape(obj, MeshShape::Sphere, {0.9f, 0.8f, 0.9f}, {0.95f, 0.50f, 0.10f, 1});
+}
+
 }  // namespace br::content::mission

@@ -27,5 +27,13 @@ GameObject* MakeTree(Scene& scene, const std::string& name, Transform* parent, f
                      float height);
 // A see-through glowing column that marks a place (checkpoints); visual only.
 MeshRenderer* AddMarker(GameObject& obj, float radius, float height, Color color, float baseY = 0);
+// A trigger box of `size` on `obj`, on the volume layer, whose centre is `height` above the object.
+void AddTriggerBox(GameObject& obj, Vector3 size, float height);
+// The marker column that shows such a trigger box: as wide as its narrower side, from its bottom
+// (no lower than the ground) up its height.
+MeshRenderer* AddTriggerMarker(GameObject& obj, Vector3 size, float height, Color color);
+// The collider and look of a pickable: a crate, a pumpkin.
+void AddCrateBody(GameObject& obj);
+void AddPumpkinBody(GameObject& obj);
 
 }  // namespace br::content::mission
