@@ -75,18 +75,13 @@ void BuildPlayer(Scene& scene, MissionActors& out) {
 // The body and the wheels of a vehicle, drawn from the same builder as every vehicle of the game.
 // Its wheel holders sit where the controller's simulated wheels hang at rest, and the controller
 // places them on the simulated wheels after every step while the vehicle is driven.
-void AddBody(GameObject& vehicle, VehicleController& controller, VehicleLook look) {
+void AddBody(GameObject& vehicle, VehicleController& controller, const VehicleLook& look) {
     const VehicleSettings& s = controller.settings;
     // The body's origin is the ground under the wheels at rest.
     // Placed in the vehicle's own axes: a parked vehicle may stand at any heading.
     GameObject* body = vehicle.scene()->CreateObject("Body", &vehicle.transform());
     body->transform().SetLocalPosition({0, -s.suspensionRestLength - s.wheelRadius, 0});
-    look.halfTrack = s.halfTrack;
-    look.frontAxle = s.frontAxle;
-    look.rearAxle = s.rearAxle;
-    look.wheelRadius = s.wheelRadius;
-    look.wheelWidth = s.wheelWidth;
-    const std::vector<GameObject*> wheels = BuildVehicleBody(*body, look);
+    const std::vector<GameObject*> wheels = BuildVehicleBody(*body, WithWheelsOf(look, s));
     auto* driven = vehicle.AddComponent<DrivenWheels>();
     driven->controller = &controller;
     for (size_t i = 0; i < wheels.size() && i < driven->wheels.size(); ++i)

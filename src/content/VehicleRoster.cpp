@@ -85,17 +85,20 @@ std::optional<Color> PaintColour(const std::string& name) {
     return std::nullopt;
 }
 
+VehicleLook WithWheelsOf(VehicleLook look, const VehicleSettings& settings) {
+    look.halfTrack = settings.halfTrack;
+    look.frontAxle = settings.frontAxle;
+    look.rearAxle = settings.rearAxle;
+    look.wheelRadius = settings.wheelRadius;
+    look.wheelWidth = settings.wheelWidth;
+    return look;
+}
+
 VehicleLook LookOf(std::int32_t index) {
     const std::vector<RosterVehicle>& roster = VehicleRoster();
     const RosterVehicle& v = roster[static_cast<size_t>(
         std::clamp<std::int32_t>(index, 0, static_cast<std::int32_t>(roster.size()) - 1))];
-    VehicleLook look = v.look;
-    const VehicleSettings& s = v.settings;
-    look.halfTrack = s.halfTrack;
-    look.frontAxle = s.frontAxle;
-    look.rearAxle = s.rearAxle;
-    look.wheelRadius = s.wheelRadius;
-    look.wheelWidth = s.wheelWidth;
+    VehicleLook look = WithWheelsOf(v.look, v.settings);
     if (std::optional<Color> paint = PaintColour(Belongings::Instance().PaintOf(index))) look.body = *paint;
     return look;
 }

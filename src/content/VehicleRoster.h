@@ -40,6 +40,9 @@ std::vector<std::int32_t> AttributesOf(const RosterVehicle& v);
 // The colour of a bought paint ("red", "blue", "gold"); nothing for an unknown name or "".
 std::optional<Color> PaintColour(const std::string& name);
 
+// `look` with the wheel layout of `settings`, so the model's wheels sit where the simulated ones are.
+VehicleLook WithWheelsOf(VehicleLook look, const VehicleSettings& settings);
+
 // The look of the vehicle at roster position `index` with its wheel layout and the paint bought
 // for it.
 VehicleLook LookOf(std::int32_t index);
