@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "content/MissionControls.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -20,9 +21,6 @@ std::string PercentText(float v) {
 }
 std::string OnOff(bool on) {
     return on ? "On" : "Off";
-}
-std::string KeyText(const std::string& key) {
-    return key == "LeftShift" ? "Shift" : key;
 }
 void SetText(const Ref<Text>& t, const std::string& s) {
     if (Text* text = t.get()) text->text = s;
@@ -102,7 +100,8 @@ void OptionsScreen::OnFrame() {
     SetText(quality, QualityText(o));
     SetText(touchLayout, OnOff(o.touchLayout));
     for (const KeyRow& k : keys)
-        SetText(k.label, k.action == rebinding_ ? "Press a key" : KeyText(o.KeyFor(k.action)));
+        SetText(k.label, k.action == rebinding_ ? "Press a key"
+                                                : mission::ControlsLayout::KeyLabel(o.KeyFor(k.action)));
 }
 
 GameObject* AddOptionsScreen(Transform& root, GameObject& from, Vector2 buttonAt) {
