@@ -34,6 +34,7 @@ struct NavMeshBuildSettings {
     // coarser for large ones so that the grid stays within 1500 cells a side).
     float cellSize = 0.0f;
     float cellHeight = 0.1f;
+    bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 struct NavMeshHit {

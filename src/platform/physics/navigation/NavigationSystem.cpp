@@ -135,11 +135,8 @@ struct BuiltNavMesh {
 namespace {
 
 bool SameInput(const BuiltNavMesh& m, const Soup& soup, const NavMeshBuildSettings& st) {
-    const NavMeshBuildSettings& a = m.settings;
-    return a.agentRadius == st.agentRadius && a.agentHeight == st.agentHeight &&
-           a.agentMaxClimb == st.agentMaxClimb && a.agentMaxSlope == st.agentMaxSlope &&
-           a.cellSize == st.cellSize && a.cellHeight == st.cellHeight && m.tris == soup.tris &&
-           m.areas == soup.areas && m.verts.size() == soup.verts.size() &&
+    return m.settings == st && m.tris == soup.tris && m.areas == soup.areas &&
+           m.verts.size() == soup.verts.size() &&
            std::memcmp(m.verts.data(), soup.verts.data(), soup.verts.size() * sizeof(float)) == 0;
 }
 
