@@ -120,6 +120,13 @@ void Gather(Scene& scene, Soup& soup) {
 template <class T>
 using RcPtr = std::unique_ptr<T, void (*)(T*)>;
 
+// Logs the stage at which the build (or the load of a built mesh) stopped; always false.
+bool Failed(const char* stage) {
+    Log::Error(std::string("Navigation: building the navigation mesh failed while ") + stage +
+               "; there is no navigation mesh");
+    return false;
+}
+
 }  // namespace
 
 // A built mesh with the input it was built from.
@@ -245,48 +252,43 @@ bool NavigationImpl::Build(Engine& engine) {
     }
 
     rcContext ctx(false);
-    auto fail = [](const char* stage) {
-        Log::Error(std::string("Navigation: building the navigation mesh failed while ") + stage +
-                   "; there is no navigation mesh");
-        return false;
-    };
     RcPtr<rcHeightfield> solid(rcAllocHeightfield(), rcFreeHeightField);
     if (!solid ||
         !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return fail("making the voxel grid");
+        return Failed("making the voxel grid");
     if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), soup.areas.data(), ntris,
                               *solid, cfg.walkableClimb))
-        return fail("rasterizing the geometry");
+        return Failed("rasterizing the geometry");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield(), rcFreeCompactHeightfield);
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return fail("compacting the voxels");
+        return Failed("compacting the voxels");
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("keeping clear of walls");
-    if (!rcBuildDistanceField(&ctx, *chf)) return fail("measuring distances");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Failed("keeping clear of walls");
+    if (!rcBuildDistanceField(&ctx, *chf)) return Failed("measuring distances");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("finding regions");
+        return Failed("finding regions");
 
     RcPtr<rcContourSet> contours(rcAllocContourSet(), rcFreeContourSet);
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
-        return fail("tracing contours");
+        return Failed("tracing contours");
     RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh(), rcFreePolyMesh);
     if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh))
-        return fail("making polygons");
+        return Failed("making polygons");
     RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail(), rcFreePolyMeshDetail);
     if (!dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-        return fail("adding surface detail");
+        return Failed("adding surface detail");
     if (pmesh->npolys == 0) {
         Log::Warning(
             "Navigation: the marked geometry has no surface an agent can stand on; there is no navigation "
             "mesh");
         return false;
     }
-    if (pmesh->nverts >= 0xffff) return fail("packing (too many vertices for one mesh)");
+    if (pmesh->nverts >= 0xffff) return Failed("packing (too many vertices for one mesh)");
     for (int i = 0; i < pmesh->npolys; ++i)
         pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
@@ -313,7 +315,7 @@ bool NavigationImpl::Build(Engine& engine) {
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("packing the mesh");
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return Failed("packing the mesh");
     auto built = std::make_shared<BuiltNavMesh>();
     built->verts = std::move(soup.verts);
     built->tris = std::move(soup.tris);
@@ -328,33 +330,28 @@ bool NavigationImpl::Build(Engine& engine) {
 }
 
 bool NavigationImpl::Load(const BuiltNavMesh& built) {
-    auto fail = [](const char* stage) {
-        Log::Error(std::string("Navigation: building the navigation mesh failed while ") + stage +
-                   "; there is no navigation mesh");
-        return false;
-    };
     const NavMeshBuildSettings& st = settings;
     // The mesh owns and frees its own copy of the data.
     const int dataSize = static_cast<int>(built.data.size());
     auto* data = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
-    if (!data) return fail("loading the mesh");
+    if (!data) return Failed("loading the mesh");
     std::memcpy(data, built.data.data(), built.data.size());
     mesh.reset(dtAllocNavMesh());
     // On failure the mesh does not take the data over.
     if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
         mesh.reset();
-        return fail("loading the mesh");
+        return Failed("loading the mesh");
     }
     query.reset(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) {
         Clear();
-        return fail("preparing path searches");
+        return Failed("preparing path searches");
     }
     crowd.reset(dtAllocCrowd());
     if (!crowd || !crowd->init(kMaxAgents, std::max(st.agentRadius, 1.0f), mesh.get())) {
         Clear();
-        return fail("preparing the crowd");
+        return Failed("preparing the crowd");
     }
     filter.setIncludeFlags(kWalkFlag);
     filter.setExcludeFlags(0);
