@@ -260,9 +260,9 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
         btVector3 n = d > 0 ? away / d : btVector3(0, 1, 0);
         const btVector3 onBox = pose * nearest;
         const btVector3 normal = pose.getBasis() * n;
-        btManifoldPoint point(probe.getWorldTransform().invXform(onBox + normal * (d - r)), nearest, normal,
-                              d - r);
-        point.m_positionWorldOnA = onBox + normal * (d - r);
+        const btVector3 onSphere = onBox + normal * (d - r);
+        btManifoldPoint point(probe.getWorldTransform().invXform(onSphere), nearest, normal, d - r);
+        point.m_positionWorldOnA = onSphere;
         point.m_positionWorldOnB = onBox;
         const btCollisionObjectWrapper a(nullptr, probe.getCollisionShape(), &probe,
                                          probe.getWorldTransform(), -1, -1);
