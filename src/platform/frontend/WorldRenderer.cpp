@@ -43,9 +43,6 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
     return s;
 }
 
-// A mesh program for a number of shadow lookups (see WorldShaders.h).
-GLuint LinkMesh(int shadowTaps, std::string* error);
-
 GLuint Link(const char* vs, const char* fs, std::string* error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
@@ -72,6 +69,7 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+// A mesh program for a number of shadow lookups (see WorldShaders.h).
 GLuint LinkMesh(int shadowTaps, std::string* error) {
     const std::string head = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
     return Link((head + kMeshVertex).c_str(), (head + kMeshFragment).c_str(), error);

@@ -108,7 +108,6 @@ private:
     QualityDetails details_;
     GLuint meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLuint instanceVbo_ = 0;
-    GLsizeiptr instanceCapacity_ = 0;
     std::array<std::array<ShapeBuffers, kLods>, kMeshShapeCount> shapes_{};
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
