@@ -14,9 +14,8 @@
 namespace br::frontend {
 
 namespace {
+
 constexpr float kInvisibleAlpha = 0.05f;
-}  // namespace
-namespace {
 
 ImU32 ToImColor(Color c) {
     auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
