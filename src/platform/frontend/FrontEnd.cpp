@@ -349,11 +349,11 @@ void Window::SetSyntheticPointer(std::optional<SyntheticPointer> pointer) {
 }
 
 void Window::SetFullscreen(bool on) {
-    SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    impl_->SetFullscreen(on);
 }
 
 bool Window::fullscreen() const {
-    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return impl_->fullscreenNow();
 }
 
 int Window::width() const {
