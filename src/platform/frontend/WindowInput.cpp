@@ -77,8 +77,8 @@ WindowInput::~WindowInput() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
 
-void WindowInput::KeyDown(const std::string& name, bool repeat) {
-    if (name.empty() || repeat) return;
+void WindowInput::KeyDown(const std::string& name) {
+    if (name.empty()) return;
     held_.insert(name);
     if (IsTouchKey(name)) TouchInput::Get().PressKey(name, 0);
 }
@@ -92,7 +92,7 @@ void WindowInput::KeyUp(const std::string& name) {
 void WindowInput::PadButton(int button, bool down) {
     auto key = [&](const char* name) {
         if (down)
-            KeyDown(name, false);
+            KeyDown(name);
         else
             KeyUp(name);
     };
@@ -133,7 +133,7 @@ void WindowInput::HandleEvent(const SDL_Event& e) {
             notedKey_ = physical;
             const std::string bound = PlayerOptions::Get().DefaultKeyOf(physical);
             boundAtDown_[physical] = bound;
-            KeyDown(bound, false);
+            KeyDown(bound);
             break;
         }
         case SDL_KEYUP: {

@@ -42,7 +42,7 @@ public:
     float mouseSensitivity = 0.02f;  // axis units per pixel of movement
 
 private:
-    void KeyDown(const std::string& name, bool repeat);
+    void KeyDown(const std::string& name);
     void KeyUp(const std::string& name);
     void PadButton(int button, bool down);
     static float Dead(float v);
