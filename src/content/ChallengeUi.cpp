@@ -1,16 +1,23 @@
 #include "content/ChallengeUi.h"
 
+#include "content/MissionControls.h"
 #include "content/MissionLayout.h"
 #include "platform/core/GameObject.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/ui/UiBuilders.h"
 
 namespace br::content::challenge {
 namespace {
 
-constexpr const char* kControlsHelp =
-    "Keys: W A S D to walk or drive, the mouse to look, E to get into or out of a vehicle, "
-    "O to grab, Escape to pause.\n"
-    "Touch: the stick on the left to walk, the right half of the screen to look, the E and Grab keys.";
+// The mission's key help for the device and the player's bindings, kept up to date by its layout.
+void AddControlsHelp(const mission::MissionUi& ui, Transform& screen, UiPlace place, int fontSize) {
+    Text* text = MakeText(screen, "Controls", "", place, fontSize);
+    if (auto* layout = ui.canvas->GetComponent<mission::ControlsLayout>())
+        layout->AddControlsHelp(*text);
+    else
+        text->text =
+            mission::ControlsLayout::ControlsText(mission::ControlsLayout::Device(), PlayerOptions::Get());
+}
 
 Button* RowButton(Transform& screen, const std::string& name, const std::string& label, float x, float y,
                   std::function<void()> onClick, Color color = palette::kButton) {
@@ -38,13 +45,12 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
     Rebind(scene, mission::path::kFootPause, c);
     Rebind(scene, mission::path::kVehiclePause, c);
 
-    GameObject* brief = mission::MakeTitledScreen(root, "LevelBrief", "Challenge", {760, 420});
+    GameObject* brief = mission::MakeTitledScreen(root, "LevelBrief", "Challenge", {760, 460});
     in.LevelBrief = brief;
     in.BriefingText =
-        MakeText(brief->transform(), "Text", "", UiPlace::Box({0.5f, 0.5f}, {700, 120}, {0, 60}), 28);
-    MakeText(brief->transform(), "Controls", kControlsHelp, UiPlace::Box({0.5f, 0.5f}, {700, 100}, {0, -50}),
-             20);
-    RowButton(brief->transform(), "Play", "Play", 0, -150, Call(&c, &GDK_GameController::HideLevelBrief),
+        MakeText(brief->transform(), "Text", "", UiPlace::Box({0.5f, 0.5f}, {700, 100}, {0, 95}), 28);
+    AddControlsHelp(ui, brief->transform(), UiPlace::Box({0.5f, 0.5f}, {700, 160}, {0, -50}), 20);
+    RowButton(brief->transform(), "Play", "Play", 0, -180, Call(&c, &GDK_GameController::HideLevelBrief),
               palette::kAccept);
 
     GameObject* pause = mission::MakeTitledScreen(root, "PauseScreen", "Paused", {980, 360});
@@ -60,8 +66,7 @@ void BuildChallengeUi(Scene& scene, const mission::MissionUi& ui, GDK_GameContro
 
     GameObject* settings = mission::MakeTitledScreen(root, "SettingsScreen", "Settings", {760, 360});
     in.SettingsScreen = settings;
-    MakeText(settings->transform(), "Controls", kControlsHelp,
-             UiPlace::Box({0.5f, 0.5f}, {700, 140}, {0, 20}), 22);
+    AddControlsHelp(ui, settings->transform(), UiPlace::Box({0.5f, 0.5f}, {700, 180}, {0, 30}), 20);
     RowButton(settings->transform(), "Close", "Close", 0, -120, Call(&c, &GDK_GameController::CloseSettings));
 
     GameObject* complete = mission::MakeTitledScreen(root, "LevelComplete", "Challenge complete", {760, 320});

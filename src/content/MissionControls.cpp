@@ -9,17 +9,17 @@
 namespace br::content::mission {
 namespace {
 
-const char* kTouchTutorial =
+const char* kTouchControls =
     "Walk with the stick on the left and look around with the right half of the screen.\n"
     "Walk up to the car and press E to get in; drive with the stick and press E again to get out.\n"
-    "Point at things and press Grab to pick them up; sell them at the shop.\n"
-    "Reach each glowing marker before the time runs out.";
+    "Point at things and press Grab to pick them up; sell them at the shop.";
 
-const char* kGamepadTutorial =
+const char* kGamepadControls =
     "Walk with the left stick and look around with the right stick; hold LB to run, A jumps.\n"
     "Walk up to the car and press Y to get in; drive with the left stick and press Y again to get out.\n"
-    "Look at things and press X to pick them up; press RB at the shop to sell them.\n"
-    "Reach each glowing marker before the time runs out. Start pauses.";
+    "Look at things and press X to pick them up; press RB at the shop to sell them. Start pauses.";
+
+const char* kMissionGoal = "Reach each glowing marker before the time runs out.";
 
 }  // namespace
 
@@ -33,17 +33,26 @@ std::string ControlsLayout::KeyLabel(const std::string& key) {
     return key;
 }
 
-std::string ControlsLayout::TutorialText(InputDevice device, const PlayerOptions& o) {
-    if (device == InputDevice::Touch) return kTouchTutorial;
-    if (device == InputDevice::Gamepad) return kGamepadTutorial;
+std::string ControlsLayout::ControlsText(InputDevice device, const PlayerOptions& o) {
+    if (device == InputDevice::Touch) return kTouchControls;
+    if (device == InputDevice::Gamepad) return kGamepadControls;
     auto k = [&](const char* action) { return KeyLabel(o.KeyFor(action)); };
     const std::string walk = k("forward") + " " + k("left") + " " + k("back") + " " + k("right");
     return "Walk with " + walk + " and look around with the mouse; hold " + k("run") + " to run, " +
            k("jump") + " jumps.\n" + "Walk up to the car and press " + k("vehicle") +
            " to get in; drive with " + walk + " and press " + k("vehicle") + " again to get out.\n" +
            "Look at things and press " + k("grab") + " to pick them up; press " + k("sell") +
-           " at the shop to sell them.\n" +
-           "Reach each glowing marker before the time runs out. Escape pauses.";
+           " at the shop to sell them. Escape pauses.";
+}
+
+std::string ControlsLayout::TutorialText(InputDevice device, const PlayerOptions& o) {
+    return ControlsText(device, o) + "\n" + kMissionGoal;
+}
+
+void ControlsLayout::AddControlsHelp(Text& text) {
+    controlsHelp_.emplace_back(&text);
+    shown_.reset();  // filled in now rather than at the next change of device or keys
+    Apply();
 }
 
 void ControlsLayout::Apply() {
@@ -63,6 +72,8 @@ void ControlsLayout::Apply() {
         group->alpha = touch ? 1.0f : 0.0f;  // the pointer passes through what is not drawn
     }
     if (Text* t = tutorialText.get()) t->text = TutorialText(device, o);
+    for (const Ref<Text>& help : controlsHelp_)
+        if (Text* t = help.get()) t->text = ControlsText(device, o);
     for (const Hint& h : hints) {
         Text* label = h.label.get();
         if (!label) continue;

@@ -3,7 +3,8 @@
 // touch-layout setting, or a touch on the screen), none of them for a keyboard, mouse or gamepad,
 // whose hints name the keys instead (hidden ones are invisible and let the pointer through, but
 // stay where a click by object path finds them). The look pad takes the finger but draws nothing. The
-// tutorial text follows the device too, with the keys as the player has bound them.
+// tutorial text and other screens' key help follow the device too, with the keys as the player has
+// bound them.
 #include <map>
 #include <optional>
 #include <string>
@@ -35,11 +36,17 @@ public:
     };
     std::vector<Hint> hints;
 
+    // Keeps `text` showing ControlsText, as other screens' key help (a challenge's brief and settings).
+    void AddControlsHelp(Text& text);
+
     void OnStart() override { Apply(); }
     void OnFrame() override { Apply(); }
 
     // What the layout is for now: touch when the setting asks for it or the last device was one.
     static InputDevice Device();
+    // How to move, look, use the car, grab, sell and pause with `device`, keys as `options` binds them.
+    static std::string ControlsText(InputDevice device, const PlayerOptions& options);
+    // The controls and the mission's goal.
     static std::string TutorialText(InputDevice device, const PlayerOptions& options);
     // A key's name as a player reads it ("LeftShift" is "Shift").
     static std::string KeyLabel(const std::string& key);
@@ -54,6 +61,7 @@ private:
         bool touchLayout;
     };
     std::optional<Shown> shown_;
+    std::vector<Ref<Text>> controlsHelp_;
 };
 
 // Adds the layout to the mission UI, over the controls and texts that BuildMissionUi made.

@@ -2,7 +2,8 @@
 // challenge passed within its time pays coins by the time taken and unlocks the next one in the
 // save file on disk, and its way back opens the challenges of the selection scene; one that runs
 // out of time fails with its reason and changes nothing; survival is won by lasting out the time;
-// a catch by the watcher fails with its own reason.
+// a catch by the watcher fails with its own reason. The brief's and settings' key help names the
+// keys as bound, for the device in use.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,8 @@
 #include "levelkit/GDK_GameController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/ui/Ui.h"
 #include "session/BuildScenes.h"
 #include "session/GameManager.h"
@@ -192,6 +195,26 @@ TEST_F(ChallengePlay, TheMissionsPauseButtonPausesTheChallengeAndItsRestartRepla
     auto* again = Engine::Get().FindByPath(cpath::kController)->GetComponent<GDK_GameController>();
     EXPECT_EQ(again->currentLevel, 2);
     EXPECT_EQ(again->LevelTime, 120) << "a fresh start of the same challenge";
+}
+
+TEST_F(ChallengePlay, TheBriefAndSettingsKeyHelpFollowsTheBindingsAndTheDevice) {
+    ASSERT_TRUE(PlayerOptions::Get().Bind("grab", "G"));
+    Start(0);
+    playdriver::DetachPlayDriver(world.engine(), driver);  // its input would reset the device
+    world.Frame();
+    const std::string brief = std::string(cpath::kBrief) + "/Controls";
+    const std::string settings = std::string(cpath::kSettings) + "/Controls";
+    for (const std::string& p : {brief, settings})
+        EXPECT_NE(TextAt(p.c_str()).find("press G to pick them up"), std::string::npos)
+            << p << ": " << TextAt(p.c_str());
+    // A key bound while the screens exist shows at the next frame.
+    ASSERT_TRUE(PlayerOptions::Get().Bind("run", "LeftShift"));
+    world.Frame();
+    EXPECT_NE(TextAt(brief.c_str()).find("hold Shift to run"), std::string::npos) << TextAt(brief.c_str());
+    world.input().SetLastDevice(InputDevice::Gamepad);
+    world.Frame();
+    EXPECT_NE(TextAt(settings.c_str()).find("press X to pick them up"), std::string::npos)
+        << TextAt(settings.c_str());
 }
 
 TEST_F(ChallengePlay, ACatchFailsWithTheWatchersReason) {
