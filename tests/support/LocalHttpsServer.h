@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,23 +212,39 @@ private:
         return false;
     }
 
-    // Whether the port is bound, read from the kernel's table: a test connection would be taken
-    // as the script server's one client.
+    // Whether our server listens on the port, read from the kernel's tables (a test connection
+    // would be taken as the script server's one client). The listening socket must be one of our
+    // server's own descriptors: between FreePort and the bind, a server of a test running beside
+    // this one may take the port, and ours then dies while theirs answers.
     bool Listening() const {
-        std::ifstream tcp("/proc/net/tcp");
-        std::string line;
         char want[16];
         std::snprintf(want, sizeof want, ":%04X", port_);
-        while (std::getline(tcp, line)) {
-            // "  sl  local_address rem_address   st ..." with st 0A = LISTEN.
-            if (line.find(std::string("0100007F") + want) != std::string::npos ||
-                line.find(std::string("00000000") + want) != std::string::npos) {
-                if (line.find(" 0A ") != std::string::npos) return true;
+        for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+            std::ifstream tcp(table);
+            std::string line;
+            while (std::getline(tcp, line)) {
+                // "sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...",
+                // st 0A = LISTEN.
+                std::istringstream fields(line);
+                std::string sl, local, remote, st, queues, timer, retransmits, uid, timeout, inode;
+                if (!(fields >> sl >> local >> remote >> st >> queues >> timer >> retransmits >> uid >>
+                      timeout >> inode))
+                    continue;
+                if (st != "0A" || local.size() < 5 || local.compare(local.size() - 5, 5, want) != 0) continue;
+                if (OwnsSocket(inode)) return true;
             }
         }
-        std::ifstream tcp6("/proc/net/tcp6");
-        while (std::getline(tcp6, line))
-            if (line.find(want) != std::string::npos && line.find(" 0A ") != std::string::npos) return true;
+        return false;
+    }
+
+    bool OwnsSocket(const std::string& inode) const {
+        const std::string target = "socket:[" + inode + "]";
+        std::error_code ec;
+        for (const auto& fd :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError).string() == target) return true;
+        }
         return false;
     }
 
