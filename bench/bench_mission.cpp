@@ -72,11 +72,20 @@ double gPlaySimSeconds = 0;  // simulated seconds of one iteration of BM_Mission
 double gPlayRate = 0;        // its simulated seconds per wall second
 double gFloorRate = 0;
 
-// A fresh process state and a data folder of our own.
+// A fresh process state and a data folder of our own. The folder is in memory where the machine
+// has one: a passed level saves, and the flush of a disk file costs what the disk and the machine's
+// virtualisation make it (over 1 ms here), which is not the simulation's cost (bench_save measures
+// saves).
+std::filesystem::path DataFolderRoot() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 struct Session {
     Session() {
         Log::SetStderrEnabled(false);
-        dir = std::filesystem::temp_directory_path() / ("bench_mission_" + std::to_string(::getpid()));
+        dir = DataFolderRoot() / ("bench_mission_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         Application::SetPersistentDataPath(dir.string());
     }
