@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "PhysicsTestKit.h"
+#include "platform/physics/internal/VehicleRuntime.h"
 #include "platform/physics/vehicles/VehicleController.h"
 
 using namespace br;
@@ -177,4 +178,40 @@ TEST_F(VehicleTest, AParkedCarSleepsAndWakesInTheStepItIsDrivenOrHit) {
     world.engine().DestroyNow(world.engine().FindByPath("Ground"));
     Steps(10);
     EXPECT_LT(Pos(car).y, restingY - 0.1f);
+}
+
+// The wheel models go where Bullet puts the wheels, spinning and steering with them: each step the
+// visuals are compared with Bullet's own wheel transforms worked out afresh.
+TEST_F(VehicleTest, TheWheelModelsFollowTheWheelsAsBulletPlacesThem) {
+    VehicleController* car = MakeCar({0, 0.8f, 0});
+    for (int i = 0; i < VehicleController::wheelCount; ++i)
+        car->wheelVisuals[static_cast<size_t>(i)] =
+            Ref<Transform>(&Make("Wheel" + std::to_string(i), {0, 0, 0}, &car->transform())->transform());
+    Steps(20);
+    car->SetEnabled(true);
+    btRaycastVehicle* vehicle = nullptr;
+    for (auto& v : PhysicsWorld::Get().impl().vehicles)
+        if (v.controller == car && v.runtime) vehicle = v.runtime->vehicle.get();
+    ASSERT_NE(vehicle, nullptr);
+    float spun = 0;
+    for (int step = 0; step < 200; ++step) {
+        world.SetAxis("Vertical", step < 150 ? 1.0f : -1.0f);
+        world.SetAxis("Horizontal", step < 60 ? 0.0f : step < 120 ? 1.0f : -0.6f);
+        Steps(1);
+        for (int i = 0; i < VehicleController::wheelCount; ++i) {
+            vehicle->updateWheelTransform(i, false);
+            const btTransform& want = vehicle->getWheelTransformWS(i);
+            const Transform& got = *car->wheelVisuals[static_cast<size_t>(i)].get();
+            EXPECT_LT(Vector3::Distance(got.position(), physics::FromBt(want.getOrigin())), 1e-4f)
+                << step << " " << i;
+            for (Vector3 axis : {Vector3::right(), Vector3::up(), Vector3::forward()})
+                EXPECT_LT(Vector3::Distance(got.rotation() * axis,
+                                            physics::FromBt(want.getBasis() * physics::ToBt(axis))),
+                          1e-3f)
+                    << step << " " << i;
+        }
+        spun = std::max(spun, std::abs(vehicle->getWheelInfo(2).m_rotation));
+    }
+    EXPECT_GT(spun, 6.3f);  // the wheels went round more than once
+    EXPECT_GT(std::abs(car->steerAngle()), 5.0f);
 }

@@ -67,6 +67,9 @@ struct VehicleRuntime {
     // Places the wheel visuals, and puts a vehicle that nobody drives to rest once it has settled.
     void AfterStep(VehicleController& c);
     bool resting() const { return resting_; }
+    // A wheel's world placement after the step's update, as Bullet's updateWheelTransform gives it.
+    static btVector3 WheelCentre(const btWheelInfo& w);
+    static btQuaternion WheelTurn(const btQuaternion& chassisTurn, const btWheelInfo& w);
 
     int body;
     VehicleSettings settings;
@@ -83,7 +86,8 @@ private:
     void Wake();
     bool resting_ = false;
     int stillSteps_ = 0;
-    btTransform lastPose_ = btTransform::getIdentity();
+    btVector3 lastOrigin_{0, 0, 0};
+    btQuaternion lastTurn_ = btQuaternion::getIdentity();
 };
 
 }  // namespace br

@@ -138,7 +138,8 @@ void VehicleRuntime::Rest() {
 void VehicleRuntime::Wake() {
     resting_ = false;
     stillSteps_ = 0;
-    lastPose_ = chassis->getWorldTransform();
+    lastOrigin_ = chassis->getWorldTransform().getOrigin();
+    lastTurn_ = chassis->getWorldTransform().getRotation();
     // Only this runtime decides when the vehicle rests.
     chassis->forceActivationState(DISABLE_DEACTIVATION);
     chassis->setDeactivationTime(0);
@@ -238,21 +239,44 @@ void VehicleRuntime::ApplyControls(const PhysicsWorldImpl& w, const VehicleContr
 void VehicleRuntime::AfterStep(VehicleController& c) {
     if (!attachedTo || resting_) return;
     const btTransform& pose = chassis->getWorldTransform();
-    const float moved = (pose.getOrigin() - lastPose_.getOrigin()).length();
-    const float turned = pose.getRotation().angleShortestPath(lastPose_.getRotation());
-    lastPose_ = pose;
+    const btQuaternion turn = pose.getRotation();
+    const float moved = (pose.getOrigin() - lastOrigin_).length();
+    const float turned = turn.angleShortestPath(lastTurn_);
+    lastOrigin_ = pose.getOrigin();
+    lastTurn_ = turn;
     if (!c.isActiveAndEnabled() && moved < kSettleDistance && turned < kSettleTurn) {
         if (++stillSteps_ >= kSettleSteps) Rest();
     } else {
         stillSteps_ = 0;
     }
+    // The wheels hang from the chassis as the vehicle sees it (a kinematic one through its motion
+    // state).
+    const btQuaternion base =
+        chassis->getMotionState() ? vehicle->getChassisWorldTransform().getRotation() : turn;
     for (int i = 0; i < 4; ++i) {
         Transform* t = c.wheelVisuals[static_cast<size_t>(i)].get();
         if (!t) continue;
-        vehicle->updateWheelTransform(i, false);
-        const btTransform& w = vehicle->getWheelTransformWS(i);
-        t->SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
+        const btWheelInfo& w = vehicle->getWheelInfo(i);
+        t->SetPositionAndRotation(FromBt(WheelCentre(w)), FromBt(WheelTurn(base, w)));
     }
+}
+
+btVector3 VehicleRuntime::WheelCentre(const btWheelInfo& w) {
+    // Where the step's update put the wheel: its hard point, for this pose of the chassis (the
+    // update ran after the chassis moved), down the suspension as long as the step's ray found it.
+    const btWheelInfo::RaycastInfo& ray = w.m_raycastInfo;
+    return ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength;
+}
+
+btQuaternion VehicleRuntime::WheelTurn(const btQuaternion& chassisTurn, const btWheelInfo& w) {
+    // Bullet's wheel transform is the chassis basis (our wheels hang down its -y on axles along its
+    // -x) turned about the chassis up by the steering, then about the axle by the spin. Built as
+    // matrices and read back as a quaternion, that costs more than the step's whole wheel update;
+    // as quaternions it is the chassis turn times the steering about local y times the spin about
+    // local x.
+    const btScalar sy = std::sin(w.m_steering * 0.5f), cy = std::cos(w.m_steering * 0.5f);
+    const btScalar sx = std::sin(w.m_rotation * 0.5f), cx = std::cos(w.m_rotation * 0.5f);
+    return chassisTurn * btQuaternion(cy * sx, sy * cx, -sy * sx, cy * cx);
 }
 
 // --- the component -----------------------------------------------------------------------------
