@@ -6,7 +6,8 @@
 //   (level manager, triggers, walking controller, vehicle entry, vehicles, camera helpers, UI and
 //   audio models, the watcher and the farm's chickens, the driver's reading of the world and its
 //   paths). Counters: sim_per_wall
-//   (simulated seconds per wall second), us_per_frame.
+//   (simulated seconds per wall second), us_per_frame, and driver_us_per_frame: the part of a
+//   frame that the driver itself takes (it stands in for the player; the floor has none).
 // BM_RawFloor: a Bullet world with the same shapes (every collider that is live in the mission
 //   scene after its load: static boxes, spheres and capsules, trigger volumes as objects without
 //   contact response) and the same three bodies (the player's capsule, the car and the truck as
@@ -70,6 +71,7 @@ constexpr float kStep = 0.02f;
 
 double gPlaySimSeconds = 0;  // simulated seconds of one iteration of BM_MissionPlay
 double gPlayRate = 0;        // its simulated seconds per wall second
+double gGameRate = 0;        // the same without the driver's time
 double gFloorRate = 0;
 
 // A fresh process state and a data folder of our own. The folder is in memory where the machine
@@ -108,16 +110,31 @@ void LoadLevel(Engine& engine, int level) {
     engine.scenes().LoadSceneNow(BuildIndex(BuildScene::MissionGameplay));
 }
 
+// The driver stands in for the player: what it costs is measured apart, so that the game's own
+// share of a frame can be told from the benchmark's player's.
+struct TimedDriver final : InputSource {
+    explicit TimedDriver(std::shared_ptr<playdriver::PlayDriver> d) : driver(std::move(d)) {}
+    void Feed(Input& input, const TimeState& time) override {
+        const double start = CpuSeconds();
+        driver->Feed(input, time);
+        seconds += CpuSeconds() - start;
+    }
+    std::shared_ptr<playdriver::PlayDriver> driver;
+    double seconds = 0;
+};
+
 void BM_MissionPlay(benchmark::State& state) {
     static Session session;
-    double simTotal = 0, wallTotal = 0;
+    double simTotal = 0, wallTotal = 0, driverTotal = 0;
     long framesTotal = 0, plansTotal = 0, cellsTotal = 0;
     for (auto _ : state) {
         double sim = 0, wall = 0;
         for (int level = 0; level < kMissionCount; ++level) {
             auto engine = std::make_unique<Engine>();
             LoadLevel(*engine, level);
-            auto driver = playdriver::AttachPlayDriver(*engine);
+            auto timed = std::make_shared<TimedDriver>(std::make_shared<playdriver::PlayDriver>());
+            engine->input().AddSource(timed);
+            const auto& driver = timed->driver;
             const double start = CpuSeconds();
             int frames = 0;
             // A play that does not end within its time (it should) still stops.
@@ -126,6 +143,7 @@ void BM_MissionPlay(benchmark::State& state) {
                 ++frames;
             }
             wall += CpuSeconds() - start;
+            driverTotal += timed->seconds;
             sim += frames * static_cast<double>(kFrame);
             framesTotal += frames;
             plansTotal += driver->plansMade();
@@ -139,8 +157,10 @@ void BM_MissionPlay(benchmark::State& state) {
         gPlaySimSeconds = sim;
     }
     gPlayRate = simTotal / wallTotal;
+    gGameRate = simTotal / (wallTotal - driverTotal);
     state.counters["sim_per_wall"] = gPlayRate;
     state.counters["us_per_frame"] = wallTotal * 1e6 / static_cast<double>(framesTotal);
+    state.counters["driver_us_per_frame"] = driverTotal * 1e6 / static_cast<double>(framesTotal);
     state.counters["sim_s_per_iteration"] = gPlaySimSeconds;
     state.counters["cells_per_path"] =
         static_cast<double>(cellsTotal) / static_cast<double>(std::max(plansTotal, 1L));
@@ -506,7 +526,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gPlayRate > 0 && gFloorRate > 0)
-        std::printf("mission play: %.0f x real time; raw floor: %.0f x real time; floor / play = %.2f\n",
-                    gPlayRate, gFloorRate, gFloorRate / gPlayRate);
+        std::printf(
+            "mission play: %.0f x real time; raw floor: %.0f x real time; floor / play = %.2f "
+            "(without the driver's time: %.0f x, %.2f)\n",
+            gPlayRate, gFloorRate, gFloorRate / gPlayRate, gGameRate, gFloorRate / gGameRate);
     return 0;
 }
