@@ -11,14 +11,15 @@ Input& Input::Get() {
 }
 
 Input::Control& Input::Entry(Controls& set, std::string_view name) {
-    auto it = set.find(name);
-    if (it == set.end()) it = set.emplace(std::string(name), Control{}).first;
-    return it->second;
+    for (auto& [n, c] : set)
+        if (n == name) return c;
+    return set.emplace_back(std::string(name), Control{}).second;
 }
 
 const Input::Control* Input::Find(const Controls& set, std::string_view name) {
-    auto it = set.find(name);
-    return it == set.end() ? nullptr : &it->second;
+    for (const auto& [n, c] : set)
+        if (n == name) return &c;
+    return nullptr;
 }
 
 bool Input::GetKey(std::string_view key) const {
@@ -115,9 +116,11 @@ void Input::Settle(Controls& set) {
 
 std::string Input::physicalKeyDown() const {
     if (!physicalKey_.empty()) return physicalKey_;
+    // The first by name, whatever order the keys were first seen in.
+    const std::string* first = nullptr;
     for (const auto& [name, c] : keys_)
-        if (c.down) return name;
-    return {};
+        if (c.down && (!first || name < *first)) first = &name;
+    return first ? *first : std::string{};
 }
 
 void Input::BeginFrame(const TimeState& time) {

@@ -3,10 +3,10 @@
 // mouse deltas), named buttons (held, and pressed in this frame), pointer lock. Sources (the
 // window, on-screen controls, input scripts) feed it at the start of every frame; game code only
 // reads it.
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace br {
@@ -74,7 +74,9 @@ private:
         bool tap = false;      // asked for: held for the next frame
         bool release = false;  // held by a tap: released at the start of the frame after
     };
-    using Controls = std::map<std::string, Control, std::less<>>;
+    // Keys and buttons by name, in the order first seen: a few dozen at most, looked up many
+    // times a frame, where a search along a short list beats a tree of string comparisons.
+    using Controls = std::vector<std::pair<std::string, Control>>;
     static Control& Entry(Controls& set, std::string_view name);
     static const Control* Find(const Controls& set, std::string_view name);
     static void Begin(Controls& set);

@@ -26,6 +26,26 @@ TEST(Input, KeyDownAndUpLastExactlyOneFrame) {
     EXPECT_FALSE(in.GetKey("w"));  // names are case-sensitive
 }
 
+// Without a key noted by the window, the settings screen takes the first key down by name,
+// whatever order the keys were first seen in.
+TEST(Input, ThePhysicalKeyDownIsTheFirstByNameUnlessOneWasNoted) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    Input& in = world.input();
+    world.HoldKey("W");
+    world.Frame();
+    world.HoldKey("W", false);
+    world.Frame();
+    world.HoldKey("W");
+    world.HoldKey("D");
+    world.Frame();
+    EXPECT_EQ(in.physicalKeyDown(), "D");
+    world.Frame();
+    EXPECT_EQ(in.physicalKeyDown(), "");  // held, no longer pressed
+    in.NotePhysicalKey("Q");
+    EXPECT_EQ(in.physicalKeyDown(), "Q");
+}
+
 TEST(Input, PressedButtonIsHeldForOneFrameOnly) {
     test::HeadlessWorld world;
     world.LoadWith([](Scene&) {});
