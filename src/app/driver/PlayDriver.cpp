@@ -124,6 +124,9 @@ bool PlayDriver::Click(const char* p, double now) {
 }
 
 void PlayDriver::SetTask(const char* name) {
+    // Names are literals: the same pointer is the same name.
+    if (name == taskLiteral_) return;
+    taskLiteral_ = name;
     if (taskName_ == name) return;
     taskName_ = name;
     if (settings_.logPlan) Log::Info(std::string("PlayDriver: ") + name);
@@ -255,14 +258,13 @@ void PlayDriver::Decide(double now) {
                          : player ? player->transform().position()
                                   : Vector3{};
 
-    Bounds box;
-    bool open = false;
-    if (view_.checkpointBox(box, open) && open) {
+    const MissionView::Checkpoint cp = view_.checkpoint();
+    if (cp.hasBox && cp.open) {
         goal = Goal::Checkpoint;
-        object = view_.activeCheckpoint();
-        point = Flat(box.center);
+        object = cp.object;
+        point = Flat(cp.box.center);
         const float dist = FlatDistance(here, point);
-        if (box.min().y > kPersonReach) {
+        if (cp.box.min().y > kPersonReach) {
             mode = Mode::Truck;
         } else if (object == walkOnly_.get()) {
             // No vehicle gets there: the last stretch is on foot.
@@ -273,7 +275,7 @@ void PlayDriver::Decide(double now) {
                    FlatDistance(here, view_.car()->transform().position()) < kCarAtHand) {
             mode = Mode::Car;
         }
-    } else if (view_.activeCheckpoint()) {
+    } else if (cp.object) {
         // Closed: what opens it is collecting, or selling what was collected.
         float best = 1e30f;
         for (GameObject* p : view_.pickablesLeft()) {
@@ -283,14 +285,13 @@ void PlayDriver::Decide(double now) {
                 object = p;
             }
         }
-        Bounds shop;
         if (object) {
             goal = Goal::Pickable;
             point = Flat(object->transform().position());
         } else if (view_.totalPickables() > 0 && view_.inventoryCount() >= view_.totalPickables() &&
-                   view_.shopBox(shop)) {
+                   view_.shopBox(shopBox_)) {
             goal = Goal::Shop;
-            point = Flat(shop.center);
+            point = Flat(shopBox_.center);
         }
     }
 
@@ -468,8 +469,8 @@ void PlayDriver::WalkTask(double now, Controls& c) {
             break;
         }
         case Goal::Shop: {
-            Bounds shop;
-            if (!view_.shopBox(shop)) break;
+            // The goal was chosen this frame, with the shop's box.
+            const Bounds& shop = shopBox_;
             LevelView(c);
             if (Inside(shop, here) && FlatDistance(here, goalPoint_) < 1.5f) {
                 SetTask("open the sell panel");

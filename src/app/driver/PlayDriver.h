@@ -84,6 +84,7 @@ private:
     bool Click(const char* path, double now);
     bool HandlePanels(double now);
     void Decide(double now);
+    // `name` is a string literal.
     void SetTask(const char* name);
 
     // On foot.
@@ -107,6 +108,7 @@ private:
     int gridLoads_ = -1;
     PlayOutcome outcome_ = PlayOutcome::NotInMission;
     std::string taskName_;
+    const char* taskLiteral_ = nullptr;  // what taskName_ was last set from
     std::vector<std::string> clicks_;
     int plans_ = 0;
     long cellsSearched_ = 0;
@@ -119,6 +121,7 @@ private:
     Mode mode_ = Mode::Walk;
     Ref<GameObject> goalObject_;
     Vector3 goalPoint_{};
+    Bounds shopBox_;  // the shop's box, read when the shop was chosen as the goal
     // A checkpoint that the vehicles cannot reach, and when the vehicle stopped at the end of its way.
     Ref<GameObject> walkOnly_;
     double arrivedAt_ = -1;
