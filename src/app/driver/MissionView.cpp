@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/driver/KindCache.h"
 #include "content/ChallengeUi.h"
 #include "content/MissionLayout.h"
 #include "levelkit/ChallengeDirector.h"
@@ -88,8 +89,13 @@ bool MissionView::Load(Engine& engine, Scene& s, int loads) {
         ui_[i] = at ? s.FindByPath(at) : nullptr;
     }
     if (director_) gameComplete_ = s.FindByPath(content::challenge::path::kGameComplete);
+    // Every watcher, active or not, in the active scene then the persistent one.
     watchers_.clear();
-    for (FieldOfView* w : engine.FindObjectsOfType<FieldOfView>(true)) watchers_.emplace_back(w);
+    KindCache<FieldOfView> kinds;
+    for (Scene* in : {&s, &engine.persistentScene()})
+        for (auto& obj : in->objects())
+            for (auto& component : obj->components())
+                if (FieldOfView* w = kinds.Cast(component.get())) watchers_.emplace_back(w);
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "app/driver/KindCache.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -33,9 +35,10 @@ void NavGrid::Build(Scene& scene, Filter skip) {
     Bounds gb;
     float groundArea = 0;
     std::vector<Static> statics;
+    KindCache<Collider> colliders;
     for (auto& obj : scene.objects()) {
         for (auto& component : obj->components()) {
-            const auto* c = dynamic_cast<const Collider*>(component.get());
+            const Collider* c = colliders.Cast(component.get());
             if (!c || !Solid(*c) || c->attachedRigidbody()) continue;
             const Bounds b = c->bounds();
             statics.push_back({c, b});
@@ -102,13 +105,20 @@ void NavGrid::Prepare(int agent) const {
 void NavGrid::LabelParts(int agent) const {
     if (parted_[agent]) return;
     parted_[agent] = true;
-    // Two passes over the rows: each free cell takes the label of its free left or lower
-    // neighbour (joining the two when both have one), then every label is replaced by its root.
+    // Runs of free cells along each row: a run joins every run of the row below that it touches
+    // (the parts are those of steps along the axes; a search steps diagonally only where both
+    // cells beside the step are free). Joined labels point to the smaller one; at the end each run
+    // is written with the label of its part. The grids hold 0 (free) and 1 (blocked).
     const std::uint8_t* grid = static_[agent].data();
     const int width = width_, depth = depth_;
-    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(depth);
-    part_[agent].reset(new std::int32_t[cells]);
+    const auto w = static_cast<size_t>(width);
+    part_[agent].reset(new std::int32_t[w * static_cast<size_t>(depth)]);
     std::int32_t* part = part_[agent].get();
+    struct Run {
+        int z, x0, x1;  // cells x0 to x1 - 1 of row z
+        std::int32_t label;
+    };
+    std::vector<Run> runs;
     std::vector<std::int32_t> root{0};
     auto find = [&root](std::int32_t a) {
         while (root[static_cast<size_t>(a)] != a) {
@@ -117,35 +127,49 @@ void NavGrid::LabelParts(int agent) const {
         }
         return a;
     };
+    // The next cell from x on holding `value`, or the row's end.
+    auto next = [width](const std::uint8_t* row, int x, int value) {
+        const void* at = std::memchr(row + x, value, static_cast<size_t>(width - x));
+        return at ? static_cast<int>(static_cast<const std::uint8_t*>(at) - row) : width;
+    };
+    size_t belowBegin = 0, belowEnd = 0;
     for (int z = 0; z < depth; ++z) {
-        const size_t row = static_cast<size_t>(z) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            const size_t c = row + static_cast<size_t>(x);
-            if (grid[c]) {
-                part[c] = 0;
-                continue;
+        const std::uint8_t* row = grid + static_cast<size_t>(z) * w;
+        std::int32_t* labels = part + static_cast<size_t>(z) * w;
+        const size_t begin = runs.size();
+        size_t below = belowBegin;
+        for (int x = 0; x < width;) {
+            const int x0 = next(row, x, 0);
+            std::fill(labels + x, labels + x0, 0);
+            if (x0 == width) break;
+            const int x1 = next(row, x0, 1);
+            std::int32_t label = 0;
+            while (below < belowEnd && runs[below].x1 <= x0) ++below;
+            for (size_t k = below; k < belowEnd && runs[k].x0 < x1; ++k) {
+                const std::int32_t r = find(runs[k].label);
+                if (!label) {
+                    label = r;
+                } else if (r != label) {
+                    root[static_cast<size_t>(std::max(r, label))] = std::min(r, label);
+                    label = std::min(r, label);
+                }
             }
-            const std::int32_t left = x > 0 ? part[c - 1] : 0;
-            const std::int32_t below = z > 0 ? part[c - static_cast<size_t>(width)] : 0;
-            if (!left && !below) {
-                const auto label = static_cast<std::int32_t>(root.size());
+            if (!label) {
+                label = static_cast<std::int32_t>(root.size());
                 root.push_back(label);
-                part[c] = label;
-            } else if (left == below) {
-                part[c] = left;
-            } else if (left && below) {
-                const std::int32_t a = find(left), b = find(below);
-                part[c] = std::min(a, b);
-                root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-            } else {
-                part[c] = left ? left : below;
             }
+            runs.push_back({z, x0, x1, label});
+            x = x1;
         }
+        belowBegin = begin;
+        belowEnd = runs.size();
     }
     // Joins always point from a label to a smaller one, so one pass upwards flattens them all.
     for (size_t l = 1; l < root.size(); ++l) root[l] = root[static_cast<size_t>(root[l])];
-    const std::int32_t* roots = root.data();
-    for (size_t c = 0; c < cells; ++c) part[c] = roots[static_cast<size_t>(part[c])];
+    for (const Run& r : runs)
+        std::fill(part + static_cast<size_t>(r.z) * w + static_cast<size_t>(r.x0),
+                  part + static_cast<size_t>(r.z) * w + static_cast<size_t>(r.x1),
+                  root[static_cast<size_t>(r.label)]);
 }
 
 int NavGrid::Cell(Vector3 p) const {

@@ -63,11 +63,13 @@ bool SkipPickables(const Collider& c) {
     return c.gameObject().CompareTag("Pickable");
 }
 
-// The world box around every collider of an object and its children.
-bool ObjectBounds(GameObject& obj, Bounds& out) {
-    bool any = false;
-    for (Collider* c : obj.GetComponentsInChildren<Collider>()) {
-        if (c->isTrigger || !c->enabled()) continue;
+// Grows `out` (or sets it, while `any` is false) by the box of every collider of an object and of
+// its children, depth first; inactive objects are left out, as GetComponentsInChildren does.
+void AddBounds(const GameObject& obj, KindCache<Collider>& colliders, Bounds& out, bool& any) {
+    if (!obj.activeInHierarchy()) return;
+    for (auto& component : obj.components()) {
+        const Collider* c = colliders.Cast(component.get());
+        if (!c || c->isTrigger || !c->enabled()) continue;
         const Bounds b = c->bounds();
         if (!any) {
             out = b;
@@ -77,6 +79,14 @@ bool ObjectBounds(GameObject& obj, Bounds& out) {
             out.Encapsulate(b.max());
         }
     }
+    for (const Transform* child : obj.transform().children())
+        AddBounds(child->gameObject(), colliders, out, any);
+}
+
+// The world box around every collider of an object and its children.
+bool ObjectBounds(GameObject& obj, KindCache<Collider>& colliders, Bounds& out) {
+    bool any = false;
+    AddBounds(obj, colliders, out, any);
     return any;
 }
 
@@ -314,12 +324,12 @@ std::vector<Bounds> PlayDriver::Obstacles(NavGrid::Agent agent) const {
     GameObject* driven = view_.drivenVehicle();
     for (GameObject* v : {view_.car(), view_.truck()}) {
         if (!v || v == driven || !v->activeInHierarchy()) continue;
-        if (ObjectBounds(*v, b)) out.push_back(b);
+        if (ObjectBounds(*v, colliderKinds_, b)) out.push_back(b);
     }
     if (agent == NavGrid::Agent::Walker) {
         for (GameObject* p : view_.pickablesLeft()) {
             if (p == goalObject_.get()) continue;
-            if (ObjectBounds(*p, b)) out.push_back(b);
+            if (ObjectBounds(*p, colliderKinds_, b)) out.push_back(b);
         }
         // A watcher's patrol, as far as he sees, unless the goal itself lies in it.
         for (const Ref<FieldOfView>& watcher : view_.watchers()) {

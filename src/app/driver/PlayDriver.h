@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver/KindCache.h"
 #include "app/driver/MissionView.h"
 #include "app/driver/NavGrid.h"
 #include "platform/core/Math.h"
@@ -29,8 +30,9 @@
 #include "platform/input/Input.h"
 
 namespace br {
+class Collider;
 class Engine;
-}
+}  // namespace br
 
 namespace br::playdriver {
 
@@ -144,6 +146,8 @@ private:
     double boardStart_ = -1;
     double aimStart_ = -1;
     double lastGrab_ = -1e9;
+
+    mutable KindCache<Collider> colliderKinds_;
 };
 
 // Adds a driver to the engine's input model as a source; it plays from the next frame on.
