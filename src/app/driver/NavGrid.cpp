@@ -71,7 +71,8 @@ void NavGrid::Build(Scene& scene, Filter skip) {
     preferred_.clear();
     const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
     // The costs and parents of the search are only read for cells that the search has seen (the
-    // visit stamps), so they need no clearing; the working grid is a copy of an agent's grid.
+    // visit stamps), so they need no clearing; the working grid is copied from an agent's grid on its first
+    // search.
     g_.reset(new float[cells]);
     parent_.reset(new int[cells]);
     visit_.assign(cells, 0);
