@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/driver/KindCache.h"
 #include "content/ChallengeUi.h"
 #include "content/MissionLayout.h"
 #include "levelkit/ChallengeDirector.h"
@@ -26,18 +27,29 @@ bool MissionView::Refresh() {
     Engine& engine = Engine::Get();
     Scene* s = &engine.activeScene();
     const int loads = engine.scenes().loadCount();
-    if (s == scene_ && loads == loadCount_ && (manager_ || director_)) return true;
-    scene_ = s;
+    if (s != scene_ || loads != loadCount_ || (!manager_ && !director_)) {
+        if (!Load(engine, *s, loads)) return false;
+    }
+    const Getter* g = getter();
+    inCar_ = g && g->inCar;
+    inTruck_ = g && g->inTruck;
+    nearCar_ = g && g->nearCar;
+    nearTruck_ = g && g->nearTruck;
+    return true;
+}
+
+bool MissionView::Load(Engine& engine, Scene& s, int loads) {
+    scene_ = &s;
     loadCount_ = loads;
     manager_.reset();
     director_.reset();
     gameComplete_.reset();
-    if (GameObject* m = s->FindByPath(path::kLevelManager)) manager_ = m->GetComponent<LevelManager>();
+    if (GameObject* m = s.FindByPath(path::kLevelManager)) manager_ = m->GetComponent<LevelManager>();
     if (!manager_)
-        if (GameObject* d = s->FindByPath(content::challenge::path::kDirector))
+        if (GameObject* d = s.FindByPath(content::challenge::path::kDirector))
             director_ = d->GetComponent<ChallengeDirector>();
     if (!manager_ && !director_) return false;
-    player_ = manager_ ? manager_->Player : Ref<GameObject>(s->FindByPath(path::kPlayer));
+    player_ = manager_ ? manager_->Player : Ref<GameObject>(s.FindByPath(path::kPlayer));
     camera_.reset();
     if (GameObject* p = player_.get())
         if (auto* pc = p->GetComponent<PlayerController>()) {
@@ -46,14 +58,18 @@ bool MissionView::Refresh() {
         }
     car_ = truck_ = nullptr;
     carController_ = truckController_ = nullptr;
-    if (GameObject* cc = s->FindByPath(path::kChangeController))
+    if (GameObject* cc = s.FindByPath(path::kChangeController))
         if (auto* change = cc->GetComponent<ChangeController>()) {
             car_ = change->Car;
             truck_ = change->Truck;
             carController_ = RefCast<VehicleController>(change->CarController);
             truckController_ = RefCast<VehicleController>(change->TruckController);
         }
-    shopVolume_ = s->FindByPath(path::kShopVolume);
+    shopVolume_ = s.FindByPath(path::kShopVolume);
+    shopCollider_.reset();
+    getter_.reset();
+    boxOf_.reset();
+    boxCollider_.reset();
     const char* missionPaths[] = {path::kPassedPanel,   path::kFailedPanel,  path::kRevivePanel,
                                   path::kTutorialPanel, path::kPausePanel,   path::kSellPanel,
                                   path::kGrab,          path::kPlayerCanvas, path::kVehicleCanvas};
@@ -70,11 +86,16 @@ bool MissionView::Refresh() {
     static_assert(std::size(challengePaths) == static_cast<size_t>(Ui::Count));
     for (size_t i = 0; i < std::size(missionPaths); ++i) {
         const char* at = director_ ? challengePaths[i] : missionPaths[i];
-        ui_[i] = at ? s->FindByPath(at) : nullptr;
+        ui_[i] = at ? s.FindByPath(at) : nullptr;
     }
-    if (director_) gameComplete_ = s->FindByPath(content::challenge::path::kGameComplete);
+    if (director_) gameComplete_ = s.FindByPath(content::challenge::path::kGameComplete);
+    // Every watcher, active or not, in the active scene then the persistent one.
     watchers_.clear();
-    for (FieldOfView* w : engine.FindObjectsOfType<FieldOfView>(true)) watchers_.emplace_back(w);
+    KindCache<FieldOfView> kinds;
+    for (Scene* in : {&s, &engine.persistentScene()})
+        for (auto& obj : in->objects())
+            for (auto& component : obj->components())
+                if (FieldOfView* w = kinds.Cast(component.get())) watchers_.emplace_back(w);
     return true;
 }
 
@@ -93,7 +114,10 @@ const char* MissionView::continuePath() const {
 }
 
 Getter* MissionView::getter() const {
-    return Getter::instance();
+    // A live getter stays the registered one (another registers only once it is gone).
+    if (Getter* g = getter_.get()) return g;
+    getter_ = Getter::instance();
+    return getter_.get();
 }
 
 const LevelsData* MissionView::level() const {
@@ -110,22 +134,6 @@ int MissionView::levelIndex() const {
 
 bool MissionView::onFoot() const {
     return !inCar();
-}
-bool MissionView::inCar() const {
-    const Getter* g = getter();
-    return g && g->inCar;
-}
-bool MissionView::inTruck() const {
-    const Getter* g = getter();
-    return g && g->inTruck;
-}
-bool MissionView::nearCar() const {
-    const Getter* g = getter();
-    return g && g->nearCar;
-}
-bool MissionView::nearTruck() const {
-    const Getter* g = getter();
-    return g && g->nearTruck;
 }
 
 GameObject* MissionView::drivenVehicle() const {
@@ -152,19 +160,34 @@ GameObject* MissionView::activeCheckpoint() const {
     return nullptr;
 }
 
-bool MissionView::checkpointBox(Bounds& out, bool& open) const {
-    GameObject* cp = activeCheckpoint();
-    if (!cp) return false;
-    auto* box = cp->GetComponent<BoxCollider>();
-    if (!box) return false;
-    if (boxOf_.get() != cp || boxStamp_ != cp->transform().changeStamp()) {
-        boxOf_ = cp;
-        boxStamp_ = cp->transform().changeStamp();
-        box_ = box->bounds();
+const Bounds& MissionView::BoxCache::Of(BoxCollider& c) {
+    const std::uint64_t now = c.transform().changeStamp();
+    if (collider.get() != &c || stamp != now || size != c.size || center != c.center) {
+        collider = &c;
+        stamp = now;
+        size = c.size;
+        center = c.center;
+        box = c.bounds();
     }
-    out = box_;
-    open = box->enabled();
-    return true;
+    return box;
+}
+
+MissionView::Checkpoint MissionView::checkpoint() const {
+    Checkpoint out;
+    GameObject* cp = activeCheckpoint();
+    out.object = cp;
+    if (!cp) return out;
+    BoxCollider* box = boxOf_.get() == cp ? boxCollider_.get() : nullptr;
+    if (!box) {
+        box = cp->GetComponent<BoxCollider>();
+        boxOf_ = cp;
+        boxCollider_ = box;
+    }
+    if (!box) return out;
+    out.hasBox = true;
+    out.box = checkpointBox_.Of(*box);
+    out.open = box->enabled();
+    return out;
 }
 
 const std::vector<GameObject*>& MissionView::pickablesLeft() const {
@@ -193,9 +216,13 @@ int MissionView::totalPickables() const {
 bool MissionView::shopBox(Bounds& out) const {
     GameObject* v = shopVolume_.get();
     if (!v) return false;
-    auto* box = v->GetComponent<BoxCollider>();
+    BoxCollider* box = shopCollider_.get();
+    if (!box) {
+        box = v->GetComponent<BoxCollider>();
+        shopCollider_ = box;
+    }
     if (!box) return false;
-    out = box->bounds();
+    out = shopBox_.Of(*box);
     return true;
 }
 

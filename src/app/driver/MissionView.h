@@ -17,6 +17,8 @@
 #include "platform/physics/Bounds.h"
 
 namespace br {
+class BoxCollider;
+class Engine;
 class LevelManager;
 class ChallengeDirector;
 class Getter;
@@ -58,19 +60,28 @@ public:
     GameObject* truck() const { return truck_.get(); }
     VehicleController* carController() const { return carController_.get(); }
     VehicleController* truckController() const { return truckController_.get(); }
+    // The getter's flags as the last Refresh read them (the driver refreshes at the start of its
+    // frame and reads these before it clicks anything).
     bool onFoot() const;
-    bool inCar() const;    // driving either vehicle
-    bool inTruck() const;  // driving the truck
-    bool nearCar() const;
-    bool nearTruck() const;
+    bool inCar() const { return inCar_; }      // driving either vehicle
+    bool inTruck() const { return inTruck_; }  // driving the truck
+    bool nearCar() const { return nearCar_; }
+    bool nearTruck() const { return nearTruck_; }
     // The vehicle being driven, or null.
     GameObject* drivenVehicle() const;
     VehicleController* drivenController() const;
 
     // The checkpoint to reach now: the first of the level's list that still exists and is active.
     GameObject* activeCheckpoint() const;
-    // Its trigger box in the world and whether it is open (its box collider enabled).
-    bool checkpointBox(Bounds& out, bool& open) const;
+    // The active checkpoint (null: none) and, when it has a box collider, its trigger box in the
+    // world and whether it is open (the collider enabled).
+    struct Checkpoint {
+        GameObject* object = nullptr;
+        bool hasBox = false;
+        Bounds box;
+        bool open = false;
+    };
+    Checkpoint checkpoint() const;
     // The level's pickables still in the world (valid until the next call).
     const std::vector<GameObject*>& pickablesLeft() const;
     int inventoryCount() const;
@@ -97,6 +108,9 @@ public:
     bool Shown(Ui which) const;
 
 private:
+    // Finds the mission objects of a newly loaded scene; false when it is not a mission scene.
+    bool Load(Engine& engine, Scene& scene, int loads);
+
     Scene* scene_ = nullptr;
     int loadCount_ = -1;
     Ref<LevelManager> manager_;
@@ -107,10 +121,23 @@ private:
     std::vector<Ref<FieldOfView>> watchers_;
     Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
     float sensitivity_ = 7.0f;
-    // The last checkpoint's box, kept while its object stays where it is.
+    // The registered getter, asked for again only while it is missing.
+    mutable Ref<Getter> getter_;
+    bool inCar_ = false, inTruck_ = false, nearCar_ = false, nearTruck_ = false;
+    // A box collider's world box, kept while its size, centre and placement stay the same.
+    struct BoxCache {
+        Ref<BoxCollider> collider;
+        std::uint64_t stamp = 0;
+        Vector3 size, center;
+        Bounds box;
+        const Bounds& Of(BoxCollider& c);
+    };
+    // The last checkpoint and its box collider; the shop volume's box collider.
     mutable Ref<GameObject> boxOf_;
-    mutable std::uint64_t boxStamp_ = 0;
-    mutable Bounds box_;
+    mutable Ref<BoxCollider> boxCollider_;
+    mutable BoxCache checkpointBox_;
+    mutable Ref<BoxCollider> shopCollider_;
+    mutable BoxCache shopBox_;
     mutable std::vector<GameObject*> pickables_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "app/driver/KindCache.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -25,24 +27,32 @@ bool Solid(const Collider& c) {
 
 void NavGrid::Build(Scene& scene, Filter skip) {
     // The ground: the static solid collider with the widest top.
+    struct Static {
+        const Collider* collider;
+        Bounds bounds;
+    };
     const Collider* ground = nullptr;
+    Bounds gb;
     float groundArea = 0;
-    std::vector<const Collider*> statics;
+    std::vector<Static> statics;
+    KindCache<Collider> colliders;
     for (auto& obj : scene.objects()) {
-        for (Collider* c : obj->GetComponents<Collider>()) {
-            if (!Solid(*c) || c->attachedRigidbody()) continue;
-            statics.push_back(c);
+        for (auto& component : obj->components()) {
+            const Collider* c = colliders.Cast(component.get());
+            if (!c || !Solid(*c) || c->attachedRigidbody()) continue;
             const Bounds b = c->bounds();
+            statics.push_back({c, b});
             const float area = b.size().x * b.size().z;
             if (area > groundArea) {
                 groundArea = area;
                 ground = c;
+                gb = b;
             }
         }
     }
     width_ = depth_ = 0;
+    workAgent_ = -1;
     if (!ground) return;
-    const Bounds gb = ground->bounds();
     minX_ = gb.min().x;
     minZ_ = gb.min().z;
     width_ = std::max(1, static_cast<int>(std::ceil(gb.size().x / kCell)));
@@ -51,9 +61,9 @@ void NavGrid::Build(Scene& scene, Filter skip) {
     highY_ = gb.max().y + kBandHigh;
 
     obstacles_.clear();
-    for (const Collider* c : statics) {
-        if (c == ground || (skip && skip(*c))) continue;
-        const Bounds b = c->bounds();
+    for (const Static& st : statics) {
+        if (st.collider == ground || (skip && skip(*st.collider))) continue;
+        const Bounds& b = st.bounds;
         if (b.max().y < lowY_ || b.min().y > highY_) continue;
         obstacles_.push_back(b);
     }
@@ -61,7 +71,8 @@ void NavGrid::Build(Scene& scene, Filter skip) {
     preferred_.clear();
     const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
     // The costs and parents of the search are only read for cells that the search has seen (the
-    // visit stamps), so they need no clearing; the working grid is a copy of an agent's grid.
+    // visit stamps), so they need no clearing; the working grid is copied from an agent's grid on its first
+    // search.
     g_.reset(new float[cells]);
     parent_.reset(new int[cells]);
     visit_.assign(cells, 0);
@@ -95,11 +106,20 @@ void NavGrid::Prepare(int agent) const {
 void NavGrid::LabelParts(int agent) const {
     if (parted_[agent]) return;
     parted_[agent] = true;
-    // Two passes over the rows: each free cell takes the label of its free left or lower
-    // neighbour (joining the two when both have one), then every label is replaced by its root.
-    const std::vector<std::uint8_t>& grid = static_[agent];
-    std::vector<std::int32_t>& part = part_[agent];
-    part.assign(grid.size(), 0);
+    // Runs of free cells along each row: a run joins every run of the row below that it touches
+    // (the parts are those of steps along the axes; a search steps diagonally only where both
+    // cells beside the step are free). Joined labels point to the smaller one; at the end each run
+    // is written with the label of its part. The grids hold 0 (free) and 1 (blocked).
+    const std::uint8_t* grid = static_[agent].data();
+    const int width = width_, depth = depth_;
+    const auto w = static_cast<size_t>(width);
+    part_[agent].reset(new std::int32_t[w * static_cast<size_t>(depth)]);
+    std::int32_t* part = part_[agent].get();
+    struct Run {
+        int z, x0, x1;  // cells x0 to x1 - 1 of row z
+        std::int32_t label;
+    };
+    std::vector<Run> runs;
     std::vector<std::int32_t> root{0};
     auto find = [&root](std::int32_t a) {
         while (root[static_cast<size_t>(a)] != a) {
@@ -108,31 +128,49 @@ void NavGrid::LabelParts(int agent) const {
         }
         return a;
     };
-    for (int z = 0; z < depth_; ++z) {
-        const size_t row = static_cast<size_t>(z) * static_cast<size_t>(width_);
-        for (int x = 0; x < width_; ++x) {
-            const size_t c = row + static_cast<size_t>(x);
-            if (grid[c]) continue;
-            const std::int32_t left = x > 0 ? part[c - 1] : 0;
-            const std::int32_t below = z > 0 ? part[c - static_cast<size_t>(width_)] : 0;
-            if (!left && !below) {
-                const auto label = static_cast<std::int32_t>(root.size());
-                root.push_back(label);
-                part[c] = label;
-            } else if (left == below) {
-                part[c] = left;
-            } else if (left && below) {
-                const std::int32_t a = find(left), b = find(below);
-                part[c] = std::min(a, b);
-                root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-            } else {
-                part[c] = left ? left : below;
+    // The next cell from x on holding `value`, or the row's end.
+    auto next = [width](const std::uint8_t* row, int x, int value) {
+        const void* at = std::memchr(row + x, value, static_cast<size_t>(width - x));
+        return at ? static_cast<int>(static_cast<const std::uint8_t*>(at) - row) : width;
+    };
+    size_t belowBegin = 0, belowEnd = 0;
+    for (int z = 0; z < depth; ++z) {
+        const std::uint8_t* row = grid + static_cast<size_t>(z) * w;
+        std::int32_t* labels = part + static_cast<size_t>(z) * w;
+        const size_t begin = runs.size();
+        size_t below = belowBegin;
+        for (int x = 0; x < width;) {
+            const int x0 = next(row, x, 0);
+            std::fill(labels + x, labels + x0, 0);
+            if (x0 == width) break;
+            const int x1 = next(row, x0, 1);
+            std::int32_t label = 0;
+            while (below < belowEnd && runs[below].x1 <= x0) ++below;
+            for (size_t k = below; k < belowEnd && runs[k].x0 < x1; ++k) {
+                const std::int32_t r = find(runs[k].label);
+                if (!label) {
+                    label = r;
+                } else if (r != label) {
+                    root[static_cast<size_t>(std::max(r, label))] = std::min(r, label);
+                    label = std::min(r, label);
+                }
             }
+            if (!label) {
+                label = static_cast<std::int32_t>(root.size());
+                root.push_back(label);
+            }
+            runs.push_back({z, x0, x1, label});
+            x = x1;
         }
+        belowBegin = begin;
+        belowEnd = runs.size();
     }
     // Joins always point from a label to a smaller one, so one pass upwards flattens them all.
     for (size_t l = 1; l < root.size(); ++l) root[l] = root[static_cast<size_t>(root[l])];
-    for (std::int32_t& p : part) p = root[static_cast<size_t>(p)];
+    for (const Run& r : runs)
+        std::fill(part + static_cast<size_t>(r.z) * w + static_cast<size_t>(r.x0),
+                  part + static_cast<size_t>(r.z) * w + static_cast<size_t>(r.x1),
+                  root[static_cast<size_t>(r.label)]);
 }
 
 int NavGrid::Cell(Vector3 p) const {
@@ -148,16 +186,26 @@ Vector3 NavGrid::Centre(int cell) const {
             minZ_ + (static_cast<float>(z) + 0.5f) * kCell};
 }
 
-void NavGrid::Stamp(std::vector<std::uint8_t>& grid, const Bounds& b, float grow) const {
+NavGrid::Rect NavGrid::Cover(const Bounds& b, float grow) const {
     // Cells whose centres lie in the grown box.
     const float x0 = b.min().x - grow, x1 = b.max().x + grow;
     const float z0 = b.min().z - grow, z1 = b.max().z + grow;
-    const int cx0 = std::max(0, static_cast<int>(std::ceil((x0 - minX_) / kCell - 0.5f)));
-    const int cx1 = std::min(width_ - 1, static_cast<int>(std::floor((x1 - minX_) / kCell - 0.5f)));
-    const int cz0 = std::max(0, static_cast<int>(std::ceil((z0 - minZ_) / kCell - 0.5f)));
-    const int cz1 = std::min(depth_ - 1, static_cast<int>(std::floor((z1 - minZ_) / kCell - 0.5f)));
-    for (int z = cz0; z <= cz1; ++z)
-        for (int x = cx0; x <= cx1; ++x) grid[static_cast<size_t>(z * width_ + x)] = 1;
+    return {std::max(0, static_cast<int>(std::ceil((x0 - minX_) / kCell - 0.5f))),
+            std::min(width_ - 1, static_cast<int>(std::floor((x1 - minX_) / kCell - 0.5f))),
+            std::max(0, static_cast<int>(std::ceil((z0 - minZ_) / kCell - 0.5f))),
+            std::min(depth_ - 1, static_cast<int>(std::floor((z1 - minZ_) / kCell - 0.5f)))};
+}
+
+void NavGrid::Stamp(std::vector<std::uint8_t>& grid, const Bounds& b, float grow) const {
+    Fill(grid, Cover(b, grow));
+}
+
+void NavGrid::Fill(std::vector<std::uint8_t>& grid, const Rect& r) const {
+    if (r.x1 < r.x0) return;
+    const auto w = static_cast<size_t>(width_);
+    const auto n = static_cast<size_t>(r.x1 - r.x0 + 1);
+    std::uint8_t* row = grid.data() + static_cast<size_t>(r.z0) * w + static_cast<size_t>(r.x0);
+    for (int z = r.z0; z <= r.z1; ++z, row += w) std::fill_n(row, n, std::uint8_t{1});
 }
 
 void NavGrid::SetPreferred(const std::vector<Bounds>& areas) {
@@ -239,32 +287,55 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     lastReached_ = false;
     lastExpanded_ = 0;
     if (!built()) return out;
-    const float grow = kClearance[static_cast<int>(agent)];
+    const int a = static_cast<int>(agent);
+    Prepare(a);
+    // The working grid is the agent's grid between searches: this path's obstacles are stamped in
+    // and taken out again afterwards, row by row from the agent's grid.
+    const std::vector<std::uint8_t>& base = static_[a];
+    if (workAgent_ != a) {
+        work_ = base;
+        workAgent_ = a;
+    }
+    stamped_.clear();
+    for (const Bounds& b : extra) {
+        const Rect r = Cover(b, kClearance[a]);
+        if (r.x1 < r.x0 || r.z1 < r.z0) continue;
+        Fill(work_, r);
+        stamped_.push_back(r);
+    }
+    Route(from, to, agent, out);
+    const auto w = static_cast<size_t>(width_);
+    for (const Rect& r : stamped_) {
+        const size_t x0 = static_cast<size_t>(r.x0), n = static_cast<size_t>(r.x1 - r.x0 + 1);
+        for (int z = r.z0; z <= r.z1; ++z) {
+            const size_t at = static_cast<size_t>(z) * w + x0;
+            std::copy_n(base.data() + at, n, work_.data() + at);
+        }
+    }
+    return out;
+}
+
+void NavGrid::Route(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>& out) {
     const bool vehicle = agent != Agent::Walker;
     const bool roads = vehicle && !preferred_.empty();
-    Prepare(static_cast<int>(agent));
-    const std::vector<std::uint8_t>& near = near_[static_cast<int>(agent)];
-    work_ = static_[static_cast<int>(agent)];
-    for (const Bounds& b : extra) Stamp(work_, b, grow);
-
     const int start = NearestFree(work_, Cell(from));
     const int goalCell = Cell(to);
-    if (start < 0 || goalCell < 0) return out;
+    if (start < 0 || goalCell < 0) return;
     const int goal = NearestFree(work_, goalCell);
     // Whether the goal lies in another part than the start; asked only of a search that has gone
     // on for long, since the labelling reads the whole grid.
     auto apart = [&] {
         if (goal < 0) return true;
         LabelParts(static_cast<int>(agent));
-        const std::vector<std::int32_t>& part = part_[static_cast<int>(agent)];
+        const std::int32_t* part = part_[static_cast<int>(agent)].get();
         return part[static_cast<size_t>(start)] != part[static_cast<size_t>(goal)];
     };
 
-    const int gx = (goal >= 0 ? goal : goalCell) % width_, gz = (goal >= 0 ? goal : goalCell) / width_;
+    const int width = width_;
+    const int gx = (goal >= 0 ? goal : goalCell) % width, gz = (goal >= 0 ? goal : goalCell) / width;
     const float weight = vehicle ? kVehicleHeuristicWeight : kWalkerHeuristicWeight;
-    auto heuristic = [&](int c) {
-        const float dx = static_cast<float>(std::abs(c % width_ - gx)),
-                    dz = static_cast<float>(std::abs(c / width_ - gz));
+    auto heuristic = [&](int x, int z) {
+        const float dx = static_cast<float>(std::abs(x - gx)), dz = static_cast<float>(std::abs(z - gz));
         return weight * ((dx + dz) + (kSqrt2 - 2) * std::min(dx, dz));
     };
     // Order of the open cells by one integer: the estimate, then (among equal estimates) the deeper
@@ -277,30 +348,44 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     auto later = [](const Open& a, const Open& b) { return a.key > b.key; };
 
     // visit_ holds 2 * stamp for cells seen in this search and 2 * stamp + 1 for cells closed.
-    if (++stamp_ >= 0x7FFFFFFFu) {
-        std::fill(visit_.begin(), visit_.end(), 0);
+    if (++stamp_ > kMaxStamp) {
+        std::fill(visit_.begin(), visit_.end(), std::uint8_t{0});
         stamp_ = 1;
     }
-    const std::uint32_t seen = stamp_ * 2, closed = stamp_ * 2 + 1;
+    const auto seen = static_cast<std::uint8_t>(stamp_ * 2),
+               closed = static_cast<std::uint8_t>(stamp_ * 2 + 1);
+    // Raw views: the byte stores into the visit stamps could otherwise stand for any member.
+    const std::uint8_t* grid = work_.data();
+    const std::uint8_t* preferred = roads ? preferred_.data() : nullptr;
+    const std::uint8_t* near = vehicle ? near_[static_cast<int>(agent)].data() : nullptr;
+    std::uint8_t* visit = visit_.data();
+    float* g = g_.get();
+    int* parent = parent_.get();
     heap_.clear();
-    g_[static_cast<size_t>(start)] = 0;
-    parent_[static_cast<size_t>(start)] = -1;
-    visit_[static_cast<size_t>(start)] = seen;
-    heap_.push_back({key(heuristic(start), 0), start});
+    g[static_cast<size_t>(start)] = 0;
+    parent[static_cast<size_t>(start)] = -1;
+    visit[static_cast<size_t>(start)] = seen;
+    const float startH = heuristic(start % width, start / width);
+    heap_.push_back({key(startH, 0), start});
     int best = start;
-    float bestH = heuristic(start);
+    float bestH = startH;
     int reached = -1;
+    int expanded = 0;
+    // The eight neighbours; the rim of every grid is blocked, so a free cell has all eight inside.
     static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
     static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    int offset[8];
+    for (int k = 0; k < 8; ++k) offset[k] = kDz[k] * width + kDx[k];
     while (!heap_.empty()) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
         const Open cur = heap_.back();
         heap_.pop_back();
         const size_t ci = static_cast<size_t>(cur.cell);
-        if (visit_[ci] == closed) continue;
-        visit_[ci] = closed;
-        ++lastExpanded_;
-        const float h = heuristic(cur.cell);
+        if (visit[ci] == closed) continue;
+        visit[ci] = closed;
+        ++expanded;
+        const int x = cur.cell % width, z = cur.cell / width;
+        const float h = heuristic(x, z);
         if (h < bestH) {
             bestH = h;
             best = cur.cell;
@@ -310,38 +395,38 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
             break;
         }
         // Another part: the best place so far is as near as it gets.
-        if (lastExpanded_ == kUnreachableSearch && apart()) break;
-        const int x = cur.cell % width_, z = cur.cell / width_;
+        if (expanded == kUnreachableSearch && apart()) break;
+        const float gc = g[ci];
         for (int k = 0; k < 8; ++k) {
-            const int nx = x + kDx[k], nz = z + kDz[k];
-            if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_) continue;
-            const int n = nz * width_ + nx;
-            if (work_[static_cast<size_t>(n)]) continue;
-            // No cutting past a blocked corner.
-            if (k >= 4 &&
-                (work_[static_cast<size_t>(z * width_ + nx)] || work_[static_cast<size_t>(nz * width_ + x)]))
-                continue;
+            const int n = cur.cell + offset[k];
             const size_t ni = static_cast<size_t>(n);
-            if (visit_[ni] == closed) continue;
+            if (grid[ni]) continue;
+            // No cutting past a blocked corner.
+            if (k >= 4 && (grid[static_cast<size_t>(cur.cell + kDx[k])] ||
+                           grid[static_cast<size_t>(cur.cell + kDz[k] * width)]))
+                continue;
+            if (visit[ni] == closed) continue;
             float step = k >= 4 ? kSqrt2 : 1.0f;
-            if (roads && !preferred_[ni]) step *= kOffRoadCost;
+            if (roads && !preferred[ni]) step *= kOffRoadCost;
             if (vehicle && near[ni]) step *= kNearCost;
-            const float ng = g_[ci] + step;
-            if (visit_[ni] == seen && ng >= g_[ni]) continue;
-            visit_[ni] = seen;
-            g_[ni] = ng;
-            parent_[ni] = cur.cell;
-            heap_.push_back({key(ng + heuristic(n), ng), n});
+            const float ng = gc + step;
+            if (visit[ni] == seen && ng >= g[ni]) continue;
+            visit[ni] = seen;
+            g[ni] = ng;
+            parent[ni] = cur.cell;
+            heap_.push_back({key(ng + heuristic(x + kDx[k], z + kDz[k]), ng), n});
             std::push_heap(heap_.begin(), heap_.end(), later);
         }
     }
+    lastExpanded_ = expanded;
     const int end = reached >= 0 ? reached : best;
     lastReached_ = reached >= 0 && goal == goalCell;
 
     // The cells back from the end, then straightened: from each kept point, the farthest cell in
     // sight is the next.
-    std::vector<int> cells;
-    for (int c = end; c >= 0; c = parent_[static_cast<size_t>(c)]) cells.push_back(c);
+    std::vector<int>& cells = cells_;
+    cells.clear();
+    for (int c = end; c >= 0; c = parent[static_cast<size_t>(c)]) cells.push_back(c);
     std::reverse(cells.begin(), cells.end());
     Vector3 anchor{from.x, 0, from.z};
     size_t i = 0;
@@ -369,19 +454,18 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     }
     // End on the goal itself when it was reached and is in sight of the last point.
     if (lastReached_) {
-        const Vector3 g{to.x, 0, to.z};
-        if (out.empty() || LineFree(work_, out.back(), g, roads)) {
+        const Vector3 gp{to.x, 0, to.z};
+        if (out.empty() || LineFree(work_, out.back(), gp, roads)) {
             if (!out.empty())
-                out.back() = g;
+                out.back() = gp;
             else
-                out.push_back(g);
+                out.push_back(gp);
         } else {
-            out.push_back(g);
+            out.push_back(gp);
         }
     } else if (out.empty()) {
         out.push_back(Centre(end));
     }
-    return out;
 }
 
 }  // namespace br::playdriver

@@ -64,9 +64,18 @@ public:
     int lastExpanded() const { return lastExpanded_; }
 
 private:
+    // Cells x0..x1 by z0..z1, both ends included; empty when x1 < x0 or z1 < z0.
+    struct Rect {
+        int x0, x1, z0, z1;
+    };
     int Cell(Vector3 p) const;
     Vector3 Centre(int cell) const;
+    // The cells whose centres lie in the box grown by `grow`, clipped to the grid.
+    Rect Cover(const Bounds& b, float grow) const;
+    void Fill(std::vector<std::uint8_t>& grid, const Rect& r) const;
     void Stamp(std::vector<std::uint8_t>& grid, const Bounds& b, float grow) const;
+    // The search and the straightening over the working grid, appended to `out`.
+    void Route(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>& out);
     // Whether the straight way from a to b is free; `keepToRoads` also refuses leaving the
     // preferred ground when both ends are on it.
     bool LineFree(const std::vector<std::uint8_t>& grid, Vector3 a, Vector3 b, bool keepToRoads) const;
@@ -87,14 +96,21 @@ private:
     // searched for over the whole of the start's part; labelled on the first search that needs
     // them.
     mutable bool parted_[kAgentCount] = {};
-    mutable std::vector<std::int32_t> part_[kAgentCount];
+    mutable std::unique_ptr<std::int32_t[]> part_[kAgentCount];
     std::vector<std::uint8_t> preferred_;
-    // Search scratch, kept between searches.
+    // Search scratch, kept between searches. The working grid is a copy of one agent's grid
+    // (workAgent_, -1: none yet) into which a search stamps its path's obstacles and from which it
+    // takes them out again (stamped_) when it is done.
     std::vector<std::uint8_t> work_;
+    int workAgent_ = -1;
+    std::vector<Rect> stamped_;
     std::unique_ptr<float[]> g_;
     std::unique_ptr<int[]> parent_;
-    std::vector<std::uint32_t> visit_;
-    std::uint32_t stamp_ = 0;
+    // Visit stamps of one byte; cleared when the stamps run out.
+    static constexpr unsigned kMaxStamp = 127;
+    std::vector<std::uint8_t> visit_;
+    unsigned stamp_ = 0;
+    std::vector<int> cells_;
     struct Open {
         std::uint64_t key;
         int cell;

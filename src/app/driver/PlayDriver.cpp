@@ -63,11 +63,13 @@ bool SkipPickables(const Collider& c) {
     return c.gameObject().CompareTag("Pickable");
 }
 
-// The world box around every collider of an object and its children.
-bool ObjectBounds(GameObject& obj, Bounds& out) {
-    bool any = false;
-    for (Collider* c : obj.GetComponentsInChildren<Collider>()) {
-        if (c->isTrigger || !c->enabled()) continue;
+// Grows `out` (or sets it, while `any` is false) by the box of every collider of an object and of
+// its children, depth first; inactive objects are left out, as GetComponentsInChildren does.
+void AddBounds(const GameObject& obj, KindCache<Collider>& colliders, Bounds& out, bool& any) {
+    if (!obj.activeInHierarchy()) return;
+    for (auto& component : obj.components()) {
+        const Collider* c = colliders.Cast(component.get());
+        if (!c || c->isTrigger || !c->enabled()) continue;
         const Bounds b = c->bounds();
         if (!any) {
             out = b;
@@ -77,6 +79,14 @@ bool ObjectBounds(GameObject& obj, Bounds& out) {
             out.Encapsulate(b.max());
         }
     }
+    for (const Transform* child : obj.transform().children())
+        AddBounds(child->gameObject(), colliders, out, any);
+}
+
+// The world box around every collider of an object and its children.
+bool ObjectBounds(GameObject& obj, KindCache<Collider>& colliders, Bounds& out) {
+    bool any = false;
+    AddBounds(obj, colliders, out, any);
     return any;
 }
 
@@ -124,6 +134,9 @@ bool PlayDriver::Click(const char* p, double now) {
 }
 
 void PlayDriver::SetTask(const char* name) {
+    // Names are literals: the same pointer is the same name.
+    if (name == taskLiteral_) return;
+    taskLiteral_ = name;
     if (taskName_ == name) return;
     taskName_ = name;
     if (settings_.logPlan) Log::Info(std::string("PlayDriver: ") + name);
@@ -255,14 +268,13 @@ void PlayDriver::Decide(double now) {
                          : player ? player->transform().position()
                                   : Vector3{};
 
-    Bounds box;
-    bool open = false;
-    if (view_.checkpointBox(box, open) && open) {
+    const MissionView::Checkpoint cp = view_.checkpoint();
+    if (cp.hasBox && cp.open) {
         goal = Goal::Checkpoint;
-        object = view_.activeCheckpoint();
-        point = Flat(box.center);
+        object = cp.object;
+        point = Flat(cp.box.center);
         const float dist = FlatDistance(here, point);
-        if (box.min().y > kPersonReach) {
+        if (cp.box.min().y > kPersonReach) {
             mode = Mode::Truck;
         } else if (object == walkOnly_.get()) {
             // No vehicle gets there: the last stretch is on foot.
@@ -273,7 +285,7 @@ void PlayDriver::Decide(double now) {
                    FlatDistance(here, view_.car()->transform().position()) < kCarAtHand) {
             mode = Mode::Car;
         }
-    } else if (view_.activeCheckpoint()) {
+    } else if (cp.object) {
         // Closed: what opens it is collecting, or selling what was collected.
         float best = 1e30f;
         for (GameObject* p : view_.pickablesLeft()) {
@@ -283,14 +295,13 @@ void PlayDriver::Decide(double now) {
                 object = p;
             }
         }
-        Bounds shop;
         if (object) {
             goal = Goal::Pickable;
             point = Flat(object->transform().position());
         } else if (view_.totalPickables() > 0 && view_.inventoryCount() >= view_.totalPickables() &&
-                   view_.shopBox(shop)) {
+                   view_.shopBox(shopBox_)) {
             goal = Goal::Shop;
-            point = Flat(shop.center);
+            point = Flat(shopBox_.center);
         }
     }
 
@@ -313,12 +324,12 @@ std::vector<Bounds> PlayDriver::Obstacles(NavGrid::Agent agent) const {
     GameObject* driven = view_.drivenVehicle();
     for (GameObject* v : {view_.car(), view_.truck()}) {
         if (!v || v == driven || !v->activeInHierarchy()) continue;
-        if (ObjectBounds(*v, b)) out.push_back(b);
+        if (ObjectBounds(*v, colliderKinds_, b)) out.push_back(b);
     }
     if (agent == NavGrid::Agent::Walker) {
         for (GameObject* p : view_.pickablesLeft()) {
             if (p == goalObject_.get()) continue;
-            if (ObjectBounds(*p, b)) out.push_back(b);
+            if (ObjectBounds(*p, colliderKinds_, b)) out.push_back(b);
         }
         // A watcher's patrol, as far as he sees, unless the goal itself lies in it.
         for (const Ref<FieldOfView>& watcher : view_.watchers()) {
@@ -468,8 +479,8 @@ void PlayDriver::WalkTask(double now, Controls& c) {
             break;
         }
         case Goal::Shop: {
-            Bounds shop;
-            if (!view_.shopBox(shop)) break;
+            // The goal was chosen this frame, with the shop's box.
+            const Bounds& shop = shopBox_;
             LevelView(c);
             if (Inside(shop, here) && FlatDistance(here, goalPoint_) < 1.5f) {
                 SetTask("open the sell panel");

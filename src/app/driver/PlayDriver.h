@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/driver/KindCache.h"
 #include "app/driver/MissionView.h"
 #include "app/driver/NavGrid.h"
 #include "platform/core/Math.h"
@@ -29,8 +30,9 @@
 #include "platform/input/Input.h"
 
 namespace br {
+class Collider;
 class Engine;
-}
+}  // namespace br
 
 namespace br::playdriver {
 
@@ -84,6 +86,7 @@ private:
     bool Click(const char* path, double now);
     bool HandlePanels(double now);
     void Decide(double now);
+    // `name` is a string literal.
     void SetTask(const char* name);
 
     // On foot.
@@ -107,6 +110,7 @@ private:
     int gridLoads_ = -1;
     PlayOutcome outcome_ = PlayOutcome::NotInMission;
     std::string taskName_;
+    const char* taskLiteral_ = nullptr;  // what taskName_ was last set from
     std::vector<std::string> clicks_;
     int plans_ = 0;
     long cellsSearched_ = 0;
@@ -119,6 +123,7 @@ private:
     Mode mode_ = Mode::Walk;
     Ref<GameObject> goalObject_;
     Vector3 goalPoint_{};
+    Bounds shopBox_;  // the shop's box, read when the shop was chosen as the goal
     // A checkpoint that the vehicles cannot reach, and when the vehicle stopped at the end of its way.
     Ref<GameObject> walkOnly_;
     double arrivedAt_ = -1;
@@ -141,6 +146,8 @@ private:
     double boardStart_ = -1;
     double aimStart_ = -1;
     double lastGrab_ = -1e9;
+
+    mutable KindCache<Collider> colliderKinds_;
 };
 
 // Adds a driver to the engine's input model as a source; it plays from the next frame on.
