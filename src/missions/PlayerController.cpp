@@ -181,7 +181,7 @@ void PlayerController::RotateCameraAndCharacter() {
     Quaternion rotation = a->rotation() * Quaternion::AngleAxis(turnX, worldUp) *
                           Quaternion::AngleAxis(clampedY, Vector3::left());
     rotation = rotation.normalized();
-    transform().SetEulerAngles({0.0f, rotation.eulerAngles().y, 0.0f});
+    transform().SetEulerAngles({0.0f, rotation.eulerYaw(), 0.0f});
     a->SetRotation(rotation);
 }
 

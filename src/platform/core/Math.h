@@ -102,6 +102,8 @@ struct Quaternion {
     }
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
+    // eulerAngles().y alone (the heading), without working out the other two.
+    float eulerYaw() const;
     bool isFinite() const {
         return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
     }
