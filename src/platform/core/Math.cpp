@@ -9,13 +9,6 @@ float Vector3::Angle(Vector3 a, Vector3 b) {
     return std::acos(c) * Mathf::Rad2Deg;
 }
 
-Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
-    Vector3 d = target - current;
-    float dist = d.magnitude();
-    if (dist <= maxDelta || dist == 0.0f) return target;
-    return current + d / dist * maxDelta;
-}
-
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
     float half = degrees * Mathf::Deg2Rad * 0.5f;

@@ -61,7 +61,12 @@ struct Vector3 {
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     // Unsigned angle in degrees between two directions.
     static float Angle(Vector3 a, Vector3 b);
-    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
+    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
+        Vector3 d = target - current;
+        float dist = d.magnitude();
+        if (dist <= maxDelta || dist == 0.0f) return target;
+        return current + d / dist * maxDelta;
+    }
 };
 
 inline Vector3 operator*(float s, Vector3 v) {

@@ -60,9 +60,8 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
-const Transform::WorldPose& Transform::World() const {
+const Transform::WorldPose& Transform::RefreshWorld() const {
     const std::uint64_t stamp = changeStamp();
-    if (worldStamp_ == stamp) return world_;
     // The parent's placement, read once.
     const Transform& p = *parent_;
     const WorldPose& pw =

@@ -90,7 +90,9 @@ private:
         Quaternion rotation;
         Vector3 scale;
     };
-    const WorldPose& World() const;
+    // Inline: a kept placement is read many times a step; working it out again is not.
+    const WorldPose& World() const { return worldStamp_ == changeStamp() ? world_ : RefreshWorld(); }
+    const WorldPose& RefreshWorld() const;
     // Stamps this transform with the newest stamp. The chain stamps below it go stale; they are
     // worked out again when read. A change marks only the descendants that were read since the
     // last one (a stale one's whole subtree is stale already), so moving an object with many
