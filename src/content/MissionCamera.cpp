@@ -9,7 +9,9 @@
 namespace br::content::mission {
 
 void DrivingCameraAim::OnLateFrame() {
-    const Getter* getter = Getter::instance();
+    // The registered holder stays registered while it lives: asked for again only once it is gone.
+    if (!getter_) getter_ = Getter::instance();
+    const Getter* getter = getter_.get();
     const bool truck = getter && getter->inTruck;
     GameObject* vehicle = truck ? Truck.get() : Car.get();
     if (!vehicle) return;

@@ -10,6 +10,7 @@
 namespace br {
 class CameraFollow;
 class Collider;
+class Getter;
 }  // namespace br
 
 namespace br::content::mission {
@@ -33,6 +34,7 @@ private:
     Vector3 Unblocked(const Transform& vehicle, Vector3 eye) const;
     bool snap_ = true;
     Ref<CameraFollow> follow_;
+    Ref<Getter> getter_;
     mutable Ref<GameObject> ownOf_;  // the vehicle whose first collider is `own_`
     mutable Ref<Collider> own_;
 };
