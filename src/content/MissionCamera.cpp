@@ -47,8 +47,7 @@ Vector3 DrivingCameraAim::Unblocked(const Transform& vehicle, Vector3 eye) const
         own_ = vehicle.gameObject().GetComponent<Collider>();
     }
     const Collider* own = own_.get();
-    constexpr int kHits = 16;
-    RaycastHit hits[kHits];
+    RaycastHit* hits = hits_.data();
     const int n = Physics::SphereCastNonAlloc(pivot, clearance, direction, hits, kHits, distance,
                                               Physics::AllLayers, QueryTriggerInteraction::Ignore, own);
     for (int i = 0; i < n; ++i) {
