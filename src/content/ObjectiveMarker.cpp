@@ -54,10 +54,12 @@ void ObjectiveMarker::OnLateFrame() {
     if (!t || !t->gameObject().activeInHierarchy()) return Hide();
     const Vector3 goal = t->position();
     if (GameObject* b = beacon.get()) {
-        // Moved only when the target did: a write of the same place would only stamp it as moved.
+        // Moved only when the target did: a root's write of the place it has would only stamp it
+        // as moved (under a parent the write goes through the parent's inverse, so it is made).
         Transform& bt = b->transform();
         const Vector3 at = bt.position();
-        if (!SameBits(at.x, goal.x) || !SameBits(at.z, goal.z)) bt.SetPosition({goal.x, at.y, goal.z});
+        if (bt.parent() || !SameBits(at.x, goal.x) || !SameBits(at.z, goal.z))
+            bt.SetPosition({goal.x, at.y, goal.z});
         Show(beacon, true);
     }
     Camera* cam = Camera::main();
