@@ -105,8 +105,8 @@ private:
     static constexpr std::uint64_t kNoPose = ~std::uint64_t{0};
     // Read first by changeStamp(), for every collider and body each physics step.
     // Invariants: a transform that is not stale has `chain_` equal to the newest own stamp up its
-    // chain; a stale transform's descendants are all stale (so a root is never stale, and a fresh
-    // transform's parent is fresh); `childrenStale_` set means every child is stale.
+    // chain; a root is never stale; a stale transform's descendants are all stale (so a fresh
+    // transform's ancestors are all fresh); `childrenStale_` set means every child is stale.
     mutable bool chainStale_ = false;
     bool childrenStale_ = false;
     mutable std::uint64_t chain_ = 0;
