@@ -1,7 +1,9 @@
 #include "content/InteractionHud.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
@@ -20,8 +22,13 @@ bool Shown(const Ref<GameObject>& obj) {
     const GameObject* g = obj.get();
     return g && g->activeInHierarchy();
 }
-void SetText(const Ref<Text>& t, const std::string& s) {
-    if (Text* x = t.get(); x && x->text != s) x->text = s;
+void SetText(const Ref<Text>& t, std::string_view s) {
+    if (Text* x = t.get(); x && x->text != s) x->text.assign(s);
+}
+// Appends the decimal digits of `n`, as std::to_string writes them.
+void AppendInt(std::string& out, int n) {
+    char buf[16];
+    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
 }
 
 float Linear(float c) {
@@ -61,7 +68,9 @@ void ActionPrompt::OnLateFrame() {
     Reach r;
     r.onFoot = Shown(footControls);
     r.driving = Shown(driveControls);
-    if (const Getter* g = Getter::instance()) r.nearVehicle = g->nearCar || g->nearTruck;
+    // The registered holder stays registered while it lives: asked for again only once it is gone.
+    if (!getter_) getter_ = Getter::instance();
+    if (const Getter* g = getter_.get()) r.nearVehicle = g->nearCar || g->nearTruck;
     r.pickable = Shown(grabButton);
     r.atShop = Shown(sellButton);
     // The driving controls stay up under a panel (the pause or passed screen) that takes E away.
@@ -73,7 +82,7 @@ void ActionPrompt::OnLateFrame() {
 
 int CollectCounter::collected() const {
     const Inventory* inv = inventory.get();
-    if (!inv) return 0;
+    if (!inv || inv->items.empty()) return 0;
     int n = 0;
     for (const Ref<GameObject>& item : items)
         if (const GameObject* g = item.get())
@@ -89,7 +98,13 @@ void CollectCounter::OnLateFrame() {
         return;
     }
     const int total = need > 0 ? need : static_cast<int>(items.size());
-    SetText(text, label + " " + std::to_string(std::min(collected(), total)) + "/" + std::to_string(total));
+    // Worked out in a kept buffer (no allocation a frame) and written only when it differs.
+    shown_.assign(label);
+    shown_ += ' ';
+    AppendInt(shown_, std::min(collected(), total));
+    shown_ += '/';
+    AppendInt(shown_, total);
+    SetText(text, shown_);
     Show(plate, true);
 }
 
@@ -97,9 +112,15 @@ void Speedometer::OnLateFrame() {
     for (const Ref<VehicleController>& v : vehicles) {
         const VehicleController* c = v.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        const Rigidbody* rb = c->gameObject().GetComponent<Rigidbody>();
+        // A vehicle's first body stays its first until it goes: looked up again only then.
+        if (!body_ || &body_->gameObject() != &c->gameObject())
+            body_ = c->gameObject().GetComponent<Rigidbody>();
+        const Rigidbody* rb = body_.get();
         const float kmh = rb ? rb->velocity().magnitude() * 3.6f : 0.0f;
-        SetText(text, std::to_string(static_cast<int>(std::lround(kmh))) + " km/h");
+        std::string reading;  // short enough to stay in the string itself
+        AppendInt(reading, static_cast<int>(std::lround(kmh)));
+        reading += " km/h";
+        SetText(text, reading);
         Show(plate, true);
         return;
     }

@@ -13,7 +13,9 @@
 #include "platform/ui/UiBuilders.h"
 
 namespace br {
+class Getter;
 class Inventory;
+class Rigidbody;
 class Text;
 class VehicleController;
 }  // namespace br
@@ -50,6 +52,9 @@ public:
     std::function<std::string(const std::string& action)> keyFor;
 
     void OnLateFrame() override;
+
+private:
+    Ref<Getter> getter_;
 };
 
 // "Crates 2/3": how many of `items` are in `inventory`, of `need`; hidden while `items` is empty.
@@ -64,6 +69,9 @@ public:
 
     void OnLateFrame() override;
     int collected() const;
+
+private:
+    std::string shown_;  // the text worked out this frame
 };
 
 // "42 km/h" of the vehicle being driven (the first whose controller is enabled); hidden otherwise.
@@ -74,6 +82,9 @@ public:
     Ref<Text> text;
 
     void OnLateFrame() override;
+
+private:
+    Ref<Rigidbody> body_;  // of the vehicle shown last
 };
 
 // The plate's colour: dark and nearly opaque, so that HUD text on it keeps a contrast of at least

@@ -43,12 +43,15 @@ void MapIcon::OnLateFrame() {
         p = Vector2{p.x * kInside / far, p.y * kInside / far};
     }
     anchor_ = {0.5f + p.x * 0.5f, 0.5f + p.y * 0.5f};
-    if (GameObject* b = badge.get())
-        if (auto* rect = b->GetComponent<RectTransform>()) {
+    if (GameObject* b = badge.get()) {
+        // The badge's first rectangle stays its first until it goes: looked up again only then.
+        if (!badgeRect_ || &badgeRect_->gameObject() != b) badgeRect_ = b->GetComponent<RectTransform>();
+        if (RectTransform* rect = badgeRect_.get()) {
             rect->anchorMin = anchor_;
             rect->anchorMax = anchor_;
             rect->anchoredPosition = {};
         }
+    }
     shown_ = true;
     Show(badge, true);
 }

@@ -30,6 +30,7 @@ public:
     Vector2 anchor() const { return anchor_; }  // fractions of the map's square
 
 private:
+    Ref<RectTransform> badgeRect_;
     bool shown_ = false;
     Vector2 anchor_{};
 };

@@ -9,7 +9,9 @@
 namespace br::content::mission {
 
 void DrivingCameraAim::OnLateFrame() {
-    const Getter* getter = Getter::instance();
+    // The registered holder stays registered while it lives: asked for again only once it is gone.
+    if (!getter_) getter_ = Getter::instance();
+    const Getter* getter = getter_.get();
     const bool truck = getter && getter->inTruck;
     GameObject* vehicle = truck ? Truck.get() : Car.get();
     if (!vehicle) return;
@@ -45,8 +47,7 @@ Vector3 DrivingCameraAim::Unblocked(const Transform& vehicle, Vector3 eye) const
         own_ = vehicle.gameObject().GetComponent<Collider>();
     }
     const Collider* own = own_.get();
-    constexpr int kHits = 16;
-    RaycastHit hits[kHits];
+    RaycastHit* hits = hits_.data();
     const int n = Physics::SphereCastNonAlloc(pivot, clearance, direction, hits, kHits, distance,
                                               Physics::AllLayers, QueryTriggerInteraction::Ignore, own);
     for (int i = 0; i < n; ++i) {

@@ -3,13 +3,17 @@
 // vehicle the player drives, from behind and above it, and looks at it. A wall, a house or a hill
 // between the vehicle and that place pulls the camera in front of it (a sphere cast from above the
 // vehicle towards the camera), so the view never starts inside something solid.
+#include <array>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/Physics.h"
 
 namespace br {
 class CameraFollow;
 class Collider;
+class Getter;
 }  // namespace br
 
 namespace br::content::mission {
@@ -33,8 +37,12 @@ private:
     Vector3 Unblocked(const Transform& vehicle, Vector3 eye) const;
     bool snap_ = true;
     Ref<CameraFollow> follow_;
+    Ref<Getter> getter_;
     mutable Ref<GameObject> ownOf_;  // the vehicle whose first collider is `own_`
     mutable Ref<Collider> own_;
+    // The cast's results, kept between frames rather than made and dropped every frame.
+    static constexpr int kHits = 16;
+    mutable std::array<RaycastHit, kHits> hits_{};
 };
 
 }  // namespace br::content::mission

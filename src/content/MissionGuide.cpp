@@ -65,8 +65,10 @@ void MissionGuide::OnFrame() {
     Transform* goal = nullptr;
     if (!over && !lvl->Checkpoints.empty())
         if (GameObject* cp = lvl->Checkpoints.front().get()) goal = &cp->transform();
-    if (ObjectiveMarker* mk = marker.get()) mk->target = goal;
-    if (MapIcon* icon = goalIcon.get()) icon->target = goal;
+    // Set only when it changes: a handle that already reads as `goal` (or as missing, for none)
+    // would read the same after the write.
+    if (ObjectiveMarker* mk = marker.get(); mk && mk->target.get() != goal) mk->target = goal;
+    if (MapIcon* icon = goalIcon.get(); icon && icon->target.get() != goal) icon->target = goal;
 
     if (lvl->Checkpoints.size() < checkpointsLeft_ && !lvl->Checkpoints.empty()) Play(checkpointClip);
     checkpointsLeft_ = lvl->Checkpoints.size();
@@ -90,8 +92,8 @@ void ChallengeGuide::OnFrame() {
     const bool playing = d && d->outcome() == ChallengeDirector::Outcome::Playing;
     GameObject* goal = playing ? d->currentMarker() : nullptr;
     Transform* t = goal ? &goal->transform() : nullptr;
-    if (ObjectiveMarker* m = marker.get()) m->target = t;
-    if (MapIcon* icon = goalIcon.get()) icon->target = t;
+    if (ObjectiveMarker* m = marker.get(); m && m->target.get() != t) m->target = t;
+    if (MapIcon* icon = goalIcon.get(); icon && icon->target.get() != t) icon->target = t;
     if (playing && d->objectiveIndex() > objective_) PlayOn(effects.get(), checkpointClip);
     if (d) objective_ = d->objectiveIndex();
 }

@@ -1,5 +1,8 @@
 #include "content/MissionHud.h"
 
+#include <map>
+#include <string>
+
 #include "content/ChallengeUi.h"
 #include "content/InteractionHud.h"
 #include "content/MapIcons.h"
@@ -135,8 +138,18 @@ void AddMissionHud(Scene& scene, const MissionActors& actors, const MissionUi& u
     prompt->grabButton = ui.grabButton;
     prompt->sellButton = ui.sellButton;
     prompt->touch = [] { return ControlsLayout::Device() == InputDevice::Touch; };
-    prompt->keyFor = [](const std::string& action) {
-        return ControlsLayout::KeyLabel(PlayerOptions::Get().KeyFor(action));
+    // Asked every frame while something is in reach: the label is kept while the action and the
+    // bindings are the ones it was worked out for.
+    prompt->keyFor = [action = std::string(), keys = std::map<std::string, std::string>(),
+                      label = std::string(), known = false](const std::string& wanted) mutable {
+        const PlayerOptions& o = PlayerOptions::Get();
+        if (!known || wanted != action || o.keys != keys) {
+            action = wanted;
+            keys = o.keys;
+            label = ControlsLayout::KeyLabel(o.KeyFor(wanted));
+            known = true;
+        }
+        return label;
     };
     promptPlate->SetActive(false);
 

@@ -1,7 +1,11 @@
 #include "content/ObjectiveMarker.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "content/MissionShapes.h"
 #include "platform/core/Scene.h"
@@ -18,6 +22,13 @@ constexpr float kBeaconHeight = 80.0f;
 
 void Show(const Ref<GameObject>& obj, bool on) {
     if (GameObject* g = obj.get(); g && g->activeSelf() != on) g->SetActive(on);
+}
+// The text is written only when it changes: the UI model is not rewritten with the same text.
+void SetText(Text& t, std::string_view s) {
+    if (t.text != s) t.text.assign(s);
+}
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 }  // namespace
@@ -43,8 +54,12 @@ void ObjectiveMarker::OnLateFrame() {
     if (!t || !t->gameObject().activeInHierarchy()) return Hide();
     const Vector3 goal = t->position();
     if (GameObject* b = beacon.get()) {
-        const Vector3 at = b->transform().position();
-        b->transform().SetPosition({goal.x, at.y, goal.z});
+        // Moved only when the target did: a root's write of the place it has would only stamp it
+        // as moved (under a parent the write goes through the parent's inverse, so it is made).
+        Transform& bt = b->transform();
+        const Vector3 at = bt.position();
+        if (bt.parent() || !SameBits(at.x, goal.x) || !SameBits(at.z, goal.z))
+            bt.SetPosition({goal.x, at.y, goal.z});
         Show(beacon, true);
     }
     Camera* cam = Camera::main();
@@ -75,17 +90,25 @@ void ObjectiveMarker::OnLateFrame() {
         const float s = std::min(std::fabs(d.x) > 1e-6f ? hx / std::fabs(d.x) : 1e9f,
                                  std::fabs(d.y) > 1e-6f ? hy / std::fabs(d.y) : 1e9f);
         a = {0.5f + d.x * s / aspect, 0.5f + d.y * s};
-        if (Text* g = arrow.get()) g->text = ArrowGlyph(d);
+        if (Text* g = arrow.get()) SetText(*g, ArrowGlyph(d));
     } else if (Text* g = arrow.get()) {
-        g->text = "↓";
+        SetText(*g, "↓");
     }
     anchor_ = a;
-    if (auto* rect = p->GetComponent<RectTransform>()) {
+    // The pointer's first rectangle stays its first until it goes: looked up again only then.
+    if (!pointerRect_ || &pointerRect_->gameObject() != p) pointerRect_ = p->GetComponent<RectTransform>();
+    if (RectTransform* rect = pointerRect_.get()) {
         rect->anchorMin = a;
         rect->anchorMax = a;
         rect->anchoredPosition = {};
     }
-    if (Text* d = distance.get()) d->text = std::to_string(static_cast<int>(std::lround(metres_))) + " m";
+    if (Text* d = distance.get()) {
+        char buf[24];
+        char* end = std::to_chars(buf, buf + sizeof buf - 2, static_cast<int>(std::lround(metres_))).ptr;
+        *end++ = ' ';
+        *end++ = 'm';
+        SetText(*d, std::string_view(buf, static_cast<size_t>(end - buf)));
+    }
     shown_ = true;
     Show(pointer, true);
 }

@@ -41,6 +41,7 @@ public:
 
 private:
     void Hide();
+    Ref<RectTransform> pointerRect_;
     bool shown_ = false;
     bool onScreen_ = false;
     Vector2 anchor_{};

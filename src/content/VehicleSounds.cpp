@@ -25,7 +25,9 @@ void EngineSound::OnLateFrame() {
         if (s->isPlaying()) s->Stop();
         return;
     }
-    const Rigidbody* rb = c->gameObject().GetComponent<Rigidbody>();
+    // The vehicle's first body stays its first until it goes: looked up again only then.
+    if (!body_ || &body_->gameObject() != &c->gameObject()) body_ = c->gameObject().GetComponent<Rigidbody>();
+    const Rigidbody* rb = body_.get();
     s->pitch = PitchAt(rb ? rb->velocity().magnitude() : 0.0f);
     if (!s->isPlaying() && s->isActiveAndEnabled()) s->Play();
 }

@@ -6,6 +6,7 @@
 
 namespace br {
 class AudioSource;
+class Rigidbody;
 class VehicleController;
 }  // namespace br
 
@@ -22,6 +23,9 @@ public:
     void OnLateFrame() override;
     // The pitch at a speed in metres per second.
     float PitchAt(float speed) const;
+
+private:
+    Ref<Rigidbody> body_;  // the controller's vehicle's
 };
 
 // On the vehicle's object: a contact whose closing speed reaches `hardSpeed` plays the thud, at

@@ -181,7 +181,7 @@ void PlayerController::RotateCameraAndCharacter() {
     Quaternion rotation = a->rotation() * Quaternion::AngleAxis(turnX, worldUp) *
                           Quaternion::AngleAxis(clampedY, Vector3::left());
     rotation = rotation.normalized();
-    transform().SetEulerAngles({0.0f, rotation.eulerAngles().y, 0.0f});
+    transform().SetEulerAngles({0.0f, rotation.eulerYaw(), 0.0f});
     a->SetRotation(rotation);
 }
 
@@ -297,7 +297,10 @@ void PlayerController::ProbeInteractions() {
     // The rays start inside the player's own capsule, which they never report: leaving it out of
     // the query spares Bullet's exact test against it every frame.
     const Collider* own = _collider.get();
-    if (Getter* getter = Getter::instance()) {
+    // The registered holder stays registered while it lives: asked for again only once it is gone.
+    Getter* getter = getter_.get();
+    if (!getter) getter_ = getter = Getter::instance();
+    if (getter) {
         if (Physics::Raycast(origin, transform().forward(), hit, kVehicleReach, Physics::DefaultRaycastLayers,
                              QueryTriggerInteraction::UseGlobal, own) &&
             hit.collider) {

@@ -40,6 +40,7 @@
 
 namespace br {
 
+class Getter;
 class Inventory;
 class Rigidbody;
 class CapsuleCollider;
@@ -120,6 +121,7 @@ private:
     Ref<Rigidbody> _rigidbody;
     Ref<CapsuleCollider> _collider;
     Ref<AudioSource> _audioSource;
+    Ref<Getter> getter_;
     SmoothRotation _rotationX;
     SmoothRotation _rotationY;
     SmoothVelocity _velocityX;

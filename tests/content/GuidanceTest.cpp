@@ -21,6 +21,7 @@
 #include "missions/LevelManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/io/PlayerOptions.h"
 #include "platform/packages/minimap/Minimap.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -227,6 +228,52 @@ TEST(VehicleSounds, EnginePitchFollowsSpeedAndHardHitsThud) {
     EXPECT_EQ(thud->thuds(), 1);
 }
 
+// The reading is of whichever vehicle is driven now, and follows its speed from frame to frame.
+TEST(Speedometer, ReadsTheVehicleDrivenNow) {
+    HeadlessWorld world;
+    Speedometer* speed = nullptr;
+    VehicleController *car = nullptr, *truck = nullptr;
+    world.LoadWith([&](Scene& s) {
+        auto vehicle = [&](const char* name, float x) {
+            GameObject* v = s.CreateObject(name);
+            v->transform().SetPosition({x, 50, 0});
+            v->AddComponent<Rigidbody>()->useGravity = false;
+            auto* c = v->AddComponent<VehicleController>(VehicleSettings::Car());
+            c->SetEnabled(false);
+            return c;
+        };
+        car = vehicle("Car", 0);
+        truck = vehicle("Truck", 100);
+        GameObject* hud = s.CreateObject("Hud");
+        GameObject* plate = nullptr;
+        Text* text = MakePlateText(hud->transform(), "Speed", UiPlace::Fill(), 20, &plate);
+        speed = hud->AddComponent<Speedometer>();
+        speed->vehicles = {car, truck};
+        speed->plate = plate;
+        speed->text = text;
+    });
+    auto reading = [](VehicleController* v) {
+        const float kmh = v->gameObject().GetComponent<Rigidbody>()->velocity().magnitude() * 3.6f;
+        return std::to_string(static_cast<int>(std::lround(kmh))) + " km/h";
+    };
+    car->gameObject().GetComponent<Rigidbody>()->SetVelocity({30, 0, 0});
+    truck->gameObject().GetComponent<Rigidbody>()->SetVelocity({0, 0, 5});
+    world.Frame();
+    EXPECT_FALSE(speed->plate->activeSelf());  // nothing driven
+    const struct {
+        VehicleController* driven;
+        Vector3 velocity;
+    } steps[] = {
+        {car, {30, 0, 0}}, {car, {12, 0, 0}}, {truck, {0, 0, 5}}, {truck, {0, 0, 9}}, {car, {20, 0, 0}}};
+    for (const auto& step : steps) {
+        for (VehicleController* v : {car, truck}) v->SetEnabled(v == step.driven);
+        step.driven->gameObject().GetComponent<Rigidbody>()->SetVelocity(step.velocity);
+        world.Frame();
+        ASSERT_TRUE(speed->plate->activeSelf());
+        EXPECT_EQ(speed->text->text, reading(step.driven)) << step.driven->gameObject().name;
+    }
+}
+
 class MissionGuidance : public ::testing::Test {
 protected:
     HeadlessWorld world{60};
@@ -370,6 +417,22 @@ TEST_F(MissionGuidance, DrivingShowsTheSpeedAndTheWayOut) {
     world.Frames(2);
     ASSERT_TRUE(Shown(path::kPassedPanel));
     EXPECT_FALSE(Shown(path::kPrompt));
+}
+
+// A key bound anew while the prompt is up is named from the next frame on.
+TEST_F(MissionGuidance, ThePromptNamesAKeyBoundWhileItIsUp) {
+    Load(1);
+    Getter::instance()->nearTruck = true;
+    world.TapKey("E");
+    world.Frames(3);
+    ASSERT_TRUE(Getter::instance()->inTruck);
+    EXPECT_EQ(TextAt(path::kPrompt), "E — get out");
+    ASSERT_TRUE(PlayerOptions::Get().Bind("vehicle", "F"));
+    world.Frame();
+    EXPECT_EQ(TextAt(path::kPrompt), "F — get out");
+    PlayerOptions::Get().ResetKeys();
+    world.Frame();
+    EXPECT_EQ(TextAt(path::kPrompt), "E — get out");
 }
 
 TEST_F(MissionGuidance, TheFailedPanelSaysWhy) {

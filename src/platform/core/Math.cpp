@@ -9,13 +9,6 @@ float Vector3::Angle(Vector3 a, Vector3 b) {
     return std::acos(c) * Mathf::Rad2Deg;
 }
 
-Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
-    Vector3 d = target - current;
-    float dist = d.magnitude();
-    if (dist <= maxDelta || dist == 0.0f) return target;
-    return current + d / dist * maxDelta;
-}
-
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
     float half = degrees * Mathf::Deg2Rad * 0.5f;
@@ -25,25 +18,12 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 
 Quaternion Quaternion::Euler(float pitch, float yaw, float roll) {
     // yaw about y, then pitch about x, then roll about z, composed as Ry * Rx * Rz.
-    return AngleAxis(yaw, Vector3::up()) * AngleAxis(pitch, Vector3::right()) *
-           AngleAxis(roll, Vector3::forward());
-}
-
-Quaternion Quaternion::operator*(Quaternion o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    Vector3 q{x, y, z};
-    Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
-}
-
-Quaternion Quaternion::normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return identity();
-    return {x / m, y / m, z / m, w / m};
+    // A turn by +0 degrees is exactly the identity: a heading alone (the common case) skips the
+    // sines and cosines of the other two and gives the very same product.
+    const Quaternion rx =
+        pitch == 0 && !std::signbit(pitch) ? identity() : AngleAxis(pitch, Vector3::right());
+    const Quaternion rz = roll == 0 && !std::signbit(roll) ? identity() : AngleAxis(roll, Vector3::forward());
+    return AngleAxis(yaw, Vector3::up()) * rx * rz;
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -98,6 +78,19 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         .normalized();
 }
 
+namespace {
+float WrapDegrees(float rad) {
+    return Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f);
+}
+// The heading in radians of a normalised rotation, from its forward axis `f` (horizontal length
+// `horizontal`); looking straight up or down, roll folds into it.
+float YawRadians(const Quaternion& q, Vector3 f, float horizontal) {
+    if (horizontal > 1e-6f) return std::atan2(f.x, f.z);
+    const Vector3 r = q * Vector3::right();
+    return std::atan2(-r.z, r.x);
+}
+}  // namespace
+
 Vector3 Quaternion::eulerAngles() const {
     // Inverse of Euler(): R = Ry(yaw) * Rx(pitch) * Rz(roll). Read from the rotated axes with
     // arc tangents, which stay precise near straight up and down (asin does not).
@@ -107,17 +100,15 @@ Vector3 Quaternion::eulerAngles() const {
     Vector3 u = q * Vector3::up();       // Ry * (-sin r, cos r cos p, cos r sin p)
     float horizontal = std::sqrt(f.x * f.x + f.z * f.z);
     float pitch = std::atan2(-f.y, horizontal);
-    float yaw, roll;
-    if (horizontal > 1e-6f) {
-        yaw = std::atan2(f.x, f.z);
-        roll = std::atan2(r.y, u.y);
-    } else {
-        // Looking straight up or down: roll folds into yaw.
-        yaw = std::atan2(-r.z, r.x);
-        roll = 0;
-    }
-    auto wrap = [](float rad) { return Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f); };
-    return {wrap(pitch), wrap(yaw), wrap(roll)};
+    float yaw = YawRadians(q, f, horizontal);
+    float roll = horizontal > 1e-6f ? std::atan2(r.y, u.y) : 0.0f;
+    return {WrapDegrees(pitch), WrapDegrees(yaw), WrapDegrees(roll)};
+}
+
+float Quaternion::eulerYaw() const {
+    const Quaternion q = normalized();
+    const Vector3 f = q * Vector3::forward();
+    return WrapDegrees(YawRadians(q, f, std::sqrt(f.x * f.x + f.z * f.z)));
 }
 
 namespace Mathf {

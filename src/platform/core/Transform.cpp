@@ -17,6 +17,34 @@ Vector3 SafeInverseScale(Vector3 s) {
 
 void Transform::Touch() {
     changeStamp_ = ++gStamp;
+    // The new stamp is the newest of all, so it is this chain's newest too, unless the chain
+    // above is stale (then so is this transform, which stays stale).
+    if (parent_ && parent_->chainStale_) {
+        chainStale_ = true;
+    } else {
+        chainStale_ = false;
+        chain_ = changeStamp_;
+        if (parent_) parent_->childrenStale_ = false;
+    }
+    if (childrenStale_) return;
+    for (Transform* c : children_) c->MarkStale();
+    childrenStale_ = true;
+}
+
+void Transform::MarkStale() {
+    if (chainStale_) return;  // its subtree is stale already
+    chainStale_ = true;
+    if (childrenStale_) return;
+    for (Transform* c : children_) c->MarkStale();
+    childrenStale_ = true;
+}
+
+std::uint64_t Transform::RefreshChain() const {
+    // Only a transform with a parent is ever stale; the parent is refreshed first.
+    chain_ = parent_ ? std::max(changeStamp_, parent_->changeStamp()) : changeStamp_;
+    chainStale_ = false;
+    if (parent_) parent_->childrenStale_ = false;
+    return chain_;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -32,33 +60,17 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
-const Transform::WorldPose& Transform::World() const {
+const Transform::WorldPose& Transform::RefreshWorld() const {
     const std::uint64_t stamp = changeStamp();
-    if (worldStamp_ == stamp) return world_;
+    // The parent's placement, read once.
     const Transform& p = *parent_;
-    const Vector3 pp = p.position();
-    const Quaternion pr = p.rotation();
-    const Vector3 ps = p.lossyScale();
-    world_.position = pp + pr * Vector3::Scale(ps, localPosition_);
-    world_.rotation = pr * localRotation_;
-    world_.scale = Vector3::Scale(ps, localScale_);
+    const WorldPose& pw =
+        p.parent_ ? p.World() : WorldPose{p.localPosition_, p.localRotation_, p.localScale_};
+    world_.position = pw.position + pw.rotation * Vector3::Scale(pw.scale, localPosition_);
+    world_.rotation = pw.rotation * localRotation_;
+    world_.scale = Vector3::Scale(pw.scale, localScale_);
     worldStamp_ = stamp;
     return world_;
-}
-
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return World().position;
-}
-
-Quaternion Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    return World().rotation;
-}
-
-Vector3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    return World().scale;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

@@ -30,10 +30,10 @@ public:
     void SetLocalScale(Vector3 s);
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const { return parent_ ? World().position : localPosition_; }
+    Quaternion rotation() const { return parent_ ? World().rotation : localRotation_; }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return parent_ ? World().scale : localScale_; }
     void SetPosition(Vector3 world);
     void SetRotation(Quaternion world);
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
@@ -72,14 +72,9 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     // Increases whenever this placement or one of its ancestors' changes; lets systems such as
-    // physics skip objects that did not move. A change stamps only the transform changed, and
-    // this reads the newest stamp up the parent chain: moving an object with many parts (an
-    // animal's figure, a vehicle's wheels) costs the same as moving a single one.
-    std::uint64_t changeStamp() const {
-        std::uint64_t newest = changeStamp_;
-        for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->changeStamp_);
-        return newest;
-    }
+    // physics skip objects that did not move. It is the newest stamp up the parent chain, kept
+    // between reads: physics reads it for every collider every step, most of which never move.
+    std::uint64_t changeStamp() const { return chainStale_ ? RefreshChain() : chain_; }
 
 private:
     friend class GameObject;
@@ -95,16 +90,29 @@ private:
         Quaternion rotation;
         Vector3 scale;
     };
-    const WorldPose& World() const;
+    // Inline: a kept placement is read many times a step; working it out again is not.
+    const WorldPose& World() const { return worldStamp_ == changeStamp() ? world_ : RefreshWorld(); }
+    const WorldPose& RefreshWorld() const;
+    // Stamps this transform with the newest stamp. The chain stamps below it go stale; they are
+    // worked out again when read. A change marks only the descendants that were read since the
+    // last one (a stale one's whole subtree is stale already), so moving an object with many
+    // parts that nobody reads (an animal's figure) costs about the same as moving a single one.
     void Touch();
+    void MarkStale();
+    std::uint64_t RefreshChain() const;
     void DetachFromParent();
 
     static constexpr std::uint64_t kNoPose = ~std::uint64_t{0};
-    // The chain walk of changeStamp() reads the parent and the stamp of every transform up the
-    // chain (each physics step, for every collider and body): side by side, they share a cache line.
+    // Read first by changeStamp(), for every collider and body each physics step.
+    // Invariants: a transform that is not stale has `chain_` equal to the newest own stamp up its
+    // chain; a root is never stale; a stale transform's descendants are all stale (so a fresh
+    // transform's ancestors are all fresh); `childrenStale_` set means every child is stale.
+    mutable bool chainStale_ = false;
+    bool childrenStale_ = false;
+    mutable std::uint64_t chain_ = 0;
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::uint64_t changeStamp_ = 0;
+    std::uint64_t changeStamp_ = 0;  // this transform's own
     mutable std::uint64_t worldStamp_ = kNoPose;
     Vector3 localPosition_{};
     Quaternion localRotation_{};

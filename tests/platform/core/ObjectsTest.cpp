@@ -1,9 +1,12 @@
 // Objects, the transform hierarchy, template copies and finds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "Recorder.h"
 #include "platform/ui/Ui.h"
@@ -193,6 +196,79 @@ TEST(Transform, AKeptWorldPlacementFollowsEveryChangeUpTheChain) {
                   want.position + want.rotation * Vector3::Scale(want.scale, {1, 2, 3}))
             << what;
     }
+}
+
+// The chain stamp and the world placement are kept between reads and worked out again only when
+// something up the chain changed. Under a long mixed run of moves and re-parentings, with reads of
+// only some objects in between (so that others stay unread across many changes), every read
+// still gives what the chain gives afresh: the stamp of the newest change of the object or an
+// ancestor, and the placement worked out from the local values.
+TEST(Transform, KeptStampsAndPlacementsStayExactUnderAnyOrderOfChangesAndReads) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    constexpr int kObjects = 9;
+    std::vector<Transform*> all;
+    for (int i = 0; i < kObjects; ++i) {
+        // A forest: 0 - 1 - 2 - 3, 4 - 5 and 4 - 6, 7 and 8 alone.
+        static constexpr int kParent[kObjects] = {-1, 0, 1, 2, -1, 4, 4, -1, -1};
+        Transform* parent = kParent[i] >= 0 ? all[static_cast<size_t>(kParent[i])] : nullptr;
+        all.push_back(&CreateObject("o" + std::to_string(i), parent)->transform());
+    }
+    std::function<std::pair<Vector3, Quaternion>(const Transform&)> afresh = [&](const Transform& t) {
+        if (!t.parent()) return std::pair{t.localPosition(), t.localRotation()};
+        const auto [pp, pr] = afresh(*t.parent());
+        const Vector3 ps = t.parent()->lossyScale();
+        return std::pair{pp + pr * Vector3::Scale(ps, t.localPosition()), pr * t.localRotation()};
+    };
+    std::vector<std::uint64_t> expected;
+    for (Transform* t : all) expected.push_back(t->changeStamp());
+    std::uint64_t newest = *std::max_element(expected.begin(), expected.end());
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        Transform& x = *all[next(kObjects)];
+        bool changed = true;
+        switch (next(4)) {
+            case 0:
+                x.SetLocalPosition({static_cast<float>(next(7)), 1, static_cast<float>(step % 5)});
+                break;
+            case 1:
+                x.SetLocalEulerAngles({0, static_cast<float>(next(360)), 0});
+                break;
+            case 2:
+                x.SetLocalScale({1, static_cast<float>(1 + next(3)), 1});
+                break;
+            default: {
+                const std::uint32_t pick = next(kObjects + 1);
+                Transform* p = pick == kObjects ? nullptr : all[pick];
+                const Transform* before = x.parent();
+                changed = x.SetParent(p, next(2) == 0) && p != before;
+            }
+        }
+        if (changed) {
+            // Any one of the moved subtree tells the new stamp; the rest stay unread for now.
+            std::vector<size_t> moved;
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i]->IsChildOf(x)) moved.push_back(i);
+            const std::uint64_t stamp =
+                all[moved[next(static_cast<std::uint32_t>(moved.size()))]]->changeStamp();
+            ASSERT_GT(stamp, newest) << "step " << step;
+            newest = stamp;
+            for (size_t i : moved) expected[i] = stamp;
+        }
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (next(3) != 0) continue;
+            const Transform& t = *all[i];
+            ASSERT_EQ(t.changeStamp(), expected[i]) << "object " << i << ", step " << step;
+            const auto [position, rotation] = afresh(t);
+            ASSERT_EQ(t.position(), position) << "object " << i << ", step " << step;
+            ASSERT_EQ(t.rotation(), rotation) << "object " << i << ", step " << step;
+        }
+    }
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->changeStamp(), expected[i]) << "object " << i;
 }
 
 struct ReparentCase {
