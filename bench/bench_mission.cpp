@@ -47,6 +47,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/io/Application.h"
 #include "platform/physics/Collider.h"
@@ -98,8 +99,10 @@ struct Session {
     std::filesystem::path dir;
 };
 
-// `engine` is a fresh one, and so starts with fresh session state.
+// `engine` is a fresh one, and so starts with fresh session state. Each level starts from the
+// same draws (the animals wander by them), so that every run plays the same game.
 void LoadLevel(Engine& engine, int level) {
+    Random::InitState(0xB0AD5u + static_cast<std::uint32_t>(level));
     SaveData& save = SaveData::Instance();
     save.currentLevel = level;
     for (int i = 0; i <= level; ++i) save.Levels[static_cast<size_t>(i)] = true;
