@@ -60,10 +60,34 @@ Matrix4x4 Camera::projectionMatrix() const {
     return Matrix4x4::Perspective(std::clamp(fieldOfView, 1.0f, 179.0f), aspect(), zNear, zFar);
 }
 
+const Camera::Projection& Camera::CurrentProjection() const {
+    Projection& p = projection_;
+    const std::uint64_t stamp = transform().changeStamp();
+    const int sw = Screen::width(), sh = Screen::height();
+    if (p.stamp != stamp || p.fieldOfView != fieldOfView || p.nearClipPlane != nearClipPlane ||
+        p.farClipPlane != farClipPlane || p.orthographic != orthographic ||
+        p.orthographicSize != orthographicSize || p.rect.x != rect.x || p.rect.y != rect.y ||
+        p.rect.width != rect.width || p.rect.height != rect.height || p.screenWidth != sw ||
+        p.screenHeight != sh) {
+        p = {stamp,
+             fieldOfView,
+             nearClipPlane,
+             farClipPlane,
+             orthographicSize,
+             orthographic,
+             rect,
+             sw,
+             sh,
+             worldToCameraMatrix(),
+             projectionMatrix()};
+    }
+    return p;
+}
+
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    const Matrix4x4 view = worldToCameraMatrix();
-    const Vector3 eye = view.MultiplyPoint(world);
-    const Vector4 clip = projectionMatrix() * Vector4{eye.x, eye.y, eye.z, 1};
+    const Projection& p = CurrentProjection();
+    const Vector3 eye = p.view.MultiplyPoint(world);
+    const Vector4 clip = p.projection * Vector4{eye.x, eye.y, eye.z, 1};
     const float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     return {(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, -eye.z};
 }

@@ -58,6 +58,20 @@ public:
 
     void OnCreate() final;
     void OnDestroyed() final;
+
+private:
+    // The product of the two matrices, kept while the camera's placement, its settings and the
+    // screen stay as they were: points are projected many times a frame (markers, icons).
+    struct Projection {
+        std::uint64_t stamp = ~std::uint64_t{0};
+        float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, orthographicSize = 0;
+        bool orthographic = false;
+        ViewportRect rect;
+        int screenWidth = 0, screenHeight = 0;
+        Matrix4x4 view, projection;
+    };
+    const Projection& CurrentProjection() const;
+    mutable Projection projection_;
 };
 
 }  // namespace br

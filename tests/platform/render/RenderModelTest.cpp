@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
@@ -121,6 +124,48 @@ TEST(Camera, DrawOrderStartsAtTheTopFullScreenCameraAndKeepsOverlays) {
     low->SetEnabled(false);
     // No full-screen camera left: the overlays still draw (over the plain background).
     EXPECT_EQ(rw.CamerasToDraw(), (std::vector<Camera*>{corner, overlay}));
+}
+
+// Projected points follow every change of what the projection depends on, one at a time, from one
+// frame to the next: the camera's or its parent's placement, its settings and the screen.
+TEST(Camera, ProjectedPointsFollowEachChangeOfTheCameraAndTheScreen) {
+    test::HeadlessWorld world;
+    Camera* cam = nullptr;
+    GameObject* rig = nullptr;
+    world.LoadWith([&](Scene& s) {
+        rig = s.CreateObject("Rig");
+        cam = AddCamera(s, "Cam", 0);
+        cam->transform().SetParent(&rig->transform(), false);
+    });
+    RenderWorld* rw = RenderWorld::Current();
+    const Vector3 point{1, 2, 12};
+    const auto fresh = [&] {
+        const Vector3 eye = cam->worldToCameraMatrix().MultiplyPoint(point);
+        const Vector4 clip = cam->projectionMatrix() * Vector4{eye.x, eye.y, eye.z, 1};
+        return Vector3{clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f, -eye.z};
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"camera moved",
+         [&] {
+             cam->transform().SetLocalPosition({0.5f, 1, -2});
+         }},
+        {"parent turned", [&] { rig->transform().SetRotation(Quaternion::Euler(0, 10, 0)); }},
+        {"field of view", [&] { cam->fieldOfView = 40; }},
+        {"viewport",
+         [&] {
+             cam->rect = {0, 0, 0.5f, 1};
+         }},
+        {"screen", [&] { rw->screenWidth = 1024; }},
+        {"orthographic size", [&] { cam->orthographic = true, cam->orthographicSize = 3; }},
+    };
+    for (const auto& [what, change] : changes) {
+        const Vector3 before = cam->WorldToViewportPoint(point);
+        change();
+        world.Frame();
+        const Vector3 after = cam->WorldToViewportPoint(point);
+        ExpectNear(after, fresh(), 1e-5f);
+        EXPECT_GT(Vector3::Distance(after, before), 1e-4f) << what;
+    }
 }
 
 TEST(Camera, WorldToScreenPointUsesTheScreenAndTheViewport) {
