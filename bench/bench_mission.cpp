@@ -7,7 +7,8 @@
 //   audio models, the watcher and the farm's chickens, the driver's reading of the world and its
 //   paths). Counters: sim_per_wall
 //   (simulated seconds per wall second), us_per_frame, and driver_us_per_frame: the part of a
-//   frame that the driver itself takes (it stands in for the player; the floor has none).
+//   frame that the driver itself takes (argument 1 only; it stands in for the player, and the
+//   floor has none).
 // BM_RawFloor: a Bullet world with the same shapes (every collider that is live in the mission
 //   scene after its load: static boxes, spheres and capsules, trigger volumes as objects without
 //   contact response) and the same three bodies (the player's capsule, the car and the truck as
@@ -72,7 +73,7 @@ constexpr float kStep = 0.02f;
 
 double gPlaySimSeconds = 0;  // simulated seconds of one iteration of BM_MissionPlay
 double gPlayRate = 0;        // its simulated seconds per wall second
-double gGameRate = 0;        // the same without the driver's time
+double gDriverShare = -1;    // the driver's share of the play's time (BM_MissionPlay/1)
 double gFloorRate = 0;
 
 // A fresh process state and a data folder of our own. The folder is in memory where the machine
@@ -113,21 +114,31 @@ void LoadLevel(Engine& engine, int level) {
     engine.scenes().LoadSceneNow(BuildIndex(BuildScene::MissionGameplay));
 }
 
-// The driver stands in for the player: what it costs is measured apart, so that the game's own
-// share of a frame can be told from the benchmark's player's.
+// The driver stands in for the player: what it costs is measured apart (BM_MissionPlay/1), so that
+// the game's own share of a frame can be told from the benchmark's player's. The clock is the
+// monotonic one: reading this thread's processor time costs a system call (0.6 us here), twice a
+// frame, which would be a fifth of the frame.
+double MonotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 struct TimedDriver final : InputSource {
     explicit TimedDriver(std::shared_ptr<playdriver::PlayDriver> d) : driver(std::move(d)) {}
     void Feed(Input& input, const TimeState& time) override {
-        const double start = CpuSeconds();
+        const double start = MonotonicSeconds();
         driver->Feed(input, time);
-        seconds += CpuSeconds() - start;
+        seconds += MonotonicSeconds() - start;
     }
     std::shared_ptr<playdriver::PlayDriver> driver;
     double seconds = 0;
 };
 
+// Argument 0: the play as it is; 1: the same with the driver's own time measured.
 void BM_MissionPlay(benchmark::State& state) {
     static Session session;
+    const bool timeDriver = state.range(0) != 0;
     double simTotal = 0, wallTotal = 0, driverTotal = 0;
     long framesTotal = 0, plansTotal = 0, cellsTotal = 0;
     for (auto _ : state) {
@@ -135,9 +146,15 @@ void BM_MissionPlay(benchmark::State& state) {
         for (int level = 0; level < kMissionCount; ++level) {
             auto engine = std::make_unique<Engine>();
             LoadLevel(*engine, level);
-            auto timed = std::make_shared<TimedDriver>(std::make_shared<playdriver::PlayDriver>());
-            engine->input().AddSource(timed);
-            const auto& driver = timed->driver;
+            std::shared_ptr<playdriver::PlayDriver> driver;
+            std::shared_ptr<TimedDriver> timed;
+            if (timeDriver) {
+                timed = std::make_shared<TimedDriver>(std::make_shared<playdriver::PlayDriver>());
+                engine->input().AddSource(timed);
+                driver = timed->driver;
+            } else {
+                driver = playdriver::AttachPlayDriver(*engine);
+            }
             const double start = CpuSeconds();
             int frames = 0;
             // A play that does not end within its time (it should) still stops.
@@ -146,7 +163,7 @@ void BM_MissionPlay(benchmark::State& state) {
                 ++frames;
             }
             wall += CpuSeconds() - start;
-            driverTotal += timed->seconds;
+            if (timed) driverTotal += timed->seconds;
             sim += frames * static_cast<double>(kFrame);
             framesTotal += frames;
             plansTotal += driver->plansMade();
@@ -159,18 +176,21 @@ void BM_MissionPlay(benchmark::State& state) {
         wallTotal += wall;
         gPlaySimSeconds = sim;
     }
-    gPlayRate = simTotal / wallTotal;
-    gGameRate = simTotal / (wallTotal - driverTotal);
-    state.counters["sim_per_wall"] = gPlayRate;
+    if (timeDriver) {
+        gDriverShare = driverTotal / wallTotal;
+        state.counters["driver_us_per_frame"] = driverTotal * 1e6 / static_cast<double>(framesTotal);
+    } else {
+        gPlayRate = simTotal / wallTotal;
+    }
+    state.counters["sim_per_wall"] = simTotal / wallTotal;
     state.counters["us_per_frame"] = wallTotal * 1e6 / static_cast<double>(framesTotal);
-    state.counters["driver_us_per_frame"] = driverTotal * 1e6 / static_cast<double>(framesTotal);
     state.counters["sim_s_per_iteration"] = gPlaySimSeconds;
     state.counters["cells_per_path"] =
         static_cast<double>(cellsTotal) / static_cast<double>(std::max(plansTotal, 1L));
     state.counters["paths_per_iteration"] =
         static_cast<double>(plansTotal) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_MissionPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionPlay)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- the raw floor -------------------------------------------------------------------------------
 
@@ -528,10 +548,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gPlayRate > 0 && gFloorRate > 0)
-        std::printf(
-            "mission play: %.0f x real time; raw floor: %.0f x real time; floor / play = %.2f "
-            "(without the driver's time: %.0f x, %.2f)\n",
-            gPlayRate, gFloorRate, gFloorRate / gPlayRate, gGameRate, gFloorRate / gGameRate);
+    if (gPlayRate > 0 && gFloorRate > 0) {
+        std::printf("mission play: %.0f x real time; raw floor: %.0f x real time; floor / play = %.2f\n",
+                    gPlayRate, gFloorRate, gFloorRate / gPlayRate);
+        if (gDriverShare >= 0 && gDriverShare < 1) {
+            const double gameRate = gPlayRate / (1 - gDriverShare);
+            std::printf("without the driver's share (%.1f %%): %.0f x real time; floor / play = %.2f\n",
+                        100 * gDriverShare, gameRate, gFloorRate / gameRate);
+        }
+    }
     return 0;
 }
