@@ -46,6 +46,8 @@ struct NavigationImpl {
     bool RequestTarget(NavMeshAgent& agent);
     const dtCrowdAgent* AgentOf(const NavMeshAgent& agent) const;
     dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent, float maxSpeed) const;
+    // Gives a joined agent its settings with `maxSpeed`.
+    void SetParams(const NavMeshAgent& agent, float maxSpeed);
 };
 
 }  // namespace br
