@@ -87,13 +87,18 @@ bool NavigationImpl::Join(NavMeshAgent& a) {
     }
     a.warnedJoin_ = false;
     a.crowdIndex_ = index;
+    members.push_back(index);
     a.meshEpoch_ = epoch;
     a.requested_ = false;
     return true;
 }
 
 void NavigationImpl::Leave(NavMeshAgent& a) {
-    if (crowd && a.crowdIndex_ >= 0 && a.meshEpoch_ == epoch) crowd->removeAgent(a.crowdIndex_);
+    if (crowd && a.crowdIndex_ >= 0 && a.meshEpoch_ == epoch) {
+        crowd->removeAgent(a.crowdIndex_);
+        if (auto m = std::find(members.begin(), members.end(), a.crowdIndex_); m != members.end())
+            members.erase(m);
+    }
     a.crowdIndex_ = -1;
     a.requested_ = false;
 }
