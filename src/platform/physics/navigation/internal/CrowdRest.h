@@ -9,6 +9,9 @@
 // gives the same crowd. An update in which a clock would reach the point where Detour acts on it
 // (tidying a path every half second, replanning towards a target the path does not reach) is run.
 // Only agents standing still with no path search under way count as at rest.
+//
+// The record of an agent lists the fields of Detour's agent as the version built against has them;
+// a field that a later version adds and changes in its update belongs in it too.
 #include <DetourCrowd.h>
 
 #include <cstdint>
