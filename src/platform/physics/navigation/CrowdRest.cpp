@@ -1,6 +1,7 @@
 #include "platform/physics/navigation/internal/CrowdRest.h"
 
 #include <cstring>
+#include <utility>
 
 namespace br {
 
@@ -46,11 +47,6 @@ private:
     bool same_ = true;
 };
 
-template <class R, class T>
-void Put(R& r, const T& v) {
-    r.Put(&v, sizeof v);
-}
-
 }  // namespace
 
 void CrowdRest::Reset() {
@@ -76,49 +72,20 @@ template <class R>
 void CrowdRest::Write(dtCrowd& crowd, const std::vector<int>& agents, R& w) {
     for (int i : agents) {
         const dtCrowdAgent& a = *crowd.getAgent(i);
-        Put(w, i);
-        Put(w, a.active);
-        Put(w, a.state);
-        Put(w, a.partial);
-        Put(w, a.nneis);
-        w.Put(a.neis, sizeof a.neis[0] * static_cast<std::size_t>(a.nneis));
-        Put(w, a.desiredSpeed);
-        Put(w, a.npos);
-        Put(w, a.disp);
-        Put(w, a.dvel);
-        Put(w, a.nvel);
-        Put(w, a.vel);
-        const dtCrowdAgentParams& p = a.params;
-        Put(w, p.radius);
-        Put(w, p.height);
-        Put(w, p.maxAcceleration);
-        Put(w, p.maxSpeed);
-        Put(w, p.collisionQueryRange);
-        Put(w, p.pathOptimizationRange);
-        Put(w, p.separationWeight);
-        Put(w, p.updateFlags);
-        Put(w, p.obstacleAvoidanceType);
-        Put(w, p.queryFilterType);
-        Put(w, p.userData);
-        const auto corners = static_cast<std::size_t>(a.ncorners);
-        Put(w, a.ncorners);
-        w.Put(a.cornerVerts, sizeof(float) * 3 * corners);
-        w.Put(a.cornerFlags, corners);
-        w.Put(a.cornerPolys, sizeof(dtPolyRef) * corners);
-        Put(w, a.targetState);
-        Put(w, a.targetRef);
-        Put(w, a.targetPos);
-        Put(w, a.targetPathqRef);
-        Put(w, a.targetReplan);
-        const int npath = a.corridor.getPathCount();
-        Put(w, npath);
-        w.Put(a.corridor.getPath(), sizeof(dtPolyRef) * static_cast<std::size_t>(npath));
-        w.Put(a.corridor.getPos(), sizeof(float) * 3);
-        w.Put(a.corridor.getTarget(), sizeof(float) * 3);
-        const int nsegs = a.boundary.getSegmentCount();
-        Put(w, nsegs);
-        w.Put(a.boundary.getCenter(), sizeof(float) * 3);
-        for (int s = 0; s < nsegs; ++s) w.Put(a.boundary.getSegment(s), sizeof(float) * 6);
+        // The agent's own bytes, whatever fields its version has (Detour value-initialises its
+        // agents, so even the padding is settled), but for the two clocks; then the path that its
+        // corridor points to.
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&a);
+        const auto* clock1 = reinterpret_cast<const std::uint8_t*>(&a.topologyOptTime);
+        const auto* clock2 = reinterpret_cast<const std::uint8_t*>(&a.targetReplanTime);
+        if (clock2 < clock1) std::swap(clock1, clock2);
+        constexpr std::size_t kClock = sizeof(float);
+        static_assert(sizeof a.targetReplanTime == kClock && sizeof a.topologyOptTime == kClock);
+        w.Put(&i, sizeof i);
+        w.Put(bytes, static_cast<std::size_t>(clock1 - bytes));
+        w.Put(clock1 + kClock, static_cast<std::size_t>(clock2 - clock1) - kClock);
+        w.Put(clock2 + kClock, static_cast<std::size_t>(bytes + sizeof a - clock2) - kClock);
+        w.Put(a.corridor.getPath(), sizeof(dtPolyRef) * static_cast<std::size_t>(a.corridor.getPathCount()));
     }
 }
 

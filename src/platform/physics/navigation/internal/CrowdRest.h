@@ -9,9 +9,6 @@
 // gives the same crowd. An update in which a clock would reach the point where Detour acts on it
 // (tidying a path every half second, replanning towards a target the path does not reach) is run.
 // Only agents standing still with no path search under way count as at rest.
-//
-// The record of an agent lists the fields of Detour's agent as the version built against has them;
-// a field that a later version adds and changes in its update belongs in it too.
 #include <DetourCrowd.h>
 
 #include <cstdint>
@@ -31,7 +28,7 @@ public:
     void Reset();
 
 private:
-    // Puts everything of the agents that an update reads or writes, but the clocks, into `record`.
+    // Puts all there is of the agents but the clocks into `record`.
     template <class R>
     static void Write(dtCrowd& crowd, const std::vector<int>& agents, R& record);
     bool Unchanged(dtCrowd& crowd, const std::vector<int>& agents) const;
