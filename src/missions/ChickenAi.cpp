@@ -30,27 +30,26 @@ void ChickenAi::SetBool(const char* param, bool value) {
     if (Animator* a = anim.get()) a->SetBool(param, value);
 }
 
-Vector3 ChickenAi::GoalPosition(const Transform& goal) {
-    // Waypoints rarely move: their world position is worked out again only when the placement of
-    // the waypoint or of one of its parents has changed.
-    if (cachedGoal_.get() != &goal || cachedStamp_ != goal.changeStamp()) {
-        cachedGoal_ = &goal;
-        cachedStamp_ = goal.changeStamp();
-        cachedPosition_ = goal.position();
-    }
-    return cachedPosition_;
+void ChickenAi::CacheGoal(const GameObject& goal) {
+    cachedGoal_ = &goal;
+    cachedStamp_ = goal.transform().changeStamp();
+    cachedPosition_ = goal.transform().position();
 }
 
 void ChickenAi::OnFrame() {
     if (WayPoints.empty()) return;
-    GameObject* goal = static_cast<size_t>(currentway) < WayPoints.size()
-                           ? WayPoints[static_cast<size_t>(currentway)].get()
-                           : nullptr;
+    const size_t way = static_cast<size_t>(currentway);
+    GameObject* goal = way < WayPoints.size() ? WayPoints[way].get() : nullptr;
     Transform& self = transform();
     const Vector3 here = self.position();
     Vector3 target{};
     if (goal) {
-        target = GoalPosition(goal->transform());
+        // Waypoints rarely move: their world position is worked out again only when the placement of
+        // the waypoint or of one of its parents has changed. The cache is keyed on the goal object,
+        // whose liveness the waypoint's handle has just read, not on its transform, whose own handle
+        // lives elsewhere in memory.
+        if (cachedGoal_.get() != goal || cachedStamp_ != goal->transform().changeStamp()) CacheGoal(*goal);
+        target = cachedPosition_;
         distance = Vector3::Distance(here, target);
         if (landed_ && distance < kOnTheSpot) distance = 0;
     } else {
@@ -66,12 +65,14 @@ void ChickenAi::OnFrame() {
     if (distance > 0) {
         // Walking on: the animator still has "Walk" set while none of its parameters changed since.
         Animator* a = anim.get();
-        if (!a || walkSetOn_.get() != a || a->changeCount() != walkSetAt_) {
-            SetBool("Walk", true);
+        if (a && (walkSetOn_.get() != a || a->changeCount() != walkSetAt_)) {
+            a->SetBool("Walk", true);
             walkSetOn_ = a;
-            walkSetAt_ = a ? a->changeCount() : 0;
+            walkSetAt_ = a->changeCount();
         }
-        const Vector3 next = Vector3::MoveTowards(here, target, kStep);
+        // Vector3::MoveTowards(here, target, kStep) with the distance just taken (the same length:
+        // the two differences differ only in sign), which spares a second square root.
+        const Vector3 next = distance <= kStep ? target : here + (target - here) / distance * kStep;
         landed_ = next == target;
         // The step and the full look-at (tilting towards a higher or lower goal) in one change of
         // placement. Walking on along the same straight line (same goal, placement untouched by

@@ -43,10 +43,11 @@ public:
 
 private:
     void SetBool(const char* name, bool value);
-    Vector3 GoalPosition(const Transform& goal);
+    // Takes the world position of a new goal, or of one that has moved.
+    void CacheGoal(const GameObject& goal);
 
     bool landed_ = false;  // the last step was asked to land on the goal
-    Ref<const Transform> cachedGoal_;
+    Ref<const GameObject> cachedGoal_;
     std::uint64_t cachedStamp_ = 0;
     Vector3 cachedPosition_{};
     bool facing_ = false;  // it faces `facedGoal_` from where it stood at `placedStamp_`

@@ -195,3 +195,63 @@ TEST_F(NavigationTest, ARebuildFollowsTheGeometryWhetherKeptOrNew) {
     EXPECT_TRUE(detours());
     EXPECT_EQ(NavMesh::polygonCount(), polygons);
 }
+
+// An agent standing at its destination leaves the crowd at rest; whatever disturbs it sets it off
+// again, as from any other standstill.
+TEST_F(NavigationTest, AnAgentAtRestSetsOffAgainWhenGivenAWayOrMoved) {
+    struct Case {
+        const char* what;
+        std::function<void()> disturb;
+        Vector3 end;  // where it stops afterwards
+    };
+    const Case cases[] = {
+        {"a new destination",
+         [&] {
+             agent->SetDestination({-8, 0, -10});
+         },
+         {-8, 0, -10}},
+        // Placed elsewhere, it walks back to the destination it kept.
+        {"moved from outside",
+         [&] {
+             walker->transform().SetPosition({-8, 0, -10});
+         },
+         {5, 0, -5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadArena();
+        world.Frame();
+        ASSERT_TRUE(agent->SetDestination({5, 0, -5}));
+        ASSERT_TRUE(Arrive(10));
+        world.Seconds(4);  // it creeps onto the spot, then stands
+        const Vector3 rest = At();
+        world.Seconds(2);
+        EXPECT_EQ(At(), rest);
+        EXPECT_EQ(agent->velocity(), Vector3{});
+        EXPECT_TRUE(agent->hasPath());
+
+        c.disturb();
+        world.Seconds(0.5f);
+        EXPECT_GT(Vector3::Distance(At(), rest), 1.0f);
+        ASSERT_TRUE(Arrive(10));
+        EXPECT_LT(Vector3::Distance(At(), c.end), 0.2f);
+    }
+}
+
+// An agent at rest still stands in the way of one walking past.
+TEST_F(NavigationTest, AnAgentAtRestIsStillAvoided) {
+    NavMeshAgent* other = nullptr;
+    LoadArena([&](Scene&) { other = Make("Stander", {0, 0, -10})->AddComponent<NavMeshAgent>(); });
+    world.Seconds(4);
+    const Vector3 stands = other->transform().position();
+    ASSERT_TRUE(agent->SetDestination({0, 0, -14}));
+    float closest = 1e9f;
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            closest = std::min(closest, Vector3::Distance(At(), other->transform().position()));
+            return !agent->pathPending() && agent->remainingDistance() < 0.05f;
+        },
+        10));
+    EXPECT_GT(closest, 0.6f);
+    EXPECT_LT(Vector3::Distance(stands, {0, 0, -10}), 1.5f);
+}

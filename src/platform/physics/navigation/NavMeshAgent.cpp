@@ -40,6 +40,19 @@ dtCrowdAgentParams NavigationImpl::ParamsOf(const NavMeshAgent& a, float maxSpee
     return p;
 }
 
+void NavigationImpl::SetParams(const NavMeshAgent& a, float maxSpeed) {
+    const dtCrowdAgentParams p = ParamsOf(a, maxSpeed);
+    const dtCrowdAgentParams& q = crowd->getAgent(a.crowdIndex_)->params;
+    // Unchanged settings (nearly every frame) leave the crowd as it is.
+    if (p.radius == q.radius && p.height == q.height && p.maxAcceleration == q.maxAcceleration &&
+        p.maxSpeed == q.maxSpeed && p.collisionQueryRange == q.collisionQueryRange &&
+        p.pathOptimizationRange == q.pathOptimizationRange && p.separationWeight == q.separationWeight &&
+        p.updateFlags == q.updateFlags && p.obstacleAvoidanceType == q.obstacleAvoidanceType &&
+        p.queryFilterType == q.queryFilterType && p.userData == q.userData)
+        return;
+    crowd->updateAgentParameters(a.crowdIndex_, &p);
+}
+
 bool NavigationImpl::Join(NavMeshAgent& a) {
     a.crowdIndex_ = -1;
     if (!crowd) {
@@ -74,13 +87,18 @@ bool NavigationImpl::Join(NavMeshAgent& a) {
     }
     a.warnedJoin_ = false;
     a.crowdIndex_ = index;
+    members.push_back(index);
     a.meshEpoch_ = epoch;
     a.requested_ = false;
     return true;
 }
 
 void NavigationImpl::Leave(NavMeshAgent& a) {
-    if (crowd && a.crowdIndex_ >= 0 && a.meshEpoch_ == epoch) crowd->removeAgent(a.crowdIndex_);
+    if (crowd && a.crowdIndex_ >= 0 && a.meshEpoch_ == epoch) {
+        crowd->removeAgent(a.crowdIndex_);
+        if (auto m = std::find(members.begin(), members.end(), a.crowdIndex_); m != members.end())
+            members.erase(m);
+    }
     a.crowdIndex_ = -1;
     a.requested_ = false;
 }
@@ -203,7 +221,8 @@ bool NavMeshAgent::Warp(Vector3 position) {
     transform().SetPosition(position);
     if (!n.Join(*this)) return false;
     const dtCrowdAgent* ag = n.AgentOf(*this);
-    transform().SetPosition(V(ag->npos));
+    placed_ = V(ag->npos);
+    transform().SetPosition(placed_);
     stamp_ = transform().changeStamp();
     return true;
 }
@@ -221,15 +240,18 @@ void NavMeshAgent::OnFrame() {
     // Moved from outside since the last frame: the agent goes there.
     if (stamp_ != ~0ull && t.changeStamp() != stamp_ && !Warp(t.position())) return;
 
-    float remaining = hasDestination_ ? remainingDistance() : 0;
+    // The distance left is only asked for when there is a stopping distance to hold.
     const bool arrived = hasDestination_ && stoppingDistance > 0 && requested_ && !pathPending() &&
-                         remaining <= stoppingDistance;
-    const dtCrowdAgentParams params = n.ParamsOf(*this, isStopped || arrived ? 0.0f : speed);
-    n.crowd->updateAgentParameters(crowdIndex_, &params);
+                         remainingDistance() <= stoppingDistance;
+    n.SetParams(*this, isStopped || arrived ? 0.0f : speed);
     if (hasDestination_ && !requested_) n.RequestTarget(*this);
 
     const dtCrowdAgent* ag = n.AgentOf(*this);
     const Vector3 v = V(ag->vel);
+    const Vector3 at = V(ag->npos);
+    // Placed there by the last frame, and nothing up the chain has moved since: placing it again
+    // would write the same local position and only mark the object as moved.
+    const bool stays = stamp_ != ~0ull && t.changeStamp() == stamp_ && at == placed_;
     if (updateRotation && dt > 0) {
         const Vector3 flat{v.x, 0, v.z};
         if (flat.sqrMagnitude() > 0.01f) {
@@ -240,7 +262,8 @@ void NavMeshAgent::OnFrame() {
             t.SetRotation(Quaternion::Euler(0, current + turn, 0));
         }
     }
-    t.SetPosition(V(ag->npos));
+    if (!stays) t.SetPosition(at);
+    placed_ = at;
     stamp_ = t.changeStamp();
 }
 

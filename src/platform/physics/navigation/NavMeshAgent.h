@@ -68,10 +68,10 @@ private:
     std::uint64_t stamp_ = ~0ull;
     Vector3 destination_{};
     Vector3 meshDestination_{};
+    Vector3 placed_{};  // where the object was last placed, valid while its change stamp is `stamp_`
     bool hasDestination_ = false;
     bool requested_ = false;
     bool warnedJoin_ = false;
-    float appliedSpeed_ = -1;
 };
 
 }  // namespace br

@@ -204,6 +204,8 @@ void NavMeshStatic::OnCreate() {
 
 void NavigationImpl::Clear() {
     crowd.reset();
+    members.clear();
+    rest.Reset();
     query.reset();
     mesh.reset();
     polygons = 0;
@@ -349,6 +351,8 @@ bool NavigationImpl::Load(const BuiltNavMesh& built) {
         return Failed("preparing path searches");
     }
     crowd.reset(dtAllocCrowd());
+    members.clear();
+    rest.Reset();
     if (!crowd || !crowd->init(kMaxAgents, std::max(st.agentRadius, 1.0f), mesh.get())) {
         Clear();
         return Failed("preparing the crowd");
@@ -382,7 +386,10 @@ bool NavigationImpl::NearestAnywhere(Vector3 p, dtPolyRef& ref, Vector3& out) co
 void NavigationImpl::UpdateCrowd(float dt, std::int64_t frame) {
     if (!crowd || frame == crowdFrame) return;
     crowdFrame = frame;
-    if (dt > 0 && std::isfinite(dt)) crowd->update(dt, nullptr);
+    // A crowd at rest is left as it is: the update would change nothing but Detour's clocks.
+    if (!(dt > 0 && std::isfinite(dt)) || rest.Skip(*crowd, members, dt)) return;
+    crowd->update(dt, nullptr);
+    rest.AfterUpdate(*crowd, members, dt);
 }
 
 bool NavMesh::Build() {

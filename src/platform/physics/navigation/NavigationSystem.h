@@ -1,6 +1,7 @@
 #pragma once
 // The navigation system of the engine: builds the navigation mesh when a scene has loaded and
-// runs the crowd of agents (once per frame, from the first agent's frame step).
+// runs the crowd of agents (once per frame, from the first agent's frame step; not while every agent
+// stands at rest).
 #include <cstdint>
 #include <memory>
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/navigation/NavMesh.h"
+#include "platform/physics/navigation/internal/CrowdRest.h"
 
 namespace br {
 
@@ -22,6 +23,8 @@ struct NavigationImpl {
     std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh{nullptr, dtFreeNavMesh};
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query{nullptr, dtFreeNavMeshQuery};
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd{nullptr, dtFreeCrowd};
+    std::vector<int> members;  // the crowd indices of the agents that have joined it
+    CrowdRest rest;
     dtQueryFilter filter;
     // Changes with every build or clear; agents of an older mesh join the new one.
     std::uint32_t epoch = 1;
@@ -46,6 +49,8 @@ struct NavigationImpl {
     bool RequestTarget(NavMeshAgent& agent);
     const dtCrowdAgent* AgentOf(const NavMeshAgent& agent) const;
     dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent, float maxSpeed) const;
+    // Gives a joined agent its settings with `maxSpeed`.
+    void SetParams(const NavMeshAgent& agent, float maxSpeed);
 };
 
 }  // namespace br
