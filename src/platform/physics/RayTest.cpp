@@ -316,14 +316,20 @@ void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to
 }
 
 namespace {
-struct ProxyList final : btBroadphaseAabbCallback {
-    explicit ProxyList(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        out.push_back(proxy);
-        return true;
+// btDbvt::collideTV's walk without its per-call stack, its two virtual calls per entry and its
+// callback object: popping the second child first, as it does, is visiting that child's subtree
+// before the first's, so the entries come in the same order.
+void CollectWithin(const btDbvtNode* node, const btDbvtVolume& box,
+                   std::vector<const btBroadphaseProxy*>& out) {
+    while (Intersect(node->volume, box)) {
+        if (node->isleaf()) {
+            out.push_back(static_cast<const btBroadphaseProxy*>(node->data));
+            return;
+        }
+        CollectWithin(node->childs[1], box, out);
+        node = node->childs[0];
     }
-    std::vector<const btBroadphaseProxy*>& out;
-};
+}
 }  // namespace
 
 void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
@@ -331,8 +337,12 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
     // The box test walks the broadphase's trees depth first like its ray test (the same sets,
     // the same child first), so the entries come in the order a ray within the box meets them.
     out.clear();
-    ProxyList list(out);
-    world.getBroadphase()->aabbTest(lo, hi, list);
+    // The world's broadphase is a btDbvtBroadphase (see BoxOf below); its box test walks the
+    // moving set, then the resting one.
+    const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& set : broadphase.m_sets)
+        if (set.m_root) CollectWithin(set.m_root, box, out);
 }
 
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
