@@ -80,6 +80,11 @@ struct Filter {
             if (world->Passes(child, mask, triggers, ignore)) return true;
         return false;
     }
+    // As a gathering filter: what the callbacks' needsCollision would say.
+    physics::ProxyFilter AsProxyFilter() const { return {&Keeps, this}; }
+    static bool Keeps(const void* self, const btBroadphaseProxy* proxy) {
+        return static_cast<const Filter*>(self)->Object(proxy);
+    }
 };
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
@@ -180,8 +185,8 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, s
         btVector3 lo = from, hi = from;
         lo.setMin(to);
         hi.setMax(to);
-        ProxiesWithin(*world, lo, hi, proxyScratch);
-        RayTestAmong(proxyScratch, from, to, cb);
+        ProxiesWithin(*world, lo, hi, proxyScratch, cb.filter.AsProxyFilter());
+        RayTestAmong(proxyScratch, from, to, cb, true);
     } else {
         RayTest(*world, from, to, cb);
     }
@@ -211,12 +216,12 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     OverlapCallback overlaps(filter, &probe, overlapScratch);
     if (maxDistance > 0) {
         const btTransform to(ToBt(rotation), ToBt(origin + dir * maxDistance));
-        ProxiesSwept(*world, shape, from, to, proxyScratch);
-        ContactTestAmong(proxyScratch, *world, probe, overlaps);
+        ProxiesSwept(*world, shape, from, to, proxyScratch, filter.AsProxyFilter());
+        ContactTestAmong(proxyScratch, *world, probe, overlaps, true);
         for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
         SweepCallback sweep(filter, sweepScratch);
         // What the shape overlaps where it starts is in the list already, at distance 0.
-        SweepTestAmong(proxyScratch, shape, from, to, sweep, true);
+        SweepTestAmong(proxyScratch, shape, from, to, sweep, true, true);
     } else {
         ContactTest(*world, probe, overlaps);
         for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});

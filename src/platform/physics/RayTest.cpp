@@ -130,7 +130,7 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction == btScalar(0)) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        if (!filtered && !result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), result);
@@ -150,6 +150,7 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
     btVector3 from, to;
     btTransform fromPose, toPose;
     btCollisionWorld::RayResultCallback& result;
+    bool filtered = false;  // every entry given passes the result's filter
 };
 
 struct BoxAwareSweep final : btBroadphaseRayCallback {
@@ -164,7 +165,7 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction == btScalar(0)) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        if (!filtered && !result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* target = o->getCollisionShape();
         if (sphere && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             if (Box(o, *static_cast<const btBoxShape*>(target), o->getWorldTransform(), nullptr)) return true;
@@ -216,6 +217,7 @@ struct BoxAwareSweep final : btBroadphaseRayCallback {
     btTransform from, to;
     btCollisionWorld::ConvexResultCallback& result;
     bool skipStartOverlaps = false;
+    bool filtered = false;  // every entry given passes the result's filter
 };
 
 struct BoxAwareContact final : btBroadphaseAabbCallback {
@@ -227,7 +229,7 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o == &probe || !result.needsCollision(o->getBroadphaseHandle())) return true;
+        if (o == &probe || (!filtered && !result.needsCollision(o->getBroadphaseHandle()))) return true;
         const btCollisionShape* target = o->getCollisionShape();
         if (sphere && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             Box(o, *static_cast<const btBoxShape*>(target), o->getWorldTransform(), -1);
@@ -274,6 +276,7 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
     btCollisionObject& probe;
     btCollisionWorld::ContactResultCallback& result;
     const btSphereShape* sphere;
+    bool filtered = false;  // every entry given passes the result's filter
 };
 
 }  // namespace
@@ -319,21 +322,22 @@ namespace {
 // btDbvt::collideTV's walk without its per-call stack, its two virtual calls per entry and its
 // callback object: popping the second child first, as it does, is visiting that child's subtree
 // before the first's, so the entries come in the same order.
-void CollectWithin(const btDbvtNode* node, const btDbvtVolume& box,
+void CollectWithin(const btDbvtNode* node, const btDbvtVolume& box, const ProxyFilter& keep,
                    std::vector<const btBroadphaseProxy*>& out) {
     while (Intersect(node->volume, box)) {
         if (node->isleaf()) {
-            out.push_back(static_cast<const btBroadphaseProxy*>(node->data));
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            if (!keep.test || keep.test(keep.context, proxy)) out.push_back(proxy);
             return;
         }
-        CollectWithin(node->childs[1], box, out);
+        CollectWithin(node->childs[1], box, keep, out);
         node = node->childs[0];
     }
 }
 }  // namespace
 
 void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
-                   std::vector<const btBroadphaseProxy*>& out) {
+                   std::vector<const btBroadphaseProxy*>& out, const ProxyFilter& keep) {
     // The box test walks the broadphase's trees depth first like its ray test (the same sets,
     // the same child first), so the entries come in the order a ray within the box meets them.
     out.clear();
@@ -342,11 +346,12 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
     const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& set : broadphase.m_sets)
-        if (set.m_root) CollectWithin(set.m_root, box, out);
+        if (set.m_root) CollectWithin(set.m_root, box, keep, out);
 }
 
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out) {
+                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out,
+                  const ProxyFilter& keep) {
     // Whatever the sweep or the overlap test at its start can meet lies in the box the shape
     // sweeps through.
     btVector3 lo, hi, lo2, hi2;
@@ -354,7 +359,7 @@ void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btT
     shape.getAabb(to, lo2, hi2);
     lo.setMin(lo2);
     hi.setMax(hi2);
-    ProxiesWithin(world, lo, hi, out);
+    ProxiesWithin(world, lo, hi, out, keep);
 }
 
 namespace {
@@ -376,19 +381,21 @@ bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const b
 }  // namespace
 
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
-                      btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result) {
+                      btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result,
+                      bool filtered) {
     // The box walk of ContactTest: the entries whose boxes meet the probe's.
     btVector3 lo, hi;
     probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
     const btDbvtVolume reach = btDbvtVolume::FromMM(lo, hi);
     BoxAwareContact contact(world, probe, result);
+    contact.filtered = filtered;
     for (const btBroadphaseProxy* proxy : candidates)
         if (Intersect(BoxOf(proxy), reach)) contact.process(proxy);
 }
 
 void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btConvexShape& shape,
                     const btTransform& from, const btTransform& to,
-                    btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps) {
+                    btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps, bool filtered) {
     // The shape's box along the centre's path, as SweepTest gives it to the ray walk; unturned
     // (a sphere's sweep), that is the shape's own box: no turn, nothing added for one.
     btVector3 lo, hi;
@@ -400,13 +407,15 @@ void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, con
     }
     BoxAwareSweep sweep(shape, from, to, result);
     sweep.skipStartOverlaps = skipStartOverlaps;
+    sweep.filtered = filtered;
     for (const btBroadphaseProxy* proxy : candidates)
         if (RayMeets(sweep, from.getOrigin(), proxy, lo, hi) && !sweep.process(proxy)) return;
 }
 
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::RayResultCallback& result) {
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered) {
     BoxAwareRay ray(from, to, result);
+    ray.filtered = filtered;
     const btVector3 none(0, 0, 0);
     for (const btBroadphaseProxy* proxy : candidates)
         if (RayMeets(ray, from, proxy, none, none) && !ray.process(proxy)) return;

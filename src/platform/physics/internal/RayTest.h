@@ -12,24 +12,36 @@ namespace br::physics {
 void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result);
 
+// Which broadphase entries a query can report at all (a result callback's needsCollision), for
+// the gathering below to leave the others out before any test; no test keeps every entry.
+struct ProxyFilter {
+    bool (*test)(const void* context, const btBroadphaseProxy* proxy) = nullptr;
+    const void* context = nullptr;
+};
+
 // The broadphase entries whose boxes meet the box from `lo` to `hi`, in the order in which the
 // broadphase's ray test meets them. Several short rays within one box (a vehicle's wheels) walk
 // the broadphase once this way, and each ray is then tested against these alone.
 void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3& hi,
-                   std::vector<const btBroadphaseProxy*>& out);
+                   std::vector<const btBroadphaseProxy*>& out, const ProxyFilter& keep = {});
 // The entries a sweep of `shape` from `from` to `to`, or the overlap test at its start, can meet
 // (those within the box it sweeps through), for one walk of the broadphase instead of two; the
 // tests among them give the same results in the same order as ContactTest and SweepTest.
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out);
+                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out,
+                  const ProxyFilter& keep = {});
+// The tests among gathered entries; `filtered`: they were gathered with the result's own filter,
+// which is then not asked again.
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
-                      btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result);
+                      btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result,
+                      bool filtered = false);
 void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btConvexShape& shape,
                     const btTransform& from, const btTransform& to,
-                    btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps);
+                    btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps,
+                    bool filtered = false);
 // RayTest for a ray that lies within the box `candidates` were gathered for: the same hits.
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::RayResultCallback& result);
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered = false);
 
 // The entry fraction (0 to 1) of the segment from `from` to `to` into the box of half extents
 // `half` centred at the origin of `pose`, and the outward normal there in world axes; false when
