@@ -1,6 +1,9 @@
 #include "platform/physics/internal/RayTest.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace br::physics {
 
@@ -319,19 +322,61 @@ void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to
 }
 
 namespace {
+// Whether two boxes meet, as btDbvt's Intersect decides it (every bound compared with an ordered
+// test, so that a bound which is not a number meets nothing), three axes at once where it can.
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE2__)
+    static_assert(sizeof(btScalar) == sizeof(float));
+    const __m128 below = _mm_cmple_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats));
+    const __m128 above = _mm_cmpge_ps(_mm_loadu_ps(a.Maxs().m_floats), _mm_loadu_ps(b.Mins().m_floats));
+    return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+#else
+    return Intersect(a, b);
+#endif
+}
+
+void Keep(const btDbvtNode* leaf, const ProxyFilter& keep, std::vector<const btBroadphaseProxy*>& out) {
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+    if (!keep.test || keep.test(keep.context, proxy)) out.push_back(proxy);
+}
+
 // btDbvt::collideTV's walk without its per-call stack, its two virtual calls per entry and its
-// callback object: popping the second child first, as it does, is visiting that child's subtree
-// before the first's, so the entries come in the same order.
+// callback object. It pushes a node's first child, then its second, and pops: the second child's
+// subtree is visited before the first's, which is the order kept here. `node` meets the box.
 void CollectWithin(const btDbvtNode* node, const btDbvtVolume& box, const ProxyFilter& keep,
                    std::vector<const btBroadphaseProxy*>& out) {
-    while (Intersect(node->volume, box)) {
+    constexpr int kStack = 64;
+    const btDbvtNode* pending[kStack];  // first children whose turn comes after their sibling's
+    int top = 0;
+    for (;;) {
         if (node->isleaf()) {
-            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-            if (!keep.test || keep.test(keep.context, proxy)) out.push_back(proxy);
-            return;
+            Keep(node, keep, out);
+        } else {
+            const btDbvtNode* first = node->childs[0];
+            const btDbvtNode* second = node->childs[1];
+            const bool firstMeets = Meets(first->volume, box);
+            if (Meets(second->volume, box)) {
+                if (!firstMeets) {
+                    node = second;
+                    continue;
+                }
+                if (top < kStack) {
+                    pending[top++] = first;
+                    node = second;
+                    continue;
+                }
+                // Deeper than the stack: the second child's subtree now, then the first.
+                CollectWithin(second, box, keep, out);
+                node = first;
+                continue;
+            }
+            if (firstMeets) {
+                node = first;
+                continue;
+            }
         }
-        CollectWithin(node->childs[1], box, keep, out);
-        node = node->childs[0];
+        if (top == 0) return;
+        node = pending[--top];
     }
 }
 }  // namespace
@@ -346,7 +391,7 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
     const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& set : broadphase.m_sets)
-        if (set.m_root) CollectWithin(set.m_root, box, keep, out);
+        if (set.m_root && Meets(set.m_root->volume, box)) CollectWithin(set.m_root, box, keep, out);
 }
 
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
