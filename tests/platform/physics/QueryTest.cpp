@@ -618,3 +618,49 @@ TEST_F(AmongEntries, SpheresSweptFindWhatTheWorldsTestsFind) {
     EXPECT_GT(touched, 20);
     EXPECT_GT(swept, 20);
 }
+
+namespace {
+bool Solid(const void*, const btBroadphaseProxy* p) {
+    return static_cast<const btCollisionObject*>(p->m_clientObject)->hasContactResponse();
+}
+}  // namespace
+
+// The entries gathered for a box come as the broadphase's own box test gives them (the same
+// entries, in the same order), with and without a filter, also from a tree deeper than the
+// gathering keeps pending nodes for (a long row of boxes) and with bodies moving in it.
+TEST_F(PhysicsTest, EntriesWithinABoxComeInTheBroadphasesOwnOrder) {
+    for (int i = 0; i < 400; ++i)
+        Box("Row" + std::to_string(i), {i * 0.5f, 0, (i % 7) * 0.3f}, {0.4f, 0.4f, 0.4f}, i % 5 == 0);
+    for (int i = 0; i < 12; ++i)
+        Body(Box("Crate" + std::to_string(i), {i * 3.0f, 2 + i * 0.5f, 0}, {1, 1, 1}));
+    Steps(2);
+    btCollisionWorld& bullet = *PhysicsWorld::Get().impl().world;
+    struct Listed final : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*> seen;
+        bool solidOnly = false;
+        bool process(const btBroadphaseProxy* p) override {
+            if (!solidOnly || Solid(nullptr, p)) seen.push_back(p);
+            return true;
+        }
+    };
+    const physics::ProxyFilter solid{&Solid, nullptr};
+    std::vector<const btBroadphaseProxy*> gathered;
+    int nonEmpty = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (float x = -1; x < 205; x += 1.7f) {
+            // Mostly small boxes, now and then one over most of the row.
+            const float reach = std::fmod(x, 20.0f) < 1.7f ? 150.0f : 0.3f + std::fmod(x, 5.0f);
+            const btVector3 lo(x, -0.5f, -0.2f), hi(x + reach, 3, 1.5f);
+            for (bool filtered : {false, true}) {
+                Listed own;
+                own.solidOnly = filtered;
+                bullet.getBroadphase()->aabbTest(lo, hi, own);
+                physics::ProxiesWithin(bullet, lo, hi, gathered, filtered ? solid : physics::ProxyFilter{});
+                ASSERT_EQ(own.seen, gathered) << x << (filtered ? " filtered" : "");
+                nonEmpty += !gathered.empty();
+            }
+        }
+        Steps(15);  // the crates fall onto the row: the moving entries' tree changes
+    }
+    EXPECT_GT(nonEmpty, 600);
+}
