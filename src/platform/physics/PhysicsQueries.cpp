@@ -223,7 +223,10 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
         // What the shape overlaps where it starts is in the list already, at distance 0.
         SweepTestAmong(proxyScratch, shape, from, to, sweep, true, true);
     } else {
-        ContactTest(*world, probe, overlaps);
+        btVector3 lo, hi;
+        shape.getAabb(from, lo, hi);
+        ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());
+        ContactTestAmong(proxyScratch, *world, probe, overlaps, true);
         for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
     }
     std::sort(sweepScratch.begin(), sweepScratch.end(),
@@ -247,7 +250,12 @@ int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quater
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(center)));
     OverlapCallback cb(Filter{this, mask, triggers, nullptr}, &probe, overlapScratch);
-    ContactTest(*world, probe, cb);
+    // The entries within the shape's box, as the world's contact test walks them, less those the
+    // filter turns away.
+    btVector3 lo, hi;
+    shape.getAabb(probe.getWorldTransform(), lo, hi);
+    ProxiesWithin(*world, lo, hi, proxyScratch, cb.filter.AsProxyFilter());
+    ContactTestAmong(proxyScratch, *world, probe, cb, true);
     if (all) {
         all->reserve(overlapScratch.size());
         for (int s : overlapScratch) all->push_back(colliders[static_cast<size_t>(s)].collider);
