@@ -210,7 +210,7 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     const btTransform from(ToBt(rotation), ToBt(origin));
 
     // What the shape already overlaps where it starts counts at distance 0.
-    btCollisionObject probe;
+    btCollisionObject& probe = queryProbe;
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(from);
     OverlapCallback overlaps(filter, &probe, overlapScratch);
@@ -246,7 +246,7 @@ int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quater
                               std::vector<Collider*>* all) {
     Flush();
     overlapScratch.clear();
-    btCollisionObject probe;
+    btCollisionObject& probe = queryProbe;
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(center)));
     OverlapCallback cb(Filter{this, mask, triggers, nullptr}, &probe, overlapScratch);

@@ -274,6 +274,9 @@ struct PhysicsWorldImpl {
     std::vector<SweepHit> sweepScratch;
     std::vector<int> overlapScratch;
     std::vector<const btBroadphaseProxy*> proxyScratch;
+    // The object that stands for a cast's or an overlap's shape in Bullet's pair tests; set up
+    // again by each query (it is never in the world).
+    btCollisionObject queryProbe;
 };
 
 }  // namespace br
