@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <cmath>
 #include <string>
 
@@ -124,12 +126,93 @@ float DampingFor(float drag, float dt) {
     return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
+// Bullet's island passes visit every object of the world twice a step. The world's plain objects
+// (static colliders, and the kinematic triggers of bodies) are static or kinematic from before they
+// are added until they leave, and for those the passes only write an island tag of -1, a companion
+// id of -2 and a hit fraction of 1, every step the same: they get those once, when they are added,
+// and the passes visit the bodies alone. The bodies that take part are numbered in the world's
+// order, as Bullet numbers them, so that islands, and the order in which they are solved, come out
+// as Bullet's.
+class BodyIslands final : public btSimulationIslandManager {
+public:
+    explicit BodyIslands(const btAlignedObjectArray<btRigidBody*>& bodies) : bodies_(bodies) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        movers_.clear();
+        for (int i = 0; i < bodies_.size(); ++i) {
+            btRigidBody* body = bodies_[i];
+            body->setCompanionId(-1);
+            body->setHitFraction(1);
+            if (!body->isStaticOrKinematicObject()) movers_.push_back(body);
+        }
+        // Into the world's order (bodies come and go rarely, so this is almost always sorted).
+        for (size_t i = 1; i < movers_.size(); ++i) {
+            btRigidBody* body = movers_[i];
+            size_t j = i;
+            for (; j > 0 && movers_[j - 1]->getWorldArrayIndex() > body->getWorldArrayIndex(); --j)
+                movers_[j] = movers_[j - 1];
+            movers_[j] = body;
+        }
+        for (size_t i = 0; i < movers_.size(); ++i) movers_[i]->setIslandTag(static_cast<int>(i));
+        initUnionFind(static_cast<int>(movers_.size()));
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        btUnionFind& unions = getUnionFind();
+        for (size_t i = 0; i < movers_.size(); ++i) {
+            btRigidBody* body = movers_[i];
+            const int index = static_cast<int>(i);
+            body->setIslandTag(unions.find(index));
+            unions.getElement(index).m_sz = body->getWorldArrayIndex();
+            body->setCompanionId(-1);
+        }
+        for (int i = 0; i < bodies_.size(); ++i) {
+            btRigidBody* body = bodies_[i];
+            if (!body->isStaticOrKinematicObject()) continue;
+            body->setIslandTag(-1);
+            body->setCompanionId(-2);
+        }
+    }
+
+    // What the passes would leave in a plain object that is static or kinematic.
+    static void Settle(btCollisionObject& o) {
+        o.setIslandTag(-1);
+        o.setCompanionId(-2);
+        o.setHitFraction(1);
+    }
+
+private:
+    const btAlignedObjectArray<btRigidBody*>& bodies_;
+    std::vector<btRigidBody*> movers_;
+};
+
 // Bullet works out the box of every awake object each step. Only the bodies that it moves need
 // that: the world's plain objects (static colliders, and the triggers of bodies, which stay awake)
 // move only when the world places them, and it updates their boxes then. Recomputing theirs each
 // step would also keep every trigger in the broadphase's set of moving objects.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* bp, btConstraintSolver* s,
+                  btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, bp, s, c) {
+        // The base world owns its island manager and frees it as Bullet allocated it.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(BodyIslands), 16)) BodyIslands(m_nonStaticRigidBodies);
+    }
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        if (!btRigidBody::upcast(o) && o->isStaticOrKinematicObject()) BodyIslands::Settle(*o);
+    }
+    // Bullet saves the motion of every awake kinematic body, looking at every object of the world
+    // for them; the bodies are all in the non-static list (none is ever added as static).
+    void saveKinematicState(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(dt);
+        }
+    }
     void updateAabbs() override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
             if (m_nonStaticRigidBodies[i]->isActive()) updateSingleAabb(m_nonStaticRigidBodies[i]);
