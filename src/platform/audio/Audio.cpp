@@ -80,8 +80,9 @@ void AudioListener::SetPause(bool on) {
 
 void AudioSystem::OnFrameEnd(float unscaledDt) {
     if (listenerPaused) return;
+    // Only a playing source moves: the others are passed over without a look at their object.
     for (AudioSource* s : sources_)
-        if (s->isActiveAndEnabled()) s->Advance(unscaledDt);
+        if (s->isPlaying() && s->isActiveAndEnabled()) s->Advance(unscaledDt);
 }
 
 }  // namespace br

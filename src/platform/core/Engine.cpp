@@ -12,17 +12,16 @@
 
 namespace br {
 namespace {
-Engine* gCurrent = nullptr;
 constexpr int kFrameList = 0, kPhysicsList = 1, kLateList = 2;
 constexpr std::uint32_t kListBits[3] = {kStepFrame, kStepPhysics, kStepLate};
 }  // namespace
 
 Engine::Engine() {
-    if (gCurrent) {
+    if (current_) {
         std::fprintf(stderr, "Engine: a second engine was created while one exists; destroy the first one\n");
         std::abort();
     }
-    gCurrent = this;
+    current_ = this;
     scheduler_ = std::make_unique<Scheduler>();
     input_ = std::make_unique<Input>();
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -49,20 +48,12 @@ Engine::~Engine() {
     generation_ = NextGeneration();
     systems_.clear();
     scheduler_.reset();
-    gCurrent = nullptr;
+    current_ = nullptr;
 }
 
-Engine& Engine::Get() {
-    if (!gCurrent) {
-        std::fprintf(stderr,
-                     "Engine::Get: no engine exists; create a br::Engine (or the test world) first\n");
-        std::abort();
-    }
-    return *gCurrent;
-}
-
-Engine* Engine::Current() {
-    return gCurrent;
+void Engine::NoEngine() {
+    std::fprintf(stderr, "Engine::Get: no engine exists; create a br::Engine (or the test world) first\n");
+    std::abort();
 }
 
 Scene& Engine::activeScene() {
@@ -85,7 +76,7 @@ void Engine::RegisterComponent(Component& c) {
     for (int l = 0; l < 3; ++l) {
         if (c.steps_ & kListBits[l]) {
             c.slot_[l] = static_cast<int>(lists_[l].size());
-            lists_[l].push_back(&c);
+            lists_[l].push_back({&c, c.wasLive_ && c.started_});
         }
     }
     pendingStart_.push_back(&c);
@@ -95,7 +86,7 @@ void Engine::RegisterComponent(Component& c) {
 void Engine::UnregisterComponent(Component& c) {
     for (int l = 0; l < 3; ++l) {
         if (c.slot_[l] >= 0) {
-            lists_[l][static_cast<size_t>(c.slot_[l])] = nullptr;
+            lists_[l][static_cast<size_t>(c.slot_[l])] = {nullptr, false};
             c.slot_[l] = -1;
             listsDirty_ = true;
         }
@@ -105,6 +96,12 @@ void Engine::UnregisterComponent(Component& c) {
             if (p == &c) p = nullptr;
     }
     scheduler_->Forget(c);
+}
+
+void Engine::SyncSteps(const Component& c) {
+    const bool runs = c.wasLive_ && c.started_;
+    for (int l = 0; l < 3; ++l)
+        if (c.slot_[l] >= 0) lists_[l][static_cast<size_t>(c.slot_[l])].runs = runs;
 }
 
 void Engine::RunCreation(Component& c) {
@@ -125,7 +122,9 @@ void Engine::ReportLiveness(Component& c) {
     bool live = c.isActiveAndEnabled();
     if (live == c.wasLive_) return;
     c.wasLive_ = live;
-    NoteLivenessChanged();
+    SyncSteps(c);
+    NoteLivenessMoved();
+    if (live && !c.started_) NoteMayStart();
     if (live)
         c.OnEnabled();
     else
@@ -151,12 +150,13 @@ void Engine::DestroyComponentNow(Component* c) {
     GameObject& owner = c->gameObject();
     if (c->wasLive_) {
         c->wasLive_ = false;
+        SyncSteps(*c);
         c->OnDisabled();
     }
     if (c->created_) c->OnDestroyed();
     UnregisterComponent(*c);
     c->EndLife();
-    NoteLivenessChanged();
+    NoteLivenessMoved();
     // The component may be the one whose step is running: keep its memory until the frame ends.
     auto& list = owner.components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -196,6 +196,7 @@ void Engine::DestroyTree(GameObject& obj) {
         c.destroying_ = true;
         if (c.wasLive_) {
             c.wasLive_ = false;
+            SyncSteps(c);
             c.OnDisabled();
         }
         if (c.created_) c.OnDestroyed();
@@ -208,7 +209,7 @@ void Engine::DestroyTree(GameObject& obj) {
     obj.activeInHierarchy_ = false;
     obj.transform_.EndLife();
     obj.EndLife();
-    NoteLivenessChanged();
+    NoteLivenessMoved();
     obj.transform_.DetachFromParent();
     // The object may be the one whose step is running: keep its memory until the frame ends.
     if (std::unique_ptr<GameObject> owned = obj.scene_->Release(&obj)) graveyard_.push_back(std::move(owned));
@@ -306,6 +307,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
+        SyncSteps(*c);
         pendingStart_[i] = nullptr;
         c->OnStart();
     }
@@ -318,30 +320,27 @@ void Engine::RunStarts() {
 template <class StepFn>
 void Engine::RunList(int list, StepFn step) {
     auto& l = lists_[list];
-    // Components added during the loop wait for the next frame. `wasLive_` mirrors
-    // isActiveAndEnabled() (kept by ReportLiveness), so the loop does not visit the owner.
-    // Components live all over the heap. A long list (one that no longer fits the caches) is
-    // bound by memory latency, so it fetches a few components ahead (the first two cache lines
-    // hold the flags and, mostly, the fields a step touches); a short one would only pay for the
-    // prefetches. A prefetch of a stale or null pointer is harmless.
+    // Components added during the loop wait for the next frame. An entry's `runs` mirrors
+    // isActiveAndEnabled() and the first-frame step having run (kept by SyncSteps), so the loop
+    // visits neither the owner nor a component it does not call. Components live all over the heap. A long
+    // list (one that no longer fits the caches) is bound by memory latency, so it fetches a few components
+    // ahead (the first two cache lines hold the flags and, mostly, the fields a step touches); a short one
+    // would only pay for the prefetches. A prefetch of a stale or null pointer is harmless.
     constexpr size_t kAhead = 16, kLongList = 4096;
     const size_t n = l.size();
     if (n < kLongList) {
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = l[i];
-            if (c && c->wasLive_ && c->started_) step(*c);
-        }
+        for (size_t i = 0; i < n; ++i)
+            if (const StepEntry& e = l[i]; e.runs) step(*e.component);
         return;
     }
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < l.size()) {
-            const char* ahead = reinterpret_cast<const char*>(l[i + kAhead]);
+            const char* ahead = reinterpret_cast<const char*>(l[i + kAhead].component);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 127);
         }
-        Component* c = l[i];
-        if (c && c->wasLive_ && c->started_) step(*c);
+        if (const StepEntry& e = l[i]; e.runs) step(*e.component);
     }
 }
 
@@ -352,8 +351,8 @@ void Engine::CompactLists() {
         auto& v = lists_[l];
         size_t w = 0;
         for (size_t r = 0; r < v.size(); ++r) {
-            if (!v[r]) continue;
-            v[r]->slot_[l] = static_cast<int>(w);
+            if (!v[r].component) continue;
+            v[r].component->slot_[l] = static_cast<int>(w);
             v[w++] = v[r];
         }
         v.resize(w);

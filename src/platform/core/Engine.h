@@ -51,8 +51,12 @@ public:
     ~Engine();
 
     // The engine of this process; asserts (and aborts with a message) when there is none.
-    static Engine& Get();
-    static Engine* Current();
+    static Engine& Get() {
+        if (!current_) [[unlikely]]
+            NoEngine();
+        return *current_;
+    }
+    static Engine* Current() { return current_; }
 
     // Runs one frame of `frameSeconds` (see the order above). A negative or non-finite frame time
     // counts as 0; a call from inside a frame is refused with an error.
@@ -108,10 +112,15 @@ public:
     // --- used by GameObject, Scene and SceneManager ----------------------------------------------
     void RegisterComponent(Component& c);
     void UnregisterComponent(Component& c);
+    // Anything may have become live (a load, a copy of objects): also looks for first-frame steps.
     void NoteLivenessChanged() {
         startsDirty_ = true;
         ++livenessStamp_;
     }
+    // Liveness moved; a component that may start because of it is noted with NoteMayStart.
+    void NoteLivenessMoved() { ++livenessStamp_; }
+    // A component not yet started may have become startable: the next first-frame pass looks.
+    void NoteMayStart() { startsDirty_ = true; }
     // Changes whenever an object or component may have become live or stopped being live, or was
     // destroyed: what is worked out from liveness can be kept until it moves. Never 0.
     std::uint64_t livenessStamp() const { return livenessStamp_; }
@@ -135,6 +144,9 @@ public:
     size_t graveyardSize() const { return graveyard_.size() + componentGraveyard_.size(); }
 
 private:
+    [[noreturn]] static void NoEngine();
+    // Keeps the components' entries in the step lists in line with wasLive_ and started_.
+    void SyncSteps(const Component& c);
     void RunStarts();
     template <class StepFn>
     void RunList(int list, StepFn step);
@@ -154,8 +166,16 @@ private:
     std::uint64_t generation_ = NextGeneration();
     static std::uint64_t NextGeneration();
 
-    // Step lists (frame, physics, late): only components that override the step.
-    std::vector<Component*> lists_[3];
+    static inline Engine* current_ = nullptr;
+
+    // Step lists (frame, physics, late): only components that override the step. Each entry
+    // holds whether the component takes its steps (live and started), so the loop touches a
+    // component only to call it.
+    struct StepEntry {
+        Component* component;
+        bool runs;
+    };
+    std::vector<StepEntry> lists_[3];
     bool listsDirty_ = false;
     std::vector<Component*> pendingStart_;
     bool startsDirty_ = false;
