@@ -145,6 +145,17 @@ public:
 
 private:
     [[noreturn]] static void NoEngine();
+    template <class T>
+    struct SystemCache {
+        std::uint64_t generation = 0;
+        T* system = nullptr;
+    };
+    template <class T>
+    static inline thread_local SystemCache<T> systemCache;
+    template <class T>
+    [[gnu::noinline]] T& MakeSystem();
+    template <class T>
+    [[gnu::noinline]] T* LookUpSystem();
     // Keeps the components' entries in the step lists in line with wasLive_ and started_.
     void SyncSteps(const Component& c);
     void RunStarts();
@@ -223,7 +234,13 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) {
 
 template <class T>
 T& Engine::System() {
-    if (T* s = FindSystem<T>()) return *s;
+    if (T* s = FindSystem<T>()) [[likely]]
+        return *s;
+    return MakeSystem<T>();
+}
+
+template <class T>
+T& Engine::MakeSystem() {
     auto owned = std::make_unique<T>();
     T* raw = owned.get();
     systems_.push_back(std::move(owned));
@@ -234,13 +251,17 @@ T& Engine::System() {
 template <class T>
 T* Engine::FindSystem() {
     // Systems are asked for many times a frame: each type's is looked up once per engine and then
-    // remembered (systems live as long as their engine; a new engine has a new generation).
-    struct Cached {
-        std::uint64_t generation = 0;
-        T* system = nullptr;
-    };
-    thread_local Cached cached;
-    if (cached.generation == generation_) return cached.system;
+    // remembered (systems live as long as their engine; a new engine has a new generation). The
+    // look-up is out of line, so that the remembered case stays a compare and a load.
+    SystemCache<T>& cached = systemCache<T>;
+    if (cached.generation == generation_) [[likely]]
+        return cached.system;
+    return LookUpSystem<T>();
+}
+
+template <class T>
+T* Engine::LookUpSystem() {
+    SystemCache<T>& cached = systemCache<T>;
     for (auto& [type, sys] : systemIndex_)
         if (type == std::type_index(typeid(T))) {
             cached = {generation_, static_cast<T*>(sys)};
