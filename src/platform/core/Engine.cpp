@@ -43,6 +43,8 @@ Engine::~Engine() {
     persistent_.reset();
     FreeGraveyard();
     systemIndex_.clear();
+    simulating_.clear();
+    endingFrames_.clear();
     // Systems that ask for others while they go find none, not even one remembered from a lookup
     // made while the scenes unloaded: it may be gone already.
     generation_ = NextGeneration();
@@ -390,7 +392,7 @@ void Engine::Step(float frameSeconds) {
             t.inPhysicsStep = true;
             t.deltaTime = t.fixedDeltaTime;
             RunList(kPhysicsList, [](Component& c) { c.OnPhysicsStep(); });
-            for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Simulate(t.fixedDeltaTime);
+            for (size_t i = 0; i < simulating_.size(); ++i) simulating_[i]->Simulate(t.fixedDeltaTime);
             t.inPhysicsStep = false;
             t.deltaTime = scaled;
             t.physicsStepCount++;
@@ -410,7 +412,7 @@ void Engine::Step(float frameSeconds) {
     // 5. End of frame.
     FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
     scenes_->EndOfFrame(frameSeconds);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd(frameSeconds);
+    for (size_t i = 0; i < endingFrames_.size(); ++i) endingFrames_[i]->OnFrameEnd(frameSeconds);
     // Destructions asked for by the load's creation steps or the systems.
     FlushPendingDestructions();
     CompactLists();

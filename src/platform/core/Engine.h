@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -42,6 +43,27 @@ public:
     // End of frame, after destructions and loads; `unscaledDt` is the frame's time.
     virtual void OnFrameEnd(float /*unscaledDt*/) {}
 };
+
+namespace detail {
+// Whether a system type has a step of its own rather than EngineSystem's empty one (one that cannot
+// be named from here counts as its own). A type may say so itself with a static EndsFrames().
+template <class T>
+constexpr bool SimulatesSteps() {
+    if constexpr (requires { &T::Simulate; })
+        return !std::is_same_v<decltype(&T::Simulate), void (EngineSystem::*)(float)>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool EndsFrames() {
+    if constexpr (requires { T::EndsFrames(); })
+        return T::EndsFrames();
+    else if constexpr (requires { &T::OnFrameEnd; })
+        return !std::is_same_v<decltype(&T::OnFrameEnd), void (EngineSystem::*)(float)>;
+    else
+        return true;
+}
+}  // namespace detail
 
 class Engine {
 public:
@@ -173,6 +195,10 @@ private:
     std::unique_ptr<Input> input_;
     std::vector<std::pair<std::type_index, EngineSystem*>> systemIndex_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // The systems with a fixed step or an end of frame of their own, in the order they were made:
+    // the frame calls only these.
+    std::vector<EngineSystem*> simulating_;
+    std::vector<EngineSystem*> endingFrames_;
     // Identifies this engine's set of systems to FindSystem's per-type memory; never 0.
     std::uint64_t generation_ = NextGeneration();
     static std::uint64_t NextGeneration();
@@ -245,6 +271,8 @@ T& Engine::MakeSystem() {
     T* raw = owned.get();
     systems_.push_back(std::move(owned));
     systemIndex_.emplace_back(std::type_index(typeid(T)), raw);
+    if constexpr (detail::SimulatesSteps<T>()) simulating_.push_back(raw);
+    if constexpr (detail::EndsFrames<T>()) endingFrames_.push_back(raw);
     return *raw;
 }
 

@@ -305,3 +305,44 @@ TEST(FrameOrder, AStepListSeesEveryChangeMadeEarlierInTheSameLoop) {
     EXPECT_EQ(Only(j, "fresh"), (Journal{"fresh:start", "fresh:physics", "fresh:frame", "fresh:late"}));
     EXPECT_EQ(Only(j, "disabled"), Journal{});
 }
+
+namespace {
+// Systems that write their fixed steps and frame ends into a journal.
+struct Stepping : EngineSystem {
+    Journal* j = nullptr;
+    void Simulate(float) override { j->push_back("stepping:simulate"); }
+    void OnFrameEnd(float) override { j->push_back("stepping:end"); }
+};
+struct EndingBase : EngineSystem {
+    Journal* j = nullptr;
+    void OnFrameEnd(float) override { j->push_back("ending:end"); }
+};
+struct Ending : EndingBase {};  // its frame end is its base's
+struct Late : EngineSystem {
+    Journal* j = nullptr;
+    void OnFrameEnd(float) override { j->push_back("late:end"); }
+};
+struct Silent : EngineSystem {};
+struct MakesLateAtItsEnd : EngineSystem {
+    Journal* j = nullptr;
+    void OnFrameEnd(float) override {
+        if (!Engine::Get().FindSystem<Late>()) Engine::Get().System<Late>().j = j;
+    }
+};
+}  // namespace
+
+TEST(FrameOrder, SystemsTakeTheirStepsAndFrameEndsInTheOrderTheyWereMade) {
+    Journal j;
+    test::HeadlessWorld world(50);
+    world.LoadWith([](Scene&) {});
+    world.engine().System<Ending>().j = &j;
+    world.engine().System<Silent>();
+    world.engine().System<Stepping>().j = &j;
+    world.engine().System<MakesLateAtItsEnd>().j = &j;
+    world.Frame();
+    // One made during the frame's end takes its part in that same end.
+    EXPECT_EQ(j, (Journal{"stepping:simulate", "ending:end", "stepping:end", "late:end"}));
+    j.clear();
+    world.Frame();
+    EXPECT_EQ(j, (Journal{"stepping:simulate", "ending:end", "stepping:end", "late:end"}));
+}
