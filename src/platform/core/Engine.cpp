@@ -218,7 +218,7 @@ void Engine::DestroyTree(GameObject& obj) {
     --destroyDepth_;
 }
 
-void Engine::FlushDestructions(std::vector<Ref<GameObject>>& objects,
+void Engine::DrainDestructions(std::vector<Ref<GameObject>>& objects,
                                std::vector<Ref<Component>>& components) {
     // Destruction steps may ask for more destructions: go on until none are left. The batch
     // vectors keep their capacity, so a running scene does not allocate here.
@@ -238,7 +238,7 @@ void Engine::FlushPendingDestructions() {
     FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
 }
 
-void Engine::FreeGraveyard() {
+void Engine::FreeGraveyardNow() {
     // Component destructors may not reach the engine's objects; still, free in two passes so that
     // a destructor that destroys further objects cannot grow the list under us.
     while (!graveyard_.empty() || !componentGraveyard_.empty()) {

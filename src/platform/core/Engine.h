@@ -183,9 +183,16 @@ private:
     void RunStarts();
     template <class StepFn>
     void RunList(int list, StepFn step);
-    void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components);
+    // Most frames destroy nothing: the checks stay inline, the work out of line.
+    void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components) {
+        if (!components.empty() || !objects.empty()) DrainDestructions(objects, components);
+    }
+    void DrainDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components);
     void CompactLists();
-    void FreeGraveyard();
+    void FreeGraveyard() {
+        if (!graveyard_.empty() || !componentGraveyard_.empty()) FreeGraveyardNow();
+    }
+    void FreeGraveyardNow();
 
     TimeState time_;
     std::unique_ptr<Scene> persistent_;
