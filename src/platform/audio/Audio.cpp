@@ -10,10 +10,24 @@ namespace br {
 
 void AudioSource::OnCreate() {
     Engine::Get().System<AudioSystem>().sources_.push_back(this);
+    inSystem_ = true;
+    listed_ = false;  // a copy of a listed source is not in the list
+    if (isPlaying()) ListAsPlaying();
 }
 
 void AudioSource::OnDestroyed() {
-    if (auto* sys = Engine::Get().FindSystem<AudioSystem>()) std::erase(sys->sources_, this);
+    inSystem_ = false;
+    listed_ = false;
+    if (auto* sys = Engine::Get().FindSystem<AudioSystem>()) {
+        std::erase(sys->sources_, this);
+        std::erase(sys->playing_, this);
+    }
+}
+
+void AudioSource::ListAsPlaying() {
+    if (listed_ || !inSystem_) return;
+    listed_ = true;
+    Engine::Get().System<AudioSystem>().playing_.push_back(this);
 }
 
 float ClampedPitch(float pitch) {
@@ -42,6 +56,7 @@ void AudioSource::Play() {
     state_ = State::Playing;
     position_ = 0;
     ++playCount_;
+    ListAsPlaying();
 }
 
 void AudioSource::Pause() {
@@ -49,7 +64,9 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
-    if (state_ == State::Paused) state_ = State::Playing;
+    if (state_ != State::Paused) return;
+    state_ = State::Playing;
+    ListAsPlaying();
 }
 
 void AudioSource::Stop() {
@@ -80,8 +97,16 @@ void AudioListener::SetPause(bool on) {
 
 void AudioSystem::OnFrameEnd(float unscaledDt) {
     if (listenerPaused) return;
-    for (AudioSource* s : sources_)
-        if (s->isActiveAndEnabled()) s->Advance(unscaledDt);
+    // Only a playing source moves; one that stopped or paused leaves the list until it plays again.
+    size_t kept = 0;
+    for (AudioSource* s : playing_) {
+        if (s->isPlaying() && s->isActiveAndEnabled()) s->Advance(unscaledDt);
+        if (s->isPlaying())
+            playing_[kept++] = s;
+        else
+            s->listed_ = false;
+    }
+    playing_.resize(kept);
 }
 
 }  // namespace br

@@ -72,8 +72,14 @@ public:
     void Advance(float dt);
 
 private:
+    friend class AudioSystem;
     enum class State { Stopped, Playing, Paused };
+    // Puts a playing source in its system's list of sources that advance.
+    void ListAsPlaying();
+
     State state_ = State::Stopped;
+    bool inSystem_ = false;  // between creation and destruction: the system advances it
+    bool listed_ = false;    // in the system's list of playing sources
     float position_ = 0;
     int playCount_ = 0;
 };
@@ -94,6 +100,9 @@ public:
 private:
     friend class AudioSource;
     std::vector<AudioSource*> sources_;
+    // The sources that have been playing since the last end of frame, in the order they began:
+    // only these can advance, so a frame looks at no silent source.
+    std::vector<AudioSource*> playing_;
 };
 
 }  // namespace br

@@ -7,9 +7,6 @@
 
 namespace br {
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
 const std::string& Component::name() const {
     return owner_->name;
 }
@@ -20,16 +17,13 @@ bool Component::CompareTag(const std::string& t) const {
     return owner_->tag == t;
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!owner_) return;
     Engine& e = owner_->scene()->engine();
-    e.NoteLivenessChanged();
+    e.NoteLivenessMoved();
+    if (on && !started_) e.NoteMayStart();
     e.ReportLiveness(*this);
 }
 

@@ -43,14 +43,14 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled_ && ownerActive_ && *ownerActive_; }
     bool started() const { return started_; }
 
     // --- Steps ------------------------------------------------------------------------------
@@ -106,6 +106,10 @@ private:
     friend class SceneManager;
 
     GameObject* owner_ = nullptr;
+    // The owner's transform and active-in-hierarchy flag, kept by Attach: the accessors above are
+    // asked for everywhere, every frame, and stay inline without the owner's full type.
+    Transform* transform_ = nullptr;
+    const bool* ownerActive_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -12,17 +12,16 @@
 
 namespace br {
 namespace {
-Engine* gCurrent = nullptr;
 constexpr int kFrameList = 0, kPhysicsList = 1, kLateList = 2;
 constexpr std::uint32_t kListBits[3] = {kStepFrame, kStepPhysics, kStepLate};
 }  // namespace
 
 Engine::Engine() {
-    if (gCurrent) {
+    if (current_) {
         std::fprintf(stderr, "Engine: a second engine was created while one exists; destroy the first one\n");
         std::abort();
     }
-    gCurrent = this;
+    current_ = this;
     scheduler_ = std::make_unique<Scheduler>();
     input_ = std::make_unique<Input>();
     scenes_ = std::make_unique<SceneManager>(*this);
@@ -44,25 +43,19 @@ Engine::~Engine() {
     persistent_.reset();
     FreeGraveyard();
     systemIndex_.clear();
+    simulating_.clear();
+    endingFrames_.clear();
     // Systems that ask for others while they go find none, not even one remembered from a lookup
     // made while the scenes unloaded: it may be gone already.
     generation_ = NextGeneration();
     systems_.clear();
     scheduler_.reset();
-    gCurrent = nullptr;
+    current_ = nullptr;
 }
 
-Engine& Engine::Get() {
-    if (!gCurrent) {
-        std::fprintf(stderr,
-                     "Engine::Get: no engine exists; create a br::Engine (or the test world) first\n");
-        std::abort();
-    }
-    return *gCurrent;
-}
-
-Engine* Engine::Current() {
-    return gCurrent;
+void Engine::NoEngine() {
+    std::fprintf(stderr, "Engine::Get: no engine exists; create a br::Engine (or the test world) first\n");
+    std::abort();
 }
 
 Scene& Engine::activeScene() {
@@ -85,7 +78,7 @@ void Engine::RegisterComponent(Component& c) {
     for (int l = 0; l < 3; ++l) {
         if (c.steps_ & kListBits[l]) {
             c.slot_[l] = static_cast<int>(lists_[l].size());
-            lists_[l].push_back(&c);
+            lists_[l].push_back({&c, c.wasLive_ && c.started_});
         }
     }
     pendingStart_.push_back(&c);
@@ -95,7 +88,7 @@ void Engine::RegisterComponent(Component& c) {
 void Engine::UnregisterComponent(Component& c) {
     for (int l = 0; l < 3; ++l) {
         if (c.slot_[l] >= 0) {
-            lists_[l][static_cast<size_t>(c.slot_[l])] = nullptr;
+            lists_[l][static_cast<size_t>(c.slot_[l])] = {nullptr, false};
             c.slot_[l] = -1;
             listsDirty_ = true;
         }
@@ -105,6 +98,12 @@ void Engine::UnregisterComponent(Component& c) {
             if (p == &c) p = nullptr;
     }
     scheduler_->Forget(c);
+}
+
+void Engine::SyncSteps(const Component& c) {
+    const bool runs = c.wasLive_ && c.started_;
+    for (int l = 0; l < 3; ++l)
+        if (c.slot_[l] >= 0) lists_[l][static_cast<size_t>(c.slot_[l])].runs = runs;
 }
 
 void Engine::RunCreation(Component& c) {
@@ -125,7 +124,9 @@ void Engine::ReportLiveness(Component& c) {
     bool live = c.isActiveAndEnabled();
     if (live == c.wasLive_) return;
     c.wasLive_ = live;
-    NoteLivenessChanged();
+    SyncSteps(c);
+    NoteLivenessMoved();
+    if (live && !c.started_) NoteMayStart();
     if (live)
         c.OnEnabled();
     else
@@ -151,12 +152,13 @@ void Engine::DestroyComponentNow(Component* c) {
     GameObject& owner = c->gameObject();
     if (c->wasLive_) {
         c->wasLive_ = false;
+        SyncSteps(*c);
         c->OnDisabled();
     }
     if (c->created_) c->OnDestroyed();
     UnregisterComponent(*c);
     c->EndLife();
-    NoteLivenessChanged();
+    NoteLivenessMoved();
     // The component may be the one whose step is running: keep its memory until the frame ends.
     auto& list = owner.components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -196,6 +198,7 @@ void Engine::DestroyTree(GameObject& obj) {
         c.destroying_ = true;
         if (c.wasLive_) {
             c.wasLive_ = false;
+            SyncSteps(c);
             c.OnDisabled();
         }
         if (c.created_) c.OnDestroyed();
@@ -208,14 +211,14 @@ void Engine::DestroyTree(GameObject& obj) {
     obj.activeInHierarchy_ = false;
     obj.transform_.EndLife();
     obj.EndLife();
-    NoteLivenessChanged();
+    NoteLivenessMoved();
     obj.transform_.DetachFromParent();
     // The object may be the one whose step is running: keep its memory until the frame ends.
     if (std::unique_ptr<GameObject> owned = obj.scene_->Release(&obj)) graveyard_.push_back(std::move(owned));
     --destroyDepth_;
 }
 
-void Engine::FlushDestructions(std::vector<Ref<GameObject>>& objects,
+void Engine::DrainDestructions(std::vector<Ref<GameObject>>& objects,
                                std::vector<Ref<Component>>& components) {
     // Destruction steps may ask for more destructions: go on until none are left. The batch
     // vectors keep their capacity, so a running scene does not allocate here.
@@ -235,7 +238,7 @@ void Engine::FlushPendingDestructions() {
     FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
 }
 
-void Engine::FreeGraveyard() {
+void Engine::FreeGraveyardNow() {
     // Component destructors may not reach the engine's objects; still, free in two passes so that
     // a destructor that destroys further objects cannot grow the list under us.
     while (!graveyard_.empty() || !componentGraveyard_.empty()) {
@@ -306,6 +309,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
+        SyncSteps(*c);
         pendingStart_[i] = nullptr;
         c->OnStart();
     }
@@ -318,30 +322,27 @@ void Engine::RunStarts() {
 template <class StepFn>
 void Engine::RunList(int list, StepFn step) {
     auto& l = lists_[list];
-    // Components added during the loop wait for the next frame. `wasLive_` mirrors
-    // isActiveAndEnabled() (kept by ReportLiveness), so the loop does not visit the owner.
-    // Components live all over the heap. A long list (one that no longer fits the caches) is
-    // bound by memory latency, so it fetches a few components ahead (the first two cache lines
-    // hold the flags and, mostly, the fields a step touches); a short one would only pay for the
-    // prefetches. A prefetch of a stale or null pointer is harmless.
+    // Components added during the loop wait for the next frame. An entry's `runs` mirrors
+    // isActiveAndEnabled() and the first-frame step having run (kept by SyncSteps), so the loop
+    // visits neither the owner nor a component it does not call. Components live all over the heap. A long
+    // list (one that no longer fits the caches) is bound by memory latency, so it fetches a few components
+    // ahead (the first two cache lines hold the flags and, mostly, the fields a step touches); a short one
+    // would only pay for the prefetches. A prefetch of a stale or null pointer is harmless.
     constexpr size_t kAhead = 16, kLongList = 4096;
     const size_t n = l.size();
     if (n < kLongList) {
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = l[i];
-            if (c && c->wasLive_ && c->started_) step(*c);
-        }
+        for (size_t i = 0; i < n; ++i)
+            if (const StepEntry& e = l[i]; e.runs) step(*e.component);
         return;
     }
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < l.size()) {
-            const char* ahead = reinterpret_cast<const char*>(l[i + kAhead]);
+            const char* ahead = reinterpret_cast<const char*>(l[i + kAhead].component);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 127);
         }
-        Component* c = l[i];
-        if (c && c->wasLive_ && c->started_) step(*c);
+        if (const StepEntry& e = l[i]; e.runs) step(*e.component);
     }
 }
 
@@ -352,8 +353,8 @@ void Engine::CompactLists() {
         auto& v = lists_[l];
         size_t w = 0;
         for (size_t r = 0; r < v.size(); ++r) {
-            if (!v[r]) continue;
-            v[r]->slot_[l] = static_cast<int>(w);
+            if (!v[r].component) continue;
+            v[r].component->slot_[l] = static_cast<int>(w);
             v[w++] = v[r];
         }
         v.resize(w);
@@ -391,7 +392,7 @@ void Engine::Step(float frameSeconds) {
             t.inPhysicsStep = true;
             t.deltaTime = t.fixedDeltaTime;
             RunList(kPhysicsList, [](Component& c) { c.OnPhysicsStep(); });
-            for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Simulate(t.fixedDeltaTime);
+            for (size_t i = 0; i < simulating_.size(); ++i) simulating_[i]->Simulate(t.fixedDeltaTime);
             t.inPhysicsStep = false;
             t.deltaTime = scaled;
             t.physicsStepCount++;
@@ -411,7 +412,7 @@ void Engine::Step(float frameSeconds) {
     // 5. End of frame.
     FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
     scenes_->EndOfFrame(frameSeconds);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd(frameSeconds);
+    for (size_t i = 0; i < endingFrames_.size(); ++i) endingFrames_[i]->OnFrameEnd(frameSeconds);
     // Destructions asked for by the load's creation steps or the systems.
     FlushPendingDestructions();
     CompactLists();

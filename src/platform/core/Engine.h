@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -43,6 +44,27 @@ public:
     virtual void OnFrameEnd(float /*unscaledDt*/) {}
 };
 
+namespace detail {
+// Whether a system type has a step of its own rather than EngineSystem's empty one (one that cannot
+// be named from here counts as its own). A type may say so itself with a static EndsFrames().
+template <class T>
+constexpr bool SimulatesSteps() {
+    if constexpr (requires { &T::Simulate; })
+        return !std::is_same_v<decltype(&T::Simulate), void (EngineSystem::*)(float)>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool EndsFrames() {
+    if constexpr (requires { T::EndsFrames(); })
+        return T::EndsFrames();
+    else if constexpr (requires { &T::OnFrameEnd; })
+        return !std::is_same_v<decltype(&T::OnFrameEnd), void (EngineSystem::*)(float)>;
+    else
+        return true;
+}
+}  // namespace detail
+
 class Engine {
 public:
     Engine();
@@ -51,8 +73,12 @@ public:
     ~Engine();
 
     // The engine of this process; asserts (and aborts with a message) when there is none.
-    static Engine& Get();
-    static Engine* Current();
+    static Engine& Get() {
+        if (!current_) [[unlikely]]
+            NoEngine();
+        return *current_;
+    }
+    static Engine* Current() { return current_; }
 
     // Runs one frame of `frameSeconds` (see the order above). A negative or non-finite frame time
     // counts as 0; a call from inside a frame is refused with an error.
@@ -108,10 +134,15 @@ public:
     // --- used by GameObject, Scene and SceneManager ----------------------------------------------
     void RegisterComponent(Component& c);
     void UnregisterComponent(Component& c);
+    // Anything may have become live (a load, a copy of objects): also looks for first-frame steps.
     void NoteLivenessChanged() {
         startsDirty_ = true;
         ++livenessStamp_;
     }
+    // Liveness moved; a component that may start because of it is noted with NoteMayStart.
+    void NoteLivenessMoved() { ++livenessStamp_; }
+    // A component not yet started may have become startable: the next first-frame pass looks.
+    void NoteMayStart() { startsDirty_ = true; }
     // Changes whenever an object or component may have become live or stopped being live, or was
     // destroyed: what is worked out from liveness can be kept until it moves. Never 0.
     std::uint64_t livenessStamp() const { return livenessStamp_; }
@@ -135,12 +166,33 @@ public:
     size_t graveyardSize() const { return graveyard_.size() + componentGraveyard_.size(); }
 
 private:
+    [[noreturn]] static void NoEngine();
+    template <class T>
+    struct SystemCache {
+        std::uint64_t generation = 0;
+        T* system = nullptr;
+    };
+    template <class T>
+    static inline thread_local SystemCache<T> systemCache;
+    template <class T>
+    [[gnu::noinline]] T& MakeSystem();
+    template <class T>
+    [[gnu::noinline]] T* LookUpSystem();
+    // Keeps the components' entries in the step lists in line with wasLive_ and started_.
+    void SyncSteps(const Component& c);
     void RunStarts();
     template <class StepFn>
     void RunList(int list, StepFn step);
-    void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components);
+    // Most frames destroy nothing: the checks stay inline, the work out of line.
+    void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components) {
+        if (!components.empty() || !objects.empty()) DrainDestructions(objects, components);
+    }
+    void DrainDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components);
     void CompactLists();
-    void FreeGraveyard();
+    void FreeGraveyard() {
+        if (!graveyard_.empty() || !componentGraveyard_.empty()) FreeGraveyardNow();
+    }
+    void FreeGraveyardNow();
 
     TimeState time_;
     std::unique_ptr<Scene> persistent_;
@@ -150,12 +202,24 @@ private:
     std::unique_ptr<Input> input_;
     std::vector<std::pair<std::type_index, EngineSystem*>> systemIndex_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // The systems with a fixed step or an end of frame of their own, in the order they were made:
+    // the frame calls only these.
+    std::vector<EngineSystem*> simulating_;
+    std::vector<EngineSystem*> endingFrames_;
     // Identifies this engine's set of systems to FindSystem's per-type memory; never 0.
     std::uint64_t generation_ = NextGeneration();
     static std::uint64_t NextGeneration();
 
-    // Step lists (frame, physics, late): only components that override the step.
-    std::vector<Component*> lists_[3];
+    static inline Engine* current_ = nullptr;
+
+    // Step lists (frame, physics, late): only components that override the step. Each entry
+    // holds whether the component takes its steps (live and started), so the loop touches a
+    // component only to call it.
+    struct StepEntry {
+        Component* component;
+        bool runs;
+    };
+    std::vector<StepEntry> lists_[3];
     bool listsDirty_ = false;
     std::vector<Component*> pendingStart_;
     bool startsDirty_ = false;
@@ -203,24 +267,36 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) {
 
 template <class T>
 T& Engine::System() {
-    if (T* s = FindSystem<T>()) return *s;
+    if (T* s = FindSystem<T>()) [[likely]]
+        return *s;
+    return MakeSystem<T>();
+}
+
+template <class T>
+T& Engine::MakeSystem() {
     auto owned = std::make_unique<T>();
     T* raw = owned.get();
     systems_.push_back(std::move(owned));
     systemIndex_.emplace_back(std::type_index(typeid(T)), raw);
+    if constexpr (detail::SimulatesSteps<T>()) simulating_.push_back(raw);
+    if constexpr (detail::EndsFrames<T>()) endingFrames_.push_back(raw);
     return *raw;
 }
 
 template <class T>
 T* Engine::FindSystem() {
     // Systems are asked for many times a frame: each type's is looked up once per engine and then
-    // remembered (systems live as long as their engine; a new engine has a new generation).
-    struct Cached {
-        std::uint64_t generation = 0;
-        T* system = nullptr;
-    };
-    thread_local Cached cached;
-    if (cached.generation == generation_) return cached.system;
+    // remembered (systems live as long as their engine; a new engine has a new generation). The
+    // look-up is out of line, so that the remembered case stays a compare and a load.
+    SystemCache<T>& cached = systemCache<T>;
+    if (cached.generation == generation_) [[likely]]
+        return cached.system;
+    return LookUpSystem<T>();
+}
+
+template <class T>
+T* Engine::LookUpSystem() {
+    SystemCache<T>& cached = systemCache<T>;
     for (auto& [type, sys] : systemIndex_)
         if (type == std::type_index(typeid(T))) {
             cached = {generation_, static_cast<T*>(sys)};

@@ -25,6 +25,12 @@ public:
         Engine::Get().System<EngineSlot>().held_ = std::move(object);
     }
 
+    // Only a slot whose object has an end of frame takes part in the frame's end.
+    static constexpr bool EndsFrames() {
+        return requires(T & t, float dt) {
+            t.OnFrameEnd(dt);
+        };
+    }
     void OnFrameEnd(float unscaledDt) override {
         if constexpr (requires(T & t, float dt) { t.OnFrameEnd(dt); }) {
             if (held_) held_->OnFrameEnd(unscaledDt);

@@ -29,6 +29,8 @@ std::string GameObject::path() const {
 Component* GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps, CloneFn clone) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->transform_ = &transform_;
+    raw->ownerActive_ = &activeInHierarchy_;
     raw->steps_ = steps;
     raw->clone_ = clone;
     components_.push_back(std::move(c));
@@ -57,7 +59,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Engine& engine = scene_->engine();
-    engine.NoteLivenessChanged();
+    engine.NoteLivenessMoved();
     // Children first learn their new state, then every component reports. Indexes, not
     // iterators: the components' callbacks may add or remove children and components.
     for (size_t i = 0; i < transform_.children_.size(); ++i) {
@@ -68,6 +70,7 @@ void GameObject::RefreshActive(bool parentActive) {
         Component& c = *components_[i];
         // Routines belong to an active object: deactivation ends them, also on disabled components.
         if (!now) engine.scheduler().StopAll(c);
+        if (now && !c.started_) engine.NoteMayStart();
         engine.ReportLiveness(c);
     }
 }

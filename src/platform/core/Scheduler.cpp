@@ -1,6 +1,7 @@
 #include "platform/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -8,6 +9,8 @@
 
 namespace br {
 namespace {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
 void DestroyHandle(Routine::Handle h) {
     if (!h) return;
     if (h.promise().child) DestroyHandle(h.promise().child);
@@ -37,6 +40,7 @@ std::uint64_t Scheduler::Start(Component& owner, Routine routine) {
     if (h.done() || r.stopped || !live || !live->gameObject().activeInHierarchy()) {
         DestroyHandle(h);
         r.handle = {};
+        compactDue_ = true;
     }
     if (running_ == 0) Compact();
     return id;
@@ -50,6 +54,7 @@ void Scheduler::StopEntry(RoutineEntry& r) {
     }
     DestroyHandle(r.handle);
     r.handle = {};
+    compactDue_ = true;
 }
 
 void Scheduler::Stop(std::uint64_t id) {
@@ -83,18 +88,26 @@ size_t Scheduler::callCount() const {
 }
 
 void Scheduler::Schedule(Component& owner, std::string name, double due, float repeatRate) {
+    if (calls_.empty()) nextDue_ = kNever;
+    if (due < nextDue_) nextDue_ = due;
     calls_.push_back({nextId_++, &owner, Ref<Component>(&owner), std::move(name), due, repeatRate});
 }
 
 void Scheduler::Cancel(const Component& owner, const std::string& name) {
     for (auto& c : calls_)
-        if (c.ownerKey == &owner && c.name == name) c.cancelled = true;
+        if (c.ownerKey == &owner && c.name == name) {
+            c.cancelled = true;
+            compactDue_ = true;
+        }
     if (running_ == 0) Compact();
 }
 
 void Scheduler::CancelAll(const Component& owner) {
     for (auto& c : calls_)
-        if (c.ownerKey == &owner) c.cancelled = true;
+        if (c.ownerKey == &owner) {
+            c.cancelled = true;
+            compactDue_ = true;
+        }
     if (running_ == 0) Compact();
 }
 
@@ -126,6 +139,7 @@ void Scheduler::RunDue(const TimeState& time) {
         if (!r.owner) {
             DestroyHandle(h);
             r.handle = {};
+            compactDue_ = true;
             continue;
         }
         r.running = true;
@@ -135,12 +149,20 @@ void Scheduler::RunDue(const TimeState& time) {
         if (finished || after.stopped) {
             DestroyHandle(h);
             after.handle = {};
+            compactDue_ = true;
         }
     }
 
     // Delayed calls that are due, earliest first (ties in the order they were asked for). A call
     // scheduled during this phase first runs in a later frame.
     const size_t callCountAtStart = calls_.size();
+    const double now = time.time + kDueTolerance;
+    if (callCountAtStart > 0 && nextDue_ <= now) RunDueCalls(time, callCountAtStart);
+    --running_;
+    if (running_ == 0) Compact();
+}
+
+void Scheduler::RunDueCalls(const TimeState& time, size_t callCountAtStart) {
     const double now = time.time + kDueTolerance;
     for (size_t i = 0; i < callCountAtStart; ++i) calls_[i].callsThisFrame = 0;
     for (;;) {
@@ -161,6 +183,7 @@ void Scheduler::RunDue(const TimeState& time) {
             Component* owner = c.owner.get();
             if (!owner) {
                 c.cancelled = true;
+                compactDue_ = true;
                 continue;
             }
             if (c.rate > 0) {
@@ -168,17 +191,22 @@ void Scheduler::RunDue(const TimeState& time) {
                 if (++c.callsThisFrame >= kMaxCatchUpCalls && c.due <= now) c.due = time.time + c.rate;
             } else {
                 c.cancelled = true;
+                compactDue_ = true;
             }
             // The entry may move while the operation runs (it can schedule calls): call by a copy.
             const std::string name = c.name;
             owner->CallOperation(name);
         }
     }
-    --running_;
-    if (running_ == 0) Compact();
+    // The calls that ran have moved on or ended: the bound is the earliest of those left.
+    nextDue_ = kNever;
+    for (const CallEntry& c : calls_)
+        if (!c.cancelled && c.due < nextDue_) nextDue_ = c.due;
 }
 
 void Scheduler::Compact() {
+    if (!compactDue_) return;
+    compactDue_ = false;
     std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle && !r.running; });
     std::erase_if(calls_, [](const CallEntry& c) { return c.cancelled; });
 }

@@ -9,6 +9,7 @@
 // up to its first wait runs at once).
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,18 @@ private:
         int callsThisFrame = 0;
     };
     void StopEntry(RoutineEntry& r);
+    // The delayed-call part of the waits phase, over the calls that existed when it began.
+    void RunDueCalls(const TimeState& time, size_t callCountAtStart);
     void Compact();
 
     std::vector<RoutineEntry> routines_;
     std::vector<CallEntry> calls_;
     std::vector<size_t> dueScratch_;
+    // No call that is not cancelled is due before this (a lower bound): the waits phase looks
+    // at the calls only once it is reached.
+    double nextDue_ = std::numeric_limits<double>::infinity();
+    // An entry has ended since the last compaction.
+    bool compactDue_ = false;
     std::uint64_t nextId_ = 1;
     int running_ = 0;  // depth of resumes and calls in progress: no compaction meanwhile
 };

@@ -61,6 +61,31 @@ TEST(Audio, PauseKeepsThePositionAndUnpauseOnlyResumesAPausedSource) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+TEST(Audio, ASourceAdvancesWheneverItPlaysAgainAndACopyPlaysOn) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    AudioSource* s = MakeSource(0.25f);
+    s->Play();
+    world.Frames(4);
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    world.Frames(2);
+    EXPECT_NEAR(s->time(), 0.2f, 1e-4f);
+    // A copy made while the original plays goes on from the same position, on its own.
+    AudioSource* long_ = MakeSource(10.0f);
+    long_->Play();
+    world.Frames(2);
+    GameObject* copy = world.engine().activeScene().Instantiate(long_->gameObject());
+    auto* copied = copy->GetComponent<AudioSource>();
+    ASSERT_TRUE(copied->isPlaying());
+    world.Frames(3);
+    EXPECT_NEAR(copied->time(), 0.5f, 1e-4f);
+    EXPECT_NEAR(long_->time(), 0.5f, 1e-4f);
+    long_->Stop();
+    world.Frame();
+    EXPECT_NEAR(copied->time(), 0.6f, 1e-4f);
+}
+
 TEST(Audio, LoopWrapsAround) {
     test::HeadlessWorld world(10);
     world.LoadWith([](Scene&) {});

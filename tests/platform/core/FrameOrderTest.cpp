@@ -269,3 +269,80 @@ TEST(FrameOrder, LongStepListsSkipDestroyedAndInactiveComponents) {
     world.Frame();
     EXPECT_EQ(frames, 4000);
 }
+
+TEST(FrameOrder, AStepListSeesEveryChangeMadeEarlierInTheSameLoop) {
+    // The first component's frame step switches the later ones; each later one takes its frame
+    // step, or not, by its state at the moment the loop reaches it.
+    Journal j;
+    test::HeadlessWorld world(50);
+    test::Recorder *disabled = nullptr, *deactivated = nullptr, *reenabled = nullptr, *fresh = nullptr;
+    world.LoadWith([&](Scene& s) {
+        auto* first = AddRecorder(s.CreateObject("first"), j, "first");
+        disabled = AddRecorder(s.CreateObject("disabled"), j, "disabled");
+        deactivated = AddRecorder(s.CreateObject("deactivated"), j, "deactivated");
+        reenabled = AddRecorder(s.CreateObject("reenabled"), j, "reenabled");
+        fresh = AddRecorder(s.CreateObject("fresh"), j, "fresh");
+        fresh->SetEnabled(false);
+        first->onFrame = [&](test::Recorder&) {
+            if (Engine::Get().time().frameCount != 2) return;
+            disabled->SetEnabled(false);
+            deactivated->gameObject().SetActive(false);
+            reenabled->SetEnabled(false);
+            reenabled->SetEnabled(true);
+            fresh->SetEnabled(true);
+        };
+    });
+    world.Frame();
+    j.clear();
+    world.Frame();
+    EXPECT_EQ(br::test::Count(j, "disabled:frame"), 0);
+    EXPECT_EQ(br::test::Count(j, "deactivated:frame"), 0);
+    EXPECT_EQ(br::test::Count(j, "reenabled:frame"), 1);
+    // Not started yet: its first-frame step comes first, at the start of the next frame.
+    EXPECT_EQ(Only(j, "fresh"), (Journal{"fresh:enabled"}));
+    j.clear();
+    world.Frame();
+    EXPECT_EQ(Only(j, "fresh"), (Journal{"fresh:start", "fresh:physics", "fresh:frame", "fresh:late"}));
+    EXPECT_EQ(Only(j, "disabled"), Journal{});
+}
+
+namespace {
+// Systems that write their fixed steps and frame ends into a journal.
+struct Stepping : EngineSystem {
+    Journal* j = nullptr;
+    void Simulate(float) override { j->push_back("stepping:simulate"); }
+    void OnFrameEnd(float) override { j->push_back("stepping:end"); }
+};
+struct EndingBase : EngineSystem {
+    Journal* j = nullptr;
+    void OnFrameEnd(float) override { j->push_back("ending:end"); }
+};
+struct Ending : EndingBase {};  // its frame end is its base's
+struct Late : EngineSystem {
+    Journal* j = nullptr;
+    void OnFrameEnd(float) override { j->push_back("late:end"); }
+};
+struct Silent : EngineSystem {};
+struct MakesLateAtItsEnd : EngineSystem {
+    Journal* j = nullptr;
+    void OnFrameEnd(float) override {
+        if (!Engine::Get().FindSystem<Late>()) Engine::Get().System<Late>().j = j;
+    }
+};
+}  // namespace
+
+TEST(FrameOrder, SystemsTakeTheirStepsAndFrameEndsInTheOrderTheyWereMade) {
+    Journal j;
+    test::HeadlessWorld world(50);
+    world.LoadWith([](Scene&) {});
+    world.engine().System<Ending>().j = &j;
+    world.engine().System<Silent>();
+    world.engine().System<Stepping>().j = &j;
+    world.engine().System<MakesLateAtItsEnd>().j = &j;
+    world.Frame();
+    // One made during the frame's end takes its part in that same end.
+    EXPECT_EQ(j, (Journal{"stepping:simulate", "ending:end", "stepping:end", "late:end"}));
+    j.clear();
+    world.Frame();
+    EXPECT_EQ(j, (Journal{"stepping:simulate", "ending:end", "stepping:end", "late:end"}));
+}

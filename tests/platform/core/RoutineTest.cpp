@@ -305,6 +305,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, DelayedCallRepeating,
                              return std::string(tc.param.name);
                          });
 
+TEST(DelayedCall, ACallAskedForLaterButDueSoonerRunsAtItsOwnTime) {
+    test::HeadlessWorld world(10);
+    world.LoadWith([](Scene&) {});
+    Caller* c = MakeCaller();
+    c->Invoke("Other", 1.0f);
+    world.Frame();
+    c->Invoke("Tick", 0.2f);
+    world.Frames(3);
+    ASSERT_EQ(c->calls.size(), 1u);
+    EXPECT_NEAR(c->calls[0], 0.3, 1e-6);
+    world.Frames(8);
+    ASSERT_EQ(c->calls.size(), 2u);
+    EXPECT_EQ(c->calls[1], -1);
+    // Nothing is left to call; a new call still runs when it is due.
+    c->Invoke("Tick", 0.1f);
+    world.Frame();
+    ASSERT_EQ(c->calls.size(), 3u);
+    EXPECT_NEAR(c->calls[2], Time::time(), 1e-6);
+}
+
 TEST(DelayedCall, CancelByNameLeavesTheOthers) {
     test::HeadlessWorld world(10);
     world.LoadWith([](Scene&) {});
