@@ -36,7 +36,7 @@ inline bool SameName(std::string_view stored, std::string_view name) {
 
 // The entry of a key or button, or null.
 template <class Controls>
-auto Find(Controls& set, std::string_view name) -> decltype(&set.front().second) {
+inline auto Find(Controls& set, std::string_view name) -> decltype(&set.front().second) {
     for (auto& [n, c] : set)
         if (SameName(n, name)) return &c;
     return nullptr;
