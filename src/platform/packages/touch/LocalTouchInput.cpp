@@ -135,12 +135,12 @@ void LocalTouchInput::Count(CountList& holds, std::string_view name, bool down) 
 // for the panel.
 bool LocalTouchInput::GetKey(std::string_view key) const {
     if (CoversPlay::Shown()) return false;
-    return input_.GetKey(key) || Find(keyHolds_, key) || TapHeld(keyTaps_, key);
+    return input_.GetKey(key) || Find(keyHolds_, key) != nullptr || TapHeld(keyTaps_, key);
 }
 
 bool LocalTouchInput::GetButton(std::string_view button) const {
     if (CoversPlay::Shown()) return false;
-    return input_.GetButton(button) || Find(buttonHolds_, button) || TapHeld(buttonTaps_, button);
+    return input_.GetButton(button) || Find(buttonHolds_, button) != nullptr || TapHeld(buttonTaps_, button);
 }
 
 bool LocalTouchInput::GetButtonDown(std::string_view button) const {
