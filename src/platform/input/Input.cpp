@@ -1,25 +1,72 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 
 namespace br {
+namespace {
+
+template <class Word>
+Word Load(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Names are compared on every read and write, and a call to memcmp costs more than the
+// comparison itself for the short names of controls: up to 16 characters, two overlapping loads
+// from each end cover the name without reading past it.
+inline bool SameName(std::string_view stored, std::string_view name) {
+    const std::size_t n = name.size();
+    if (stored.size() != n) return false;
+    const char* a = stored.data();
+    const char* b = name.data();
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8)
+        return Load<std::uint64_t>(a) == Load<std::uint64_t>(b) &&
+               Load<std::uint64_t>(a + n - 8) == Load<std::uint64_t>(b + n - 8);
+    if (n >= 4)
+        return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+               Load<std::uint32_t>(a + n - 4) == Load<std::uint32_t>(b + n - 4);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// The entry of a key or button, or null.
+template <class Controls>
+inline auto Find(Controls& set, std::string_view name) -> decltype(&set.front().second) {
+    for (auto& [n, c] : set)
+        if (SameName(n, name)) return &c;
+    return nullptr;
+}
+
+template <class Controls>
+auto& Add(Controls& set, std::string_view name) {
+    return set.emplace_back(std::string(name), typename Controls::value_type::second_type{}).second;
+}
+
+// The entry of a key or button, made the first time its name is seen.
+template <class Controls>
+auto& Entry(Controls& set, std::string_view name) {
+    if (auto* c = Find(set, name)) return *c;
+    return Add(set, name);
+}
+
+// One search; releasing a name never seen changes nothing and adds no entry.
+template <class Controls>
+void Set(Controls& set, std::string_view name, bool held) {
+    if (auto* c = Find(set, name))
+        c->held = held;
+    else if (held)
+        Add(set, name).held = true;
+}
+
+}  // namespace
 
 Input& Input::Get() {
     return Engine::Get().input();
-}
-
-Input::Control& Input::Entry(Controls& set, std::string_view name) {
-    for (auto& [n, c] : set)
-        if (n == name) return c;
-    return set.emplace_back(std::string(name), Control{}).second;
-}
-
-const Input::Control* Input::Find(const Controls& set, std::string_view name) {
-    for (const auto& [n, c] : set)
-        if (n == name) return &c;
-    return nullptr;
 }
 
 bool Input::GetKey(std::string_view key) const {
@@ -49,23 +96,21 @@ bool Input::GetButtonUp(std::string_view b) const {
 
 float Input::GetAxisRaw(std::string_view axis) const {
     for (const Axis& a : axes_)
-        if (a.name == axis) return a.value;
+        if (SameName(a.name, axis)) return a.value;
     return 0.0f;
 }
 
 void Input::SetKey(std::string_view key, bool held) {
-    if (!held && !Find(keys_, key)) return;
-    Entry(keys_, key).held = held;
+    Set(keys_, key, held);
 }
 
 void Input::SetButton(std::string_view b, bool held) {
-    if (!held && !Find(buttons_, b)) return;
-    Entry(buttons_, b).held = held;
+    Set(buttons_, b, held);
 }
 
 void Input::SetAxis(std::string_view axis, float value) {
     for (Axis& a : axes_)
-        if (a.name == axis) {
+        if (SameName(a.name, axis)) {
             a.value = value;
             return;
         }

@@ -77,8 +77,6 @@ private:
     // Keys and buttons by name, in the order first seen: a few dozen at most, looked up many
     // times a frame, where a search along a short list beats a tree of string comparisons.
     using Controls = std::vector<std::pair<std::string, Control>>;
-    static Control& Entry(Controls& set, std::string_view name);
-    static const Control* Find(const Controls& set, std::string_view name);
     static void Begin(Controls& set);
     static void Settle(Controls& set);
 

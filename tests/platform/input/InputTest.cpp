@@ -97,3 +97,28 @@ TEST(Input, SourcesFeedBeforeTheFirstStepOfTheFrame) {
     world.Frames(2);
     EXPECT_FALSE(world.input().GetKey("E"));  // released by the source's last feed
 }
+
+// Names are compared a word at a time: every length, with a difference at every position, must
+// still tell two names apart.
+TEST(Input, NamesOfEveryLengthDifferingAnywhereAreDifferentControls) {
+    test::HeadlessWorld world;
+    Input& in = world.input();
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string name(length, 'a');
+        world.SetAxis(name, 1);
+        world.HoldButton(name);
+        world.HoldKey(name);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = 'b';
+            SCOPED_TRACE(other);
+            EXPECT_EQ(in.GetAxisRaw(other), 0.0f);
+            EXPECT_FALSE(in.GetButton(other));
+            EXPECT_FALSE(in.GetKey(other));
+        }
+        EXPECT_EQ(in.GetAxisRaw(name), 1.0f);
+        EXPECT_TRUE(in.GetButton(name));
+        EXPECT_TRUE(in.GetKey(name));
+        EXPECT_FALSE(in.GetKey(name + "a")) << "nor a longer one";
+    }
+}

@@ -43,7 +43,7 @@ const char* ToString(RewardedResult result);
 
 class Advertising {
 public:
-    virtual ~Advertising() = default;
+    virtual ~Advertising();
 
     static Advertising& Get();
     static void Install(std::unique_ptr<Advertising> service);

@@ -1,6 +1,8 @@
 #include "platform/packages/touch/LocalTouchInput.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSlot.h"
@@ -14,18 +16,45 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-TouchInput& TouchInput::Get() {
-    return EngineSlot<TouchInput>::Get<LocalTouchInput>();
+// Only one engine exists at a time and its service goes with it, so a service still alive is the
+// current engine's.
+TouchInput* TouchInput::current_ = nullptr;
+
+TouchInput::~TouchInput() {
+    if (current_ == this) current_ = nullptr;
+}
+
+TouchInput& TouchInput::Find() {
+    current_ = &EngineSlot<TouchInput>::Get<LocalTouchInput>();
+    return *current_;
 }
 
 void TouchInput::Install(std::unique_ptr<TouchInput> service) {
+    current_ = nullptr;
     EngineSlot<TouchInput>::Install(std::move(service));
+}
+
+LocalTouchInput::LocalTouchInput() : engine_(Engine::Get()), input_(engine_.input()) {}
+
+// --- lists by name -----------------------------------------------------------------------------
+
+template <class Value>
+inline const Value* LocalTouchInput::Find(const NamedList<Value>& list, std::string_view name) {
+    if (list.empty()) return nullptr;  // mostly: nothing tapped, held or dragged
+    for (const Named<Value>& entry : list)
+        if (entry.name == name) return &entry.value;
+    return nullptr;
+}
+
+template <class Value>
+inline Value* LocalTouchInput::Find(NamedList<Value>& list, std::string_view name) {
+    return const_cast<Value*>(Find(std::as_const(list), name));
 }
 
 // --- taps --------------------------------------------------------------------------------------
 
-LocalTouchInput::Tap LocalTouchInput::MakeTap(float holdSeconds) {
-    const TimeState& t = Engine::Get().time();
+LocalTouchInput::Tap LocalTouchInput::MakeTap(float holdSeconds) const {
+    const TimeState& t = engine_.time();
     if (!std::isfinite(holdSeconds) || holdSeconds < 0) holdSeconds = 0;
     Tap tap;
     tap.frame = t.frameCount;
@@ -39,19 +68,19 @@ LocalTouchInput::Tap LocalTouchInput::MakeTap(float holdSeconds) {
     return tap;
 }
 
-void LocalTouchInput::Press(TapMap& taps, std::string_view name, float holdSeconds) {
-    Tap tap = MakeTap(holdSeconds);
-    if (auto it = taps.find(name); it != taps.end())
-        it->second = tap;
+void LocalTouchInput::Press(TapList& taps, std::string_view name, float holdSeconds) {
+    const Tap tap = MakeTap(holdSeconds);
+    if (Tap* same = Find(taps, name))
+        *same = tap;
     else
-        taps.emplace(std::string(name), tap);
+        taps.push_back({std::string(name), tap});
 }
 
-bool LocalTouchInput::TapHeld(const TapMap& taps, std::string_view name) {
-    auto it = taps.find(name);
-    if (it == taps.end()) return false;
-    const Tap& tap = it->second;
-    const TimeState& t = Engine::Get().time();
+inline bool LocalTouchInput::TapHeld(const TapList& taps, std::string_view name) const {
+    const Tap* found = Find(taps, name);
+    if (!found) return false;
+    const Tap& tap = *found;
+    const TimeState& t = engine_.time();
     if (t.inPhysicsStep) {
         const std::int64_t step = t.physicsStepCount;
         return step >= tap.firstStep && step < tap.firstStep + tap.steps;
@@ -62,18 +91,17 @@ bool LocalTouchInput::TapHeld(const TapMap& taps, std::string_view name) {
     return frameStart - tap.unscaledAt < static_cast<double>(tap.hold) - kTimeEpsilon;
 }
 
-bool LocalTouchInput::TapPressedNow(const TapMap& taps, std::string_view name) {
-    auto it = taps.find(name);
-    if (it == taps.end()) return false;
-    const Tap& tap = it->second;
-    const TimeState& t = Engine::Get().time();
-    if (t.inPhysicsStep) return t.physicsStepCount == tap.firstStep;
-    return t.frameCount == tap.frame + 1;
+inline bool LocalTouchInput::TapPressedNow(const TapList& taps, std::string_view name) const {
+    const Tap* tap = Find(taps, name);
+    if (!tap) return false;
+    const TimeState& t = engine_.time();
+    if (t.inPhysicsStep) return t.physicsStepCount == tap->firstStep;
+    return t.frameCount == tap->frame + 1;
 }
 
 // At the end of a frame: no later frame step and no later physics step will read the tap.
-bool LocalTouchInput::Expired(const Tap& tap) {
-    const TimeState& t = Engine::Get().time();
+bool LocalTouchInput::Expired(const Tap& tap) const {
+    const TimeState& t = engine_.time();
     if (t.physicsStepCount < tap.firstStep + tap.steps) return false;
     if (t.frameCount <= tap.frame) return false;
     // The next frame starts now.
@@ -81,26 +109,24 @@ bool LocalTouchInput::Expired(const Tap& tap) {
 }
 
 void LocalTouchInput::OnFrameEnd(float) {
-    for (TapMap* taps : {&keyTaps_, &buttonTaps_})
-        std::erase_if(*taps, [](const auto& entry) { return Expired(entry.second); });
+    const auto expired = [this](const Named<Tap>& entry) { return Expired(entry.value); };
+    if (!keyTaps_.empty()) std::erase_if(keyTaps_, expired);
+    if (!buttonTaps_.empty()) std::erase_if(buttonTaps_, expired);
 }
 
 // --- holds -------------------------------------------------------------------------------------
 
-void LocalTouchInput::Count(CountMap& holds, std::string_view name, bool down) {
-    auto it = holds.find(name);
+void LocalTouchInput::Count(CountList& holds, std::string_view name, bool down) {
+    auto it =
+        std::find_if(holds.begin(), holds.end(), [name](const Named<int>& h) { return h.name == name; });
     if (down) {
-        if (it == holds.end())
-            holds.emplace(std::string(name), 1);
+        if (it != holds.end())
+            ++it->value;
         else
-            ++it->second;
-    } else if (it != holds.end() && --it->second <= 0) {
+            holds.push_back({std::string(name), 1});
+    } else if (it != holds.end() && --it->value <= 0) {
         holds.erase(it);
     }
-}
-
-bool LocalTouchInput::Counted(const CountMap& holds, std::string_view name) {
-    return holds.find(name) != holds.end();
 }
 
 // --- the interface -----------------------------------------------------------------------------
@@ -109,33 +135,32 @@ bool LocalTouchInput::Counted(const CountMap& holds, std::string_view name) {
 // for the panel.
 bool LocalTouchInput::GetKey(std::string_view key) const {
     if (CoversPlay::Shown()) return false;
-    return Engine::Get().input().GetKey(key) || Counted(keyHolds_, key) || TapHeld(keyTaps_, key);
+    return input_.GetKey(key) || Find(keyHolds_, key) != nullptr || TapHeld(keyTaps_, key);
 }
 
 bool LocalTouchInput::GetButton(std::string_view button) const {
     if (CoversPlay::Shown()) return false;
-    return Engine::Get().input().GetButton(button) || Counted(buttonHolds_, button) ||
-           TapHeld(buttonTaps_, button);
+    return input_.GetButton(button) || Find(buttonHolds_, button) != nullptr || TapHeld(buttonTaps_, button);
 }
 
 bool LocalTouchInput::GetButtonDown(std::string_view button) const {
     if (CoversPlay::Shown()) return false;
-    return Engine::Get().input().GetButtonDown(button) || TapPressedNow(buttonTaps_, button);
+    return input_.GetButtonDown(button) || TapPressedNow(buttonTaps_, button);
 }
 
 float LocalTouchInput::GetAxisRaw(std::string_view axis) const {
     if (CoversPlay::Shown()) return 0.0f;
-    const float v = Engine::Get().input().GetAxisRaw(axis);
+    const float v = input_.GetAxisRaw(axis);
     if (v != 0) return v;
-    auto it = sticks_.find(axis);
-    return it == sticks_.end() ? 0.0f : it->second;
+    const float* stick = Find(sticks_, axis);
+    return stick ? *stick : 0.0f;
 }
 
 bool LocalTouchInput::pointerLocked() const {
-    return Engine::Get().input().pointerLocked();
+    return input_.pointerLocked();
 }
 void LocalTouchInput::SetPointerLocked(bool locked) {
-    Engine::Get().input().SetPointerLocked(locked);
+    input_.SetPointerLocked(locked);
 }
 
 void LocalTouchInput::PressKey(std::string_view key, float holdSeconds) {
@@ -154,13 +179,13 @@ void LocalTouchInput::HoldButton(std::string_view button, bool down) {
 void LocalTouchInput::SetStickAxis(std::string_view axis, float value) {
     if (!std::isfinite(value)) value = 0;
     if (value == 0) {
-        if (auto it = sticks_.find(axis); it != sticks_.end()) sticks_.erase(it);
+        std::erase_if(sticks_, [axis](const Named<float>& s) { return s.name == axis; });
         return;
     }
-    if (auto it = sticks_.find(axis); it != sticks_.end())
-        it->second = value;
+    if (float* stick = Find(sticks_, axis))
+        *stick = value;
     else
-        sticks_.emplace(std::string(axis), value);
+        sticks_.push_back({std::string(axis), value});
 }
 
 }  // namespace br

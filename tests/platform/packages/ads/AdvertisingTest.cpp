@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -309,4 +310,23 @@ TEST(AdvertisingScreenLog, ShowsRecentLinesAndForgetsOldOnes) {
     world.Seconds(Ads().settings().screenLogSeconds + 0.1f);
     EXPECT_TRUE(Ads().screenLogLines().empty());
     EXPECT_FALSE(panel.activeSelf());
+}
+
+// Get() keeps the service it found: a later engine (often at the same address) and an installed
+// service must each be the one asked.
+TEST(AdvertisingService, IsTheCurrentEnginesOrTheInstalledOne) {
+    test::HeadlessWorld world;
+    Ads().ScreenLog("from the first launch");
+    ASSERT_TRUE(Ads().ShowInterstitial());
+    world.Relaunch();
+    EXPECT_TRUE(Ads().screenLogLines().empty());
+    EXPECT_FALSE(Advertising::Get().fullScreenAdShown());
+
+    auto installed = std::make_unique<LocalAdvertising>();
+    const Advertising* expected = installed.get();
+    Advertising::Install(std::move(installed));
+    EXPECT_EQ(&Advertising::Get(), expected);
+    ASSERT_TRUE(Ads().ShowInterstitial());
+    Advertising::Install(nullptr);  // the next call makes a fresh one
+    EXPECT_FALSE(Advertising::Get().fullScreenAdShown());
 }

@@ -1,4 +1,7 @@
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -211,4 +214,78 @@ TEST(TouchInput, WhetherPlayIsCoveredFollowsEveryChangeWithinAFrame) {
     world.engine().DestroyComponentNow(mark);  // the mark alone goes, the panel stays up
     EXPECT_TRUE(panel->activeInHierarchy());
     EXPECT_FALSE(CoversPlay::Shown());
+}
+
+namespace {
+
+// Reads a key, shows a covering panel, and reads the key again, all in one frame step.
+struct ShowsPanelBetweenReads : Component {
+    GameObject* panel = nullptr;
+    std::vector<bool> seen;
+    void OnFrame() override {
+        if (panel->activeSelf()) return;
+        seen.push_back(TouchInput::Get().GetKey("O"));
+        panel->SetActive(true);
+        seen.push_back(TouchInput::Get().GetKey("O"));
+        seen.push_back(TouchInput::Get().GetAxisRaw("Mouse X") != 0);
+    }
+};
+
+// A service that holds every key and button (what an installed replacement might do).
+struct HoldsEverything final : TouchInput {
+    bool GetKey(std::string_view) const override { return true; }
+    float GetAxisRaw(std::string_view) const override { return 1; }
+    bool GetButton(std::string_view) const override { return true; }
+    bool GetButtonDown(std::string_view) const override { return true; }
+    bool pointerLocked() const override { return false; }
+    void SetPointerLocked(bool) override {}
+    void PressKey(std::string_view, float) override {}
+    void PressButton(std::string_view, float) override {}
+    void HoldKey(std::string_view, bool) override {}
+    void HoldButton(std::string_view, bool) override {}
+    void SetStickAxis(std::string_view, float) override {}
+};
+
+}  // namespace
+
+TEST(TouchInput, APanelShownInsideAStepStopsTheNextReadOfThatStep) {
+    test::HeadlessWorld world;
+    ShowsPanelBetweenReads* step = nullptr;
+    world.LoadWith([&](Scene& s) {
+        GameObject* panel = s.CreateObject("Revive");
+        panel->AddComponent<CoversPlay>();
+        panel->SetActive(false);
+        step = s.CreateObject("Step")->AddComponent<ShowsPanelBetweenReads>();
+        step->panel = panel;
+    });
+    world.HoldKey("O");
+    world.SetAxis("Mouse X", 2);
+    world.Frame();
+    EXPECT_EQ(step->seen, (std::vector<bool>{true, false, false}));
+}
+
+// Get() keeps the service it found and CoversPlay its marks: a later engine (often at the same
+// address) and an installed service must each be what is read.
+TEST(TouchInput, ReadsGoToTheCurrentEnginesServiceAndToAnInstalledOne) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) { s.CreateObject("Pause")->AddComponent<CoversPlay>(); });
+    TouchInput::Get().PressKey("E", 10);
+    TouchInput::Get().HoldButton("Fire3", true);
+    TouchInput::Get().SetStickAxis("Vertical", 1);
+    ASSERT_TRUE(CoversPlay::Shown());
+    world.Relaunch();
+    world.LoadWith([](Scene&) {});
+    EXPECT_FALSE(CoversPlay::Shown());
+    world.Frame();
+    TouchInput& fresh = TouchInput::Get();
+    EXPECT_FALSE(fresh.GetKey("E"));
+    EXPECT_FALSE(fresh.GetButton("Fire3"));
+    EXPECT_EQ(fresh.GetAxisRaw("Vertical"), 0);
+    EXPECT_EQ(dynamic_cast<LocalTouchInput&>(fresh).pendingTapCount(), 0u);
+
+    TouchInput::Install(std::make_unique<HoldsEverything>());
+    EXPECT_TRUE(TouchInput::Get().GetKey("E"));
+    TouchInput::Install(nullptr);  // the next read makes our own service again
+    EXPECT_FALSE(TouchInput::Get().GetKey("E"));
+    EXPECT_NE(dynamic_cast<LocalTouchInput*>(&TouchInput::Get()), nullptr);
 }
