@@ -62,24 +62,28 @@ Matrix4x4 Camera::projectionMatrix() const {
 
 const Camera::Projection& Camera::CurrentProjection() const {
     Projection& p = projection_;
+    // The view follows the camera's placement (a following camera moves every frame); the
+    // projection only its settings and the screen.
     const std::uint64_t stamp = transform().changeStamp();
+    if (p.stamp != stamp) {
+        p.view = worldToCameraMatrix();
+        p.stamp = stamp;
+    }
     const int sw = Screen::width(), sh = Screen::height();
-    if (p.stamp != stamp || p.fieldOfView != fieldOfView || p.nearClipPlane != nearClipPlane ||
-        p.farClipPlane != farClipPlane || p.orthographic != orthographic ||
-        p.orthographicSize != orthographicSize || p.rect.x != rect.x || p.rect.y != rect.y ||
-        p.rect.width != rect.width || p.rect.height != rect.height || p.screenWidth != sw ||
-        p.screenHeight != sh) {
-        p = {stamp,
-             fieldOfView,
-             nearClipPlane,
-             farClipPlane,
-             orthographicSize,
-             orthographic,
-             rect,
-             sw,
-             sh,
-             worldToCameraMatrix(),
-             projectionMatrix()};
+    if (p.fieldOfView != fieldOfView || p.nearClipPlane != nearClipPlane || p.farClipPlane != farClipPlane ||
+        p.orthographic != orthographic || p.orthographicSize != orthographicSize || p.rect.x != rect.x ||
+        p.rect.y != rect.y || p.rect.width != rect.width || p.rect.height != rect.height ||
+        p.screenWidth != sw || p.screenHeight != sh || !p.haveProjection) {
+        p.fieldOfView = fieldOfView;
+        p.nearClipPlane = nearClipPlane;
+        p.farClipPlane = farClipPlane;
+        p.orthographic = orthographic;
+        p.orthographicSize = orthographicSize;
+        p.rect = rect;
+        p.screenWidth = sw;
+        p.screenHeight = sh;
+        p.projection = projectionMatrix();
+        p.haveProjection = true;
     }
     return p;
 }

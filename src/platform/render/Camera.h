@@ -60,12 +60,13 @@ public:
     void OnDestroyed() final;
 
 private:
-    // The product of the two matrices, kept while the camera's placement, its settings and the
-    // screen stay as they were: points are projected many times a frame (markers, icons).
+    // The two matrices, each kept while what it depends on stays as it was: the view while the
+    // camera's placement does, the projection while its settings and the screen do.
     struct Projection {
         std::uint64_t stamp = ~std::uint64_t{0};
         float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, orthographicSize = 0;
         bool orthographic = false;
+        bool haveProjection = false;
         ViewportRect rect;
         int screenWidth = 0, screenHeight = 0;
         Matrix4x4 view, projection;
