@@ -288,6 +288,15 @@ protected:
     LevelManager& manager() { return *Find(path::kLevelManager)->GetComponent<LevelManager>(); }
     ObjectiveMarker& marker() { return *Find("Canvas/Hud/ObjectiveMarker")->GetComponent<ObjectiveMarker>(); }
     AudioSource& effects() { return *Find(path::kGuide)->GetComponent<AudioSource>(); }
+    // Level 1 with the player at the truck's door, got in with E.
+    void DriveTheTruck() {
+        Load(1);
+        Getter::instance()->nearTruck = true;
+        world.TapKey("E");
+        world.Frames(3);
+        ASSERT_TRUE(Getter::instance()->inTruck);
+        EXPECT_EQ(TextAt(path::kPrompt), "E — get out");
+    }
 };
 
 TEST_F(MissionGuidance, TheMarkerFollowsTheCheckpointsWithAChimeAndLeavesWhenTheLevelIsOver) {
@@ -392,12 +401,8 @@ TEST_F(MissionGuidance, WhatIsCentredOnScreenIsWhatIsGrabbed) {
 }
 
 TEST_F(MissionGuidance, DrivingShowsTheSpeedAndTheWayOut) {
-    Load(1);
-    Getter::instance()->nearTruck = true;
-    world.TapKey("E");
-    world.Frames(3);
-    ASSERT_TRUE(Getter::instance()->inTruck);
-    EXPECT_EQ(TextAt(path::kPrompt), "E — get out");
+    DriveTheTruck();
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(Shown(path::kCrosshair));
     Find(path::kTruck)->GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
     world.Frame();
@@ -421,12 +426,8 @@ TEST_F(MissionGuidance, DrivingShowsTheSpeedAndTheWayOut) {
 
 // A key bound anew while the prompt is up is named from the next frame on.
 TEST_F(MissionGuidance, ThePromptNamesAKeyBoundWhileItIsUp) {
-    Load(1);
-    Getter::instance()->nearTruck = true;
-    world.TapKey("E");
-    world.Frames(3);
-    ASSERT_TRUE(Getter::instance()->inTruck);
-    EXPECT_EQ(TextAt(path::kPrompt), "E — get out");
+    DriveTheTruck();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(PlayerOptions::Get().Bind("vehicle", "F"));
     world.Frame();
     EXPECT_EQ(TextAt(path::kPrompt), "F — get out");
