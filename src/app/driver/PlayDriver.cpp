@@ -610,9 +610,10 @@ void PlayDriver::DriveTask(double now, Controls& c) {
     target = std::min(target, std::sqrt(2.0f * kStopDecel * std::max(remaining - 1.0f, 0.0f)) + 0.8f);
     if (pathIndex_ + 1 < path_.size()) {
         const Vector3 a = Flat(path_[pathIndex_] - here), b = Flat(path_[pathIndex_ + 1] - path_[pathIndex_]);
-        const float turn = Vector3::Angle(a, b);
-        const float toCorner = a.magnitude();
-        if (turn > 25 && toCorner < 18) target = std::min(target, std::max(3.5f, 9.0f - turn * 0.06f));
+        // The corner's angle matters only near it.
+        if (a.magnitude() < 18)
+            if (const float turn = Vector3::Angle(a, b); turn > 25)
+                target = std::min(target, std::max(3.5f, 9.0f - turn * 0.06f));
     }
     const float off = std::fabs(alpha) * Mathf::Rad2Deg;
     if (off > 45) target = std::min(target, 3.0f);
