@@ -21,6 +21,20 @@ constexpr float kAngleLimit = 90.0f;
 constexpr float kVehicleReach = 1.0f;
 constexpr float kGrabReach = 4.0f;
 
+// The tags the probes compare, built once rather than as a string for every comparison.
+const std::string& PlayerTag() {
+    static const std::string tag = "Player";
+    return tag;
+}
+const std::string& TruckTag() {
+    static const std::string tag = "Truck";
+    return tag;
+}
+const std::string& PickableTag() {
+    static const std::string tag = "Pickable";
+    return tag;
+}
+
 // Brings an angle into (-180, 180].
 float NormalizeAngle(float degrees) {
     if (!std::isfinite(degrees)) return 0.0f;
@@ -304,8 +318,8 @@ void PlayerController::ProbeInteractions() {
         if (Physics::Raycast(origin, transform().forward(), hit, kVehicleReach, Physics::DefaultRaycastLayers,
                              QueryTriggerInteraction::UseGlobal, own) &&
             hit.collider) {
-            getter->nearCar = hit.collider->CompareTag("Player");
-            getter->nearTruck = hit.collider->CompareTag("Truck");
+            getter->nearCar = hit.collider->CompareTag(PlayerTag());
+            getter->nearTruck = hit.collider->CompareTag(TruckTag());
         } else {
             getter->nearCar = false;
             getter->nearTruck = false;
@@ -317,7 +331,7 @@ void PlayerController::ProbeInteractions() {
         camera &&
         Physics::Raycast(origin, camera->transform().forward(), hit, kGrabReach,
                          Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, own) &&
-        hit.collider && hit.collider->CompareTag("Pickable");
+        hit.collider && hit.collider->CompareTag(PickableTag());
     if (!pickable) {
         SetActive(GrabButton, false);
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderWorld.h"
@@ -19,11 +20,14 @@ void Camera::OnDestroyed() {
 Camera* Camera::main() {
     RenderWorld* w = RenderWorld::Current();
     if (!w) return nullptr;
+    // Built once: a literal would make a string for every camera on every call.
+    static const std::string kMainCameraTag = "MainCamera";
     Camera* tagged = nullptr;
     Camera* deepest = nullptr;
     for (Camera* c : w->cameras()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (c->CompareTag("MainCamera") && (!tagged || c->depth > tagged->depth)) tagged = c;
+        // The depth first: the tag is compared only for a camera that would win by it.
+        if ((!tagged || c->depth > tagged->depth) && c->CompareTag(kMainCameraTag)) tagged = c;
         if (c->fullScreen() && (!deepest || c->depth > deepest->depth)) deepest = c;
     }
     return tagged ? tagged : deepest;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,38 @@ TEST(Camera, MainPrefersTheTaggedCameraThenTheDeepestFullScreenOne) {
     world.engine().DestroyNow(&arms->gameObject());
     EXPECT_EQ(Camera::main(), nullptr);
     EXPECT_EQ(RenderWorld::Current()->cameras().size(), 2u);
+}
+
+TEST(Camera, MainIsTheDeepestTaggedCameraWhateverTheOrderAndFollowsRetagging) {
+    // Depths in the order the cameras are made, and which of them carry the tag.
+    struct Case {
+        std::vector<float> depths;
+        std::vector<bool> tagged;
+        int main;
+    } cases[] = {
+        {{0, 5, 3}, {true, false, true}, 2},    // a deeper untagged camera does not win
+        {{3, 0, 5}, {true, true, false}, 0},    // the first tagged one is deeper than the later
+        {{1, 1, 1}, {false, true, true}, 1},    // equal depths: the first tagged one stays
+        {{0, 9, 4}, {false, false, false}, 1},  // none tagged: the deepest full-screen one
+    };
+    for (const Case& c : cases) {
+        test::HeadlessWorld world;
+        std::vector<Camera*> cams;
+        world.LoadWith([&](Scene& s) {
+            for (size_t i = 0; i < c.depths.size(); ++i)
+                cams.push_back(AddCamera(s, "Camera" + std::to_string(i), c.depths[i],
+                                         c.tagged[i] ? "MainCamera" : "Untagged"));
+        });
+        EXPECT_EQ(Camera::main(), cams[static_cast<size_t>(c.main)]) << c.main;
+        // The tag is a plain field: a camera tagged or untagged later is taken as it is now.
+        Camera* deepest = *std::max_element(cams.begin(), cams.end(),
+                                            [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        for (Camera* cam : cams) cam->gameObject().tag = "Untagged";
+        cams.front()->gameObject().tag = "MainCamera";
+        EXPECT_EQ(Camera::main(), cams.front());
+        cams.front()->gameObject().tag = "Untagged";
+        EXPECT_EQ(Camera::main(), deepest);
+    }
 }
 
 TEST(Camera, DrawOrderStartsAtTheTopFullScreenCameraAndKeepsOverlays) {
