@@ -17,7 +17,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/vehicles/VehicleController.h"
 
 namespace br::playdriver {
@@ -145,20 +144,6 @@ GameObject* MissionView::drivenVehicle() const {
 VehicleController* MissionView::drivenController() const {
     if (!inCar()) return nullptr;
     return inTruck() ? truckController() : carController();
-}
-
-float MissionView::drivenSpeed() const {
-    VehicleController* vc = drivenController();
-    if (!vc) return 0;
-    // VehicleController::currentSpeed, without its component search every frame.
-    Rigidbody* rb = speedOf_.get() == vc ? speedBody_.get() : nullptr;
-    if (!rb) {
-        rb = vc->gameObject().GetComponent<Rigidbody>();
-        speedOf_ = vc;
-        speedBody_ = rb;
-    }
-    if (!rb) return 0;
-    return Vector3::Dot(rb->velocity(), vc->transform().forward());
 }
 
 GameObject* MissionView::activeCheckpoint() const {

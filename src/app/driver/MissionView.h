@@ -23,7 +23,6 @@ class LevelManager;
 class ChallengeDirector;
 class Getter;
 class VehicleController;
-class Rigidbody;
 class FieldOfView;
 class Scene;
 struct LevelsData;
@@ -71,8 +70,6 @@ public:
     // The vehicle being driven, or null.
     GameObject* drivenVehicle() const;
     VehicleController* drivenController() const;
-    // The driven vehicle's speed along its heading, as its controller reports it (0 when on foot).
-    float drivenSpeed() const;
 
     // The checkpoint to reach now: the first of the level's list that still exists and is active.
     GameObject* activeCheckpoint() const;
@@ -142,9 +139,6 @@ private:
     mutable Ref<BoxCollider> shopCollider_;
     mutable BoxCache shopBox_;
     mutable std::vector<GameObject*> pickables_;
-    // The driven controller's body, found again only when the controller changes or it is gone.
-    mutable Ref<VehicleController> speedOf_;
-    mutable Ref<Rigidbody> speedBody_;
 };
 
 }  // namespace br::playdriver
