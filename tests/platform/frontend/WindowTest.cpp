@@ -74,14 +74,19 @@ int LiveGlObjects() {
     return live;
 }
 
+// The test scene loaded in `world`, for a window on SDL's offscreen driver unless one was chosen
+// (x11 under Xvfb stays): no display and no sound card needed.
+void LoadForAWindow(test::HeadlessWorld& world, test::TestScene& scene) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    world.LoadWith([&scene](Scene& s) { scene.Build(s); });
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // An explicit choice (x11 under Xvfb) stays; otherwise no display and no sound card needed.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         world = std::make_unique<test::HeadlessWorld>();
-        world->LoadWith([this](Scene& s) { scene.Build(s); });
+        LoadForAWindow(*world, scene);
         frontend::WindowOptions o;
         o.width = 640;
         o.height = 360;
@@ -282,11 +287,9 @@ TEST_F(WindowTest, EscapeAndFocusLossPressTheShortcutButton) {
 }
 
 TEST(RunWindowed, WritesTheScreenshotAfterTheGivenSecondsAndEnds) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     test::HeadlessWorld world;
     test::TestScene scene;
-    world.LoadWith([&](Scene& s) { scene.Build(s); });
+    LoadForAWindow(world, scene);
     int frames = 0;
     frontend::WindowOptions o;
     o.width = 320;
@@ -323,11 +326,9 @@ TEST(RunWindowed, WritesTheScreenshotAfterTheGivenSecondsAndEnds) {
 // wait for the display, return at once (the offscreen driver) or copy the picture without waiting
 // (a software renderer under X, which sets no swap interval).
 TEST(RunWindowed, FramesLastAtLeastOneRefreshOfTheDisplay) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     test::HeadlessWorld world;
     test::TestScene scene;
-    world.LoadWith([&](Scene& s) { scene.Build(s); });
+    LoadForAWindow(world, scene);
     frontend::WindowOptions o;                // big enough that copying the picture in a swap takes a while
     constexpr int kWarmUp = 3, kFrames = 30;  // the first frames also build the renderer's objects
     int frames = 0;
