@@ -201,7 +201,7 @@ void NavGrid::Stamp(std::vector<std::uint8_t>& grid, const Bounds& b, float grow
 }
 
 void NavGrid::Fill(std::vector<std::uint8_t>& grid, const Rect& r) const {
-    if (r.x1 < r.x0) return;
+    if (r.empty()) return;  // also a box past the grid's end, whose first row lies beyond it
     const auto w = static_cast<size_t>(width_);
     const auto n = static_cast<size_t>(r.x1 - r.x0 + 1);
     std::uint8_t* row = grid.data() + static_cast<size_t>(r.z0) * w + static_cast<size_t>(r.x0);
@@ -299,7 +299,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
     stamped_.clear();
     for (const Bounds& b : extra) {
         const Rect r = Cover(b, kClearance[a]);
-        if (r.x1 < r.x0 || r.z1 < r.z0) continue;
+        if (r.empty()) continue;
         Fill(work_, r);
         stamped_.push_back(r);
     }

@@ -67,6 +67,7 @@ private:
     // Cells x0..x1 by z0..z1, both ends included; empty when x1 < x0 or z1 < z0.
     struct Rect {
         int x0, x1, z0, z1;
+        bool empty() const { return x1 < x0 || z1 < z0; }
     };
     int Cell(Vector3 p) const;
     Vector3 Centre(int cell) const;
