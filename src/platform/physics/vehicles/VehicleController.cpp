@@ -249,15 +249,11 @@ void VehicleRuntime::AfterStep(VehicleController& c) {
     } else {
         stillSteps_ = 0;
     }
-    // The wheels hang from the chassis as the vehicle sees it (a kinematic one through its motion
-    // state).
-    const btQuaternion base =
-        chassis->getMotionState() ? vehicle->getChassisWorldTransform().getRotation() : turn;
     for (int i = 0; i < 4; ++i) {
         Transform* t = c.wheelVisuals[static_cast<size_t>(i)].get();
         if (!t) continue;
         const btWheelInfo& w = vehicle->getWheelInfo(i);
-        t->SetPositionAndRotation(FromBt(WheelCentre(w)), FromBt(WheelTurn(base, w)));
+        t->SetPositionAndRotation(FromBt(WheelCentre(w)), FromBt(WheelTurn(turn, w)));
     }
 }
 
