@@ -32,7 +32,7 @@ public:
         };
     }
     void OnFrameEnd(float unscaledDt) override {
-        if constexpr (requires(T & t, float dt) { t.OnFrameEnd(dt); }) {
+        if constexpr (EndsFrames()) {
             if (held_) held_->OnFrameEnd(unscaledDt);
         }
     }
