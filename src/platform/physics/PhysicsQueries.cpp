@@ -214,20 +214,20 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(from);
     OverlapCallback overlaps(filter, &probe, overlapScratch);
+    const btTransform to(ToBt(rotation), ToBt(origin + dir * std::max(maxDistance, 0.0f)));
     if (maxDistance > 0) {
-        const btTransform to(ToBt(rotation), ToBt(origin + dir * maxDistance));
         ProxiesSwept(*world, shape, from, to, proxyScratch, filter.AsProxyFilter());
-        ContactTestAmong(proxyScratch, *world, probe, overlaps, true);
-        for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
-        SweepCallback sweep(filter, sweepScratch);
-        // What the shape overlaps where it starts is in the list already, at distance 0.
-        SweepTestAmong(proxyScratch, shape, from, to, sweep, true, true);
     } else {
         btVector3 lo, hi;
         shape.getAabb(from, lo, hi);
         ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());
-        ContactTestAmong(proxyScratch, *world, probe, overlaps, true);
-        for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
+    }
+    ContactTestAmong(proxyScratch, *world, probe, overlaps, true);
+    for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
+    if (maxDistance > 0) {
+        SweepCallback sweep(filter, sweepScratch);
+        // What the shape overlaps where it starts is in the list already, at distance 0.
+        SweepTestAmong(proxyScratch, shape, from, to, sweep, true, true);
     }
     std::sort(sweepScratch.begin(), sweepScratch.end(),
               [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });
