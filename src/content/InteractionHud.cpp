@@ -1,10 +1,9 @@
 #include "content/InteractionHud.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string_view>
 
+#include "content/HudText.h"
 #include "missions/Getter.h"
 #include "missions/Inventory.h"
 #include "platform/physics/Rigidbody.h"
@@ -21,14 +20,6 @@ void Show(const Ref<GameObject>& obj, bool on) {
 bool Shown(const Ref<GameObject>& obj) {
     const GameObject* g = obj.get();
     return g && g->activeInHierarchy();
-}
-void SetText(const Ref<Text>& t, std::string_view s) {
-    if (Text* x = t.get(); x && x->text != s) x->text.assign(s);
-}
-// Appends the decimal digits of `n`, as std::to_string writes them.
-void AppendInt(std::string& out, int n) {
-    char buf[16];
-    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
 }
 
 float Linear(float c) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
+#include "content/HudText.h"
 #include "content/MissionShapes.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -22,10 +22,6 @@ constexpr float kBeaconHeight = 80.0f;
 
 void Show(const Ref<GameObject>& obj, bool on) {
     if (GameObject* g = obj.get(); g && g->activeSelf() != on) g->SetActive(on);
-}
-// The text is written only when it changes: the UI model is not rewritten with the same text.
-void SetText(Text& t, std::string_view s) {
-    if (t.text != s) t.text.assign(s);
 }
 bool SameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -103,11 +99,10 @@ void ObjectiveMarker::OnLateFrame() {
         rect->anchoredPosition = {};
     }
     if (Text* d = distance.get()) {
-        char buf[24];
-        char* end = std::to_chars(buf, buf + sizeof buf - 2, static_cast<int>(std::lround(metres_))).ptr;
-        *end++ = ' ';
-        *end++ = 'm';
-        SetText(*d, std::string_view(buf, static_cast<size_t>(end - buf)));
+        std::string reading;  // short enough to stay in the string itself
+        AppendInt(reading, static_cast<int>(std::lround(metres_)));
+        reading += " m";
+        SetText(*d, reading);
     }
     shown_ = true;
     Show(pointer, true);
