@@ -15,14 +15,18 @@ namespace br {
 template <class T>
 class EngineSlot final : public EngineSystem {
 public:
+    // The object found is kept for the next calls (services are read many times a frame): only
+    // one engine exists at a time, and the slot forgets it when it goes or is replaced.
     template <class Made = T>
     static T& Get() {
-        EngineSlot& slot = Engine::Get().System<EngineSlot>();
-        if (!slot.held_) slot.held_ = std::make_unique<Made>();
-        return *slot.held_;
+        return kept_ ? *kept_ : Find<Made>();
     }
     static void Install(std::unique_ptr<T> object) {
+        kept_ = nullptr;
         Engine::Get().System<EngineSlot>().held_ = std::move(object);
+    }
+    ~EngineSlot() override {
+        if (kept_ == held_.get()) kept_ = nullptr;
     }
 
     // Only a slot whose object has an end of frame takes part in the frame's end.
@@ -38,7 +42,16 @@ public:
     }
 
 private:
+    template <class Made>
+    static T& Find() {
+        EngineSlot& slot = Engine::Get().System<EngineSlot>();
+        if (!slot.held_) slot.held_ = std::make_unique<Made>();
+        kept_ = slot.held_.get();
+        return *kept_;
+    }
+
     std::unique_ptr<T> held_;
+    static inline T* kept_ = nullptr;
 };
 
 }  // namespace br

@@ -9,11 +9,6 @@
 namespace br {
 namespace {
 
-struct Covers;
-// The current engine's list, kept once asked for (Shown() is asked many times a frame). Only one
-// engine exists at a time and the list goes with it, so a list still alive is the current engine's.
-Covers* gCovers = nullptr;
-
 struct Covers {
     Engine& engine = Engine::Get();
     std::vector<Ref<CoversPlay>> marks;
@@ -21,18 +16,10 @@ struct Covers {
     // panel shown or hidden, one destroyed) or a mark is added. 0: not worked out.
     std::uint64_t stamp = 0;
     bool shown = false;
-
-    Covers() = default;
-    Covers(const Covers&) = delete;
-    Covers& operator=(const Covers&) = delete;
-    ~Covers() {
-        if (gCovers == this) gCovers = nullptr;
-    }
 };
 
 Covers& List() {
-    if (!gCovers) gCovers = &EngineSlot<Covers>::Get();
-    return *gCovers;
+    return EngineSlot<Covers>::Get();
 }
 
 // Out of line, so that reading the kept answer pays for none of the recount's register saves.
@@ -56,7 +43,7 @@ void CoversPlay::OnCreate() {
 }
 
 bool CoversPlay::Shown() {
-    if (const Covers* kept = gCovers; kept && kept->stamp == kept->engine.livenessStamp()) return kept->shown;
+    if (const Covers& covers = List(); covers.stamp == covers.engine.livenessStamp()) return covers.shown;
     return Recount();
 }
 

@@ -43,7 +43,7 @@ const char* ToString(RewardedResult result);
 
 class Advertising {
 public:
-    virtual ~Advertising();
+    virtual ~Advertising() = default;
 
     static Advertising& Get();
     static void Install(std::unique_ptr<Advertising> service);

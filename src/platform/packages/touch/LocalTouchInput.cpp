@@ -16,21 +16,11 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-// Only one engine exists at a time and its service goes with it, so a service still alive is the
-// current engine's.
-TouchInput* TouchInput::current_ = nullptr;
-
-TouchInput::~TouchInput() {
-    if (current_ == this) current_ = nullptr;
-}
-
-TouchInput& TouchInput::Find() {
-    current_ = &EngineSlot<TouchInput>::Get<LocalTouchInput>();
-    return *current_;
+TouchInput& TouchInput::Get() {
+    return EngineSlot<TouchInput>::Get<LocalTouchInput>();
 }
 
 void TouchInput::Install(std::unique_ptr<TouchInput> service) {
-    current_ = nullptr;
     EngineSlot<TouchInput>::Install(std::move(service));
 }
 

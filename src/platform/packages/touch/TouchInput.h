@@ -28,9 +28,9 @@ namespace br {
 
 class TouchInput {
 public:
-    virtual ~TouchInput();
+    virtual ~TouchInput() = default;
 
-    static TouchInput& Get() { return current_ ? *current_ : Find(); }
+    static TouchInput& Get();
     static void Install(std::unique_ptr<TouchInput> service);
 
     // --- reading -----------------------------------------------------------------------------
@@ -53,12 +53,6 @@ public:
 
     // Called by the engine at the end of every frame.
     virtual void OnFrameEnd(float /*unscaledDt*/) {}
-
-private:
-    // The service that Get() found, kept since the game reads input many times a frame; forgotten
-    // when it goes (its engine ended, or Install replaced it).
-    static TouchInput* current_;
-    static TouchInput& Find();
 };
 
 }  // namespace br
