@@ -205,23 +205,23 @@ btQuaternion Bt(Quaternion q) {
 std::unique_ptr<btCollisionShape> ShapeOf(const Collider& c) {
     const Vector3 s = c.transform().lossyScale();
     if (const auto* box = dynamic_cast<const BoxCollider*>(&c))
-        return std::make_unique<btBoxShape>(Bt(Vector3::Scale(box->size, s) * 0.5f));
+        return std::make_unique<btBoxShape>(Bt(Vector3::Scale(box->size(), s) * 0.5f));
     if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c))
-        return std::make_unique<btSphereShape>(sphere->radius * std::max({s.x, s.y, s.z}));
+        return std::make_unique<btSphereShape>(sphere->radius() * std::max({s.x, s.y, s.z}));
     const auto& cap = dynamic_cast<const CapsuleCollider&>(c);
-    const float r = cap.radius, h = std::max(cap.height - 2 * r, 0.0f);
-    if (cap.direction == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-    if (cap.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+    const float r = cap.radius(), h = std::max(cap.height() - 2 * r, 0.0f);
+    if (cap.direction() == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+    if (cap.direction() == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
     return std::make_unique<btCapsuleShape>(r, h);
 }
 
 // The ground as Bullet's cheapest floor: a static plane at the top face of the upright ground box.
 std::unique_ptr<btCollisionShape> GroundPlaneOf(const Collider& c) {
     const auto* box = dynamic_cast<const BoxCollider*>(&c);
-    if (!box || c.isTrigger || c.gameObject().layer() != content::mission::kGroundLayer) return nullptr;
+    if (!box || c.isTrigger() || c.gameObject().layer() != content::mission::kGroundLayer) return nullptr;
     const Transform& t = c.transform();
     if (Vector3::Angle(t.up(), Vector3::up()) > 0.01f) return nullptr;
-    const float top = t.TransformPoint(c.center).y + box->size.y * t.lossyScale().y * 0.5f;
+    const float top = t.TransformPoint(c.center()).y + box->size().y * t.lossyScale().y * 0.5f;
     return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), top);
 }
 
@@ -280,10 +280,10 @@ struct RawWorld {
         auto compound = std::make_unique<btCompoundShape>();
         const Transform& bodyT = obj.transform();
         for (Collider* c : obj.GetComponentsInChildren<Collider>()) {
-            if (c->isTrigger || !c->enabled()) continue;
+            if (c->isTrigger() || !c->enabled()) continue;
             auto shape = ShapeOf(*c);
             const Transform& t = c->transform();
-            const Vector3 centre = bodyT.InverseTransformPoint(t.TransformPoint(c->center));
+            const Vector3 centre = bodyT.InverseTransformPoint(t.TransformPoint(c->center()));
             const Quaternion turn = bodyT.rotation().inverse() * t.rotation();
             compound->addChildShape(btTransform(Bt(turn), Bt(centre)), shape.get());
             shapes.push_back(std::move(shape));
@@ -342,12 +342,12 @@ struct RawWorld {
             btTransform pose = btTransform::getIdentity();
             if (!shape) {
                 shape = ShapeOf(*c);
-                pose = btTransform(Bt(t.rotation()), Bt(t.TransformPoint(c->center)));
+                pose = btTransform(Bt(t.rotation()), Bt(t.TransformPoint(c->center())));
             }
             auto obj = std::make_unique<btCollisionObject>();
             obj->setCollisionShape(shape.get());
             obj->setWorldTransform(pose);
-            if (c->isTrigger)
+            if (c->isTrigger())
                 obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);

@@ -182,7 +182,7 @@ struct OurWorld {
     static br::GameObject* Box(br::Scene& s, const char* name, const Item& it, bool trigger) {
         br::GameObject* g = s.CreateObject(name);
         g->transform().SetPosition(it.position);
-        g->AddComponent<br::BoxCollider>(it.size)->isTrigger = trigger;
+        g->AddComponent<br::BoxCollider>(it.size)->SetTrigger(trigger);
         return g;
     }
     void Build(br::Scene& s) {

@@ -104,10 +104,8 @@ void BuildCar(Scene& scene, MissionActors& out) {
     car->AddComponent<BoxCollider>(Vector3{1.9f, 1.2f, 4.2f}, Vector3{0, 0.45f, 0});
     out.carController = car->AddComponent<VehicleController>(chosen.settings);
     out.carController->SetEnabled(false);
-    if (auto* box = car->GetComponent<BoxCollider>()) {
-        box->size.x = chosen.look.width;
-        box->size.z = chosen.look.length;
-    }
+    if (auto* box = car->GetComponent<BoxCollider>())
+        box->SetSize({chosen.look.width, box->size().y, chosen.look.length});
     AddBody(*car, *out.carController, LookOf(chosenIndex));
     AddVehicleSounds(*car, *out.carController);
     out.car = car;

@@ -61,7 +61,7 @@ MeshRenderer* AddMarker(GameObject& obj, float radius, float height, Color color
 void AddTriggerBox(GameObject& obj, Vector3 size, float height) {
     obj.SetLayer(kVolumeLayer);
     auto* box = obj.AddComponent<BoxCollider>(size, Vector3{0, height, 0});
-    box->isTrigger = true;
+    box->SetTrigger(true);
 }
 
 MeshRenderer* AddTriggerMarker(GameObject& obj, Vector3 size, float height, Color color) {

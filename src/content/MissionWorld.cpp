@@ -262,7 +262,7 @@ MissionWorld BuildMissionWorld(Scene& scene) {
     world.sellVolume = MakeNode(scene, "SellVolume", shop, {-30, 1.5f, 7.5f});
     world.sellVolume->SetLayer(kVolumeLayer);
     auto* volume = world.sellVolume->AddComponent<BoxCollider>(Vector3{8, 3, 5});
-    volume->isTrigger = true;
+    volume->SetTrigger(true);
     AddShape(*world.sellVolume, MeshShape::Box, {8, 0.04f, 5}, {0.95f, 0.85f, 0.30f, 0.35f}, {0, -1.48f, 0});
     return world;
 }

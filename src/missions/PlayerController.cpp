@@ -235,8 +235,8 @@ bool PlayerController::CheckCollisionsWithWalls(Vector3 velocity) {
     // Standing still there is nothing to sweep along.
     if (direction == Vector3::zero()) return false;
     Bounds bounds = capsule->bounds();
-    float radius = capsule->radius;
-    float half = capsule->height * 0.5f - radius;
+    float radius = capsule->radius();
+    float half = capsule->height() * 0.5f - radius;
     Vector3 top = bounds.center + Vector3::up() * half;
     Vector3 bottom = bounds.center - Vector3::up() * half;
     int count = Physics::CapsuleCastNonAlloc(top, bottom, radius, direction, _wallCastResults.data(),

@@ -32,7 +32,7 @@ TEST_P(DrivingCamera, StaysInFrontOfTheFirstObstacleBehindTheCar) {
         if (c.wallZ != 0) {
             GameObject* wall = s.CreateObject("Wall");
             wall->transform().SetPosition({0, 2, c.wallZ});
-            wall->AddComponent<BoxCollider>(Vector3{20, 10, 1})->isTrigger = c.trigger;
+            wall->AddComponent<BoxCollider>(Vector3{20, 10, 1})->SetTrigger(c.trigger);
         }
         cam = s.CreateObject("DrivingCamera");
         cam->AddComponent<DrivingCameraAim>()->Car = car;

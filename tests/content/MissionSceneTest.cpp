@@ -194,7 +194,7 @@ TEST_F(MissionScene, TheLevelsAreLaidOutAsTheirPlayNeeds) {
             EXPECT_NE(cp->GetComponent<checkpoint>(), nullptr);
             auto* box = cp->GetComponent<BoxCollider>();
             ASSERT_NE(box, nullptr);
-            EXPECT_TRUE(box->isTrigger);
+            EXPECT_TRUE(box->isTrigger());
         }
         for (const Ref<GameObject>& p : lvl.Pickables) {
             ASSERT_TRUE(p);

@@ -203,7 +203,7 @@ TEST_F(FieldOfViewTest, ACatchIsReportedOnceHoweverLongThePlayerStaysWithinReach
     Make(true);
     Waypoint({0, 0, -10});
     player->transform().SetPosition({0, 1, 6});
-    player->AddComponent<CapsuleCollider>(0.4f, 1.8f)->isTrigger = true;
+    player->AddComponent<CapsuleCollider>(0.4f, 1.8f)->SetTrigger(true);
     player->SetLayer(kTargetLayer);
     Physics::SyncTransforms();
     // Seen, chased and caught; then it stays within reach for five seconds.

@@ -87,7 +87,7 @@ void MissionTest::Build(const std::vector<LevelSetup>& levels, int savedLevel) {
             for (int i = 0; i < setup.checkpoints; ++i) {
                 GameObject* cp = s.CreateObject("Checkpoint" + std::to_string(i), &root->transform());
                 auto* box = cp->AddComponent<BoxCollider>(Vector3{4, 4, 4});
-                box->isTrigger = true;
+                box->SetTrigger(true);
                 cp->AddComponent<checkpoint>();
                 cp->SetActive(i == 0);
                 data.Checkpoints.push_back(cp);

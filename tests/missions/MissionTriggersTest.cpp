@@ -23,7 +23,7 @@ protected:
     GameObject* Shop(Shop** out, Text** price, Text** items, GameObject** sellBtn) {
         GameObject* g = world.scene().CreateObject("Shop");
         g->transform().SetPosition({50, 0, 0});
-        g->AddComponent<BoxCollider>(Vector3{4, 4, 4})->isTrigger = true;
+        g->AddComponent<BoxCollider>(Vector3{4, 4, 4})->SetTrigger(true);
         auto* shop = g->AddComponent<br::Shop>();
         shop->Inventory = inventory;
         *price = world.scene().CreateObject("Price", &g->transform())->AddComponent<Text>();
@@ -82,7 +82,7 @@ TEST_F(MissionTriggersTest, EnteringAMissionAreaMarksTheCurrentLevelEachTime) {
     Build({Lv(), Lv(1, 1, 300, {})}, 1);
     GameObject* area = world.scene().CreateObject("Area", &Level().Level->transform());
     area->transform().SetPosition({-30, 0, 0});
-    area->AddComponent<BoxCollider>(Vector3{4, 4, 4})->isTrigger = true;
+    area->AddComponent<BoxCollider>(Vector3{4, 4, 4})->SetTrigger(true);
     area->AddComponent<ReachMissionArea>();
     GameObject* mover = Mover("Untagged", {-40, 0, 0});
     Step();

@@ -94,7 +94,7 @@ protected:
         GameObject* g = s.CreateObject(name);
         g->tag = tag;
         g->transform().SetPosition(at);
-        g->AddComponent<BoxCollider>(size)->isTrigger = trigger;
+        g->AddComponent<BoxCollider>(size)->SetTrigger(trigger);
         return g;
     }
 

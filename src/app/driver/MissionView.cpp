@@ -162,11 +162,11 @@ GameObject* MissionView::activeCheckpoint() const {
 
 const Bounds& MissionView::BoxCache::Of(BoxCollider& c) {
     const std::uint64_t now = c.transform().changeStamp();
-    if (collider.get() != &c || stamp != now || size != c.size || center != c.center) {
+    if (collider.get() != &c || stamp != now || size != c.size() || center != c.center()) {
         collider = &c;
         stamp = now;
-        size = c.size;
-        center = c.center;
+        size = c.size();
+        center = c.center();
         box = c.bounds();
     }
     return box;

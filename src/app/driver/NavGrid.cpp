@@ -20,7 +20,7 @@ constexpr float kBandLow = 0.15f;
 constexpr float kBandHigh = 2.2f;
 
 bool Solid(const Collider& c) {
-    return !c.isTrigger && c.enabled() && c.gameObject().activeInHierarchy();
+    return !c.isTrigger() && c.enabled() && c.gameObject().activeInHierarchy();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void AddBounds(const GameObject& obj, KindCache<Collider>& colliders, Bounds& ou
     if (!obj.activeInHierarchy()) return;
     for (auto& component : obj.components()) {
         const Collider* c = colliders.Cast(component.get());
-        if (!c || c->isTrigger || !c->enabled()) continue;
+        if (!c || c->isTrigger() || !c->enabled()) continue;
         const Bounds b = c->bounds();
         if (!any) {
             out = b;
@@ -507,7 +507,7 @@ void PlayDriver::Board(GameObject& vehicle, double now, Controls& c) {
     SetTask(truck ? "get into the truck" : "get into the car");
     const Transform& v = vehicle.transform();
     float halfWidth = 1.0f;
-    if (auto* box = vehicle.GetComponent<BoxCollider>()) halfWidth = box->size.x * 0.5f;
+    if (auto* box = vehicle.GetComponent<BoxCollider>()) halfWidth = box->size().x * 0.5f;
     const Vector3 right = Flat(v.right()).normalized();
     const Vector3 centre = Flat(v.position());
     const Vector3 here = player->transform().position();

@@ -31,19 +31,19 @@ bool Bounded(Vector3 v) {
 RawShape ReadRaw(const Collider& c) {
     RawShape r;
     r.type = c.shape();
-    r.trigger = c.isTrigger;
-    r.center = c.center;
+    r.trigger = c.isTrigger();
+    r.center = c.center();
     switch (c.shape()) {
         case ColliderShape::Box:
-            r.dims = static_cast<const BoxCollider&>(c).size;
+            r.dims = static_cast<const BoxCollider&>(c).size();
             break;
         case ColliderShape::Sphere:
-            r.dims = {static_cast<const SphereCollider&>(c).radius, 0, 0};
+            r.dims = {static_cast<const SphereCollider&>(c).radius(), 0, 0};
             break;
         case ColliderShape::Capsule: {
             auto& cap = static_cast<const CapsuleCollider&>(c);
-            r.dims = {cap.radius, cap.height, 0};
-            r.axis = cap.direction;
+            r.dims = {cap.radius(), cap.height(), 0};
+            r.axis = cap.direction();
             break;
         }
     }
@@ -52,18 +52,18 @@ RawShape ReadRaw(const Collider& c) {
 
 bool PlacedAsBefore(const Collider& c, Vector3 scale) {
     const Transform& t = c.transform();
-    return t.lossyScale() == scale && t.rotation().isFinite() && Bounded(t.TransformPoint(c.center));
+    return t.lossyScale() == scale && t.rotation().isFinite() && Bounded(t.TransformPoint(c.center()));
 }
 
 bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why) {
     const Transform& t = c.transform();
     const Vector3 scale = Abs(t.lossyScale());
     const Quaternion rot = t.rotation();
-    if (!Bounded(c.center) || !rot.isFinite() || !scale.isFinite()) {
+    if (!Bounded(c.center()) || !rot.isFinite() || !scale.isFinite()) {
         *why = "a position, rotation or scale that is not finite";
         return false;
     }
-    const Vector3 centre = t.TransformPoint(c.center);
+    const Vector3 centre = t.TransformPoint(c.center());
     if (!Bounded(centre)) {
         *why = "a position that is not finite";
         return false;
@@ -75,7 +75,7 @@ bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why) {
     d.type = c.shape();
     switch (c.shape()) {
         case ColliderShape::Box: {
-            Vector3 size = static_cast<const BoxCollider&>(c).size;
+            Vector3 size = static_cast<const BoxCollider&>(c).size();
             if (!Bounded(size) || size.x <= 0 || size.y <= 0 || size.z <= 0) {
                 *why = "a size that is zero, negative or not finite";
                 return false;
@@ -88,7 +88,7 @@ bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why) {
             break;
         }
         case ColliderShape::Sphere: {
-            float r = static_cast<const SphereCollider&>(c).radius;
+            float r = static_cast<const SphereCollider&>(c).radius();
             if (!std::isfinite(r) || r <= 0) {
                 *why = "a radius that is zero, negative or not finite";
                 return false;
@@ -102,22 +102,23 @@ bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why) {
         }
         case ColliderShape::Capsule: {
             auto& cap = static_cast<const CapsuleCollider&>(c);
-            if (cap.direction < 0 || cap.direction > 2) {
+            const float radius = cap.radius(), height = cap.height();
+            const int direction = cap.direction();
+            if (direction < 0 || direction > 2) {
                 *why = "a direction other than 0, 1 or 2";
                 return false;
             }
-            if (!std::isfinite(cap.radius) || cap.radius <= 0 || !std::isfinite(cap.height) ||
-                cap.height < 0) {
+            if (!std::isfinite(radius) || radius <= 0 || !std::isfinite(height) || height < 0) {
                 *why = "a radius or height that is zero, negative or not finite";
                 return false;
             }
-            d.axis = cap.direction;
+            d.axis = direction;
             const float along = d.axis == 0 ? scale.x : d.axis == 1 ? scale.y : scale.z;
             const float across = d.axis == 0   ? std::max(scale.y, scale.z)
                                  : d.axis == 1 ? std::max(scale.x, scale.z)
                                                : std::max(scale.x, scale.y);
-            d.radius = cap.radius * across;
-            d.halfSegment = std::max(0.0f, cap.height * along * 0.5f - d.radius);
+            d.radius = radius * across;
+            d.halfSegment = std::max(0.0f, height * along * 0.5f - d.radius);
             if (d.radius < kMinSize || d.radius > kMaxCoordinate || d.halfSegment > kMaxCoordinate) {
                 *why = "a radius that its scale makes zero or too large";
                 return false;
@@ -191,6 +192,20 @@ Rigidbody* Collider::attachedRigidbody() const {
         if (slot.body >= 0 && !slot.refresh) return world_->impl().bodies[static_cast<size_t>(slot.body)].rb;
     }
     return gameObject().GetComponentInParent<Rigidbody>();
+}
+
+void Collider::SetCenter(Vector3 c) {
+    center_ = c;
+    SettingsWritten();
+}
+
+void Collider::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    SettingsWritten();
+}
+
+void Collider::SettingsWritten() {
+    if (world_ && slot_ >= 0) world_->impl().NoteSettingsWritten(slot_);
 }
 
 void Collider::OnCreate() {

@@ -7,8 +7,10 @@
 // belongs to the nearest rigid body on its own object or one of its parents (several colliders of
 // one body form one compound shape); without one it is static.
 //
-// Changes of the fields and of the transform reach the simulation at the next physics step (or at
-// Physics::SyncTransforms()); enabling, disabling and destroying take effect for queries at once.
+// Changes of the shape's settings and of the transform reach the simulation at the next physics
+// step (or at Physics::SyncTransforms()); enabling, disabling and destroying take effect for queries
+// at once. The settings are written through their setters, which tell the physics world, so that a
+// step looks only at the colliders whose settings were written instead of reading every collider.
 // Degenerate sizes (zero, negative or not finite) are logged once and the collider takes no part
 // until they are fixed; nothing degenerate is ever handed to the physics library.
 //
@@ -30,9 +32,11 @@ enum class ColliderShape : std::uint8_t { Box, Sphere, Capsule };
 class Collider : public Component {
 public:
     // Centre of the shape in the object's local axes.
-    Vector3 center{};
+    Vector3 center() const { return center_; }
+    void SetCenter(Vector3 c);
     // A trigger volume reports overlaps instead of colliding.
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
 
     ColliderShape shape() const { return shape_; }
     // The world-space box around the shape as its fields and transform give it now (also while the
@@ -50,12 +54,18 @@ public:
 
 protected:
     explicit Collider(ColliderShape s) : shape_(s) {}
-    // A copy (template objects) is a new, unregistered collider with the same fields.
-    Collider(const Collider& o) : Component(o), center(o.center), isTrigger(o.isTrigger), shape_(o.shape_) {}
+    // A copy (template objects) is a new, unregistered collider with the same settings.
+    Collider(const Collider& o)
+        : Component(o), center_(o.center_), isTrigger_(o.isTrigger_), shape_(o.shape_) {}
+    // Tells the physics world that a setting was written (nothing before the collider registers:
+    // its registration reads them all).
+    void SettingsWritten();
 
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
+    Vector3 center_{};
+    bool isTrigger_ = false;
     ColliderShape shape_;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
@@ -65,23 +75,37 @@ class BoxCollider final : public Collider {
 public:
     BoxCollider() : Collider(ColliderShape::Box) {}
     explicit BoxCollider(Vector3 boxSize, Vector3 boxCenter = {}) : BoxCollider() {
-        size = boxSize;
-        center = boxCenter;
+        size_ = boxSize;
+        SetCenter(boxCenter);
     }
     BoxCollider(const BoxCollider&) = default;
     // Full size along the local axes.
-    Vector3 size = Vector3::one();
+    Vector3 size() const { return size_; }
+    void SetSize(Vector3 s) {
+        size_ = s;
+        SettingsWritten();
+    }
+
+private:
+    Vector3 size_ = Vector3::one();
 };
 
 class SphereCollider final : public Collider {
 public:
     SphereCollider() : Collider(ColliderShape::Sphere) {}
     explicit SphereCollider(float r, Vector3 c = {}) : SphereCollider() {
-        radius = r;
-        center = c;
+        radius_ = r;
+        SetCenter(c);
     }
     SphereCollider(const SphereCollider&) = default;
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void SetRadius(float r) {
+        radius_ = r;
+        SettingsWritten();
+    }
+
+private:
+    float radius_ = 0.5f;
 };
 
 // A capsule along one local axis (`direction` 0 = x, 1 = y, 2 = z): `height` is the full length
@@ -90,15 +114,32 @@ class CapsuleCollider final : public Collider {
 public:
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     CapsuleCollider(float r, float h, int axis = 1, Vector3 c = {}) : CapsuleCollider() {
-        radius = r;
-        height = h;
-        direction = axis;
-        center = c;
+        radius_ = r;
+        height_ = h;
+        direction_ = axis;
+        SetCenter(c);
     }
     CapsuleCollider(const CapsuleCollider&) = default;
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
+    float radius() const { return radius_; }
+    void SetRadius(float r) {
+        radius_ = r;
+        SettingsWritten();
+    }
+    float height() const { return height_; }
+    void SetHeight(float h) {
+        height_ = h;
+        SettingsWritten();
+    }
+    int direction() const { return direction_; }
+    void SetDirection(int axis) {
+        direction_ = axis;
+        SettingsWritten();
+    }
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 }  // namespace br

@@ -523,6 +523,7 @@ void PhysicsWorldImpl::RefreshCollider(int i) {
     ColliderSlot& s = colliders[static_cast<size_t>(i)];
     Collider& c = *s.collider;
     s.refresh = false;
+    s.written = false;
     s.stamp = c.transform().changeStamp();
     const RawShape raw = ReadRaw(c);
     const bool triggerChanged = raw.trigger != s.raw.trigger;
@@ -927,10 +928,16 @@ void PhysicsWorldImpl::SyncAll() {
     for (const int i : polled) {
         ColliderSlot& s = colliders[static_cast<size_t>(i)];
         if (s.refresh) continue;
-        const bool moved = s.transform->changeStamp() != s.stamp;
-        if (!SameRaw(*s.collider, s.raw)) {
-            QueueCollider(i);
-        } else if (moved) {
+        // Settings change only through the setters, which leave a mark: the collider itself is read
+        // only after one of them was called.
+        if (s.written) {
+            s.written = false;
+            if (!SameRaw(*s.collider, s.raw)) {
+                QueueCollider(i);
+                continue;
+            }
+        }
+        if (s.transform->changeStamp() != s.stamp) {
             // A solid on its body's own object keeps its place on the body when that object is
             // moved or turned (the walker turning every step): the body's move is the body's
             // business, and only a new scale or a placement out of bounds needs a refresh.

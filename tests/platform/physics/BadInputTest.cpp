@@ -58,40 +58,40 @@ INSTANTIATE_TEST_SUITE_P(
                            return g->AddComponent<BoxCollider>(Vector3{0, 1, 1});
                        },
                        [](Collider* c) {
-                           static_cast<BoxCollider*>(c)->size = {1, 1, 1};
+                           static_cast<BoxCollider*>(c)->SetSize({1, 1, 1});
                        }},
         DegenerateCase{"NegativeBox",
                        [](GameObject* g) {
                            return g->AddComponent<BoxCollider>(Vector3{1, -2, 1});
                        },
                        [](Collider* c) {
-                           static_cast<BoxCollider*>(c)->size = {1, 2, 1};
+                           static_cast<BoxCollider*>(c)->SetSize({1, 2, 1});
                        }},
         DegenerateCase{"NaNBox",
                        [](GameObject* g) {
                            return g->AddComponent<BoxCollider>(Vector3{kNaN, 1, 1});
                        },
                        [](Collider* c) {
-                           static_cast<BoxCollider*>(c)->size = {1, 1, 1};
+                           static_cast<BoxCollider*>(c)->SetSize({1, 1, 1});
                        }},
         DegenerateCase{"InfiniteCentre",
                        [](GameObject* g) {
                            return g->AddComponent<BoxCollider>(Vector3{1, 1, 1}, Vector3{kInf, 0, 0});
                        },
-                       [](Collider* c) { c->center = {}; }},
+                       [](Collider* c) { c->SetCenter({}); }},
         DegenerateCase{"ZeroSphere", [](GameObject* g) { return g->AddComponent<SphereCollider>(0.0f); },
-                       [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 0.5f; }},
+                       [](Collider* c) { static_cast<SphereCollider*>(c)->SetRadius(0.5f); }},
         DegenerateCase{"NegativeSphere", [](GameObject* g) { return g->AddComponent<SphereCollider>(-0.5f); },
-                       [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 0.5f; }},
+                       [](Collider* c) { static_cast<SphereCollider*>(c)->SetRadius(0.5f); }},
         DegenerateCase{"NaNCapsule",
                        [](GameObject* g) { return g->AddComponent<CapsuleCollider>(kNaN, 2.0f); },
-                       [](Collider* c) { static_cast<CapsuleCollider*>(c)->radius = 0.4f; }},
+                       [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetRadius(0.4f); }},
         DegenerateCase{"NegativeHeight",
                        [](GameObject* g) { return g->AddComponent<CapsuleCollider>(0.4f, -2.0f); },
-                       [](Collider* c) { static_cast<CapsuleCollider*>(c)->height = 2.0f; }},
+                       [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetHeight(2.0f); }},
         DegenerateCase{"BadAxis",
                        [](GameObject* g) { return g->AddComponent<CapsuleCollider>(0.4f, 2.0f, 3); },
-                       [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 1; }},
+                       [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetDirection(1); }},
         DegenerateCase{"ZeroScale",
                        [](GameObject* g) {
                            g->transform().SetLocalScale({1, 0, 1});
@@ -152,7 +152,7 @@ TEST_F(PhysicsTest, DestroyingCollidersAndBodiesInAnyOrderLeavesNothingBehind) {
         for (int i = 0; i < 3; ++i)
             Make("Part" + std::to_string(i), {static_cast<float>(i) - 1.0f, 0, 0}, &car->transform())
                 ->AddComponent<BoxCollider>(Vector3{0.9f, 0.5f, 0.9f});
-        Make("Sensor", {0, 1, 0}, &car->transform())->AddComponent<SphereCollider>(0.5f)->isTrigger = true;
+        Make("Sensor", {0, 1, 0}, &car->transform())->AddComponent<SphereCollider>(0.5f)->SetTrigger(true);
         Steps(20);
         if (round == 0) Engine::Get().DestroyNow(car);
         if (round == 1) {

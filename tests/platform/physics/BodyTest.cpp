@@ -123,7 +123,7 @@ TEST_F(PhysicsTest, SettingTheTransformTeleportsADynamicBodyAndKeepsItsVelocity)
 // offset, a new scale resizes it, and a placement out of the world's bounds takes it out.
 TEST_F(PhysicsTest, ABodysOwnColliderFollowsTurnsMovesAndScalesOfItsObject) {
     GameObject* cart = Make("Cart", {0, 5, 0});
-    cart->AddComponent<BoxCollider>(Vector3{1, 1, 1})->center = {0, 0, 2};
+    cart->AddComponent<BoxCollider>(Vector3{1, 1, 1})->SetCenter({0, 0, 2});
     Rigidbody* rb = Body(cart);
     rb->useGravity = false;
     Steps(2);
@@ -179,7 +179,7 @@ TEST_F(PhysicsTest, ChangedSettingsAndSizesApplyAtTheNextStep) {
     GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
     Rigidbody* rb = Body(crate);
     Steps(60);
-    crate->GetComponent<BoxCollider>()->size = {3, 3, 3};
+    crate->GetComponent<BoxCollider>()->SetSize({3, 3, 3});
     Steps(60);
     EXPECT_NEAR(crate->transform().position().y, 1.5f, 0.05f);
     RaycastHit hit;

@@ -71,7 +71,7 @@ protected:
     GameObject* Box(const std::string& name, Vector3 position, Vector3 size, bool trigger = false) {
         GameObject* g = Make(name, position);
         auto* c = g->AddComponent<BoxCollider>(size);
-        c->isTrigger = trigger;
+        c->SetTrigger(trigger);
         return g;
     }
     // A static floor whose top is at y = 0.

@@ -152,7 +152,7 @@ TEST_F(PhysicsTest, ANewSizeReachesTheWorldAtTheNextStepWhereverTheColliderCameF
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast({x, 1, 0}, Vector3::forward(), hit, 10)) << g->name;
         EXPECT_NEAR(hit.distance, 2.5f, 1e-3f) << g->name;
-        g->GetComponent<BoxCollider>()->size = {1, 1, 3};
+        g->GetComponent<BoxCollider>()->SetSize({1, 1, 3});
         Steps(1);
         ASSERT_TRUE(Physics::Raycast({x, 1, 0}, Vector3::forward(), hit, 10)) << g->name;
         EXPECT_NEAR(hit.distance, 1.5f, 1e-3f) << g->name;
@@ -210,7 +210,7 @@ TEST_F(OwnCapsule, WallCastFindsAWallTheCapsuleLeansOnButNotOneFurtherAway) {
     player->transform().SetPosition({0, 3, 0});
     Steps(1);
     const Bounds b = capsule->bounds();
-    const float r = capsule->radius, half = capsule->height * 0.5f - r;
+    const float r = capsule->radius(), half = capsule->height() * 0.5f - r;
     auto wallCheck = [&] {
         const int n = Physics::CapsuleCastNonAlloc(
             b.center + Vector3{0, half, 0}, b.center - Vector3{0, half, 0}, r, Vector3::right(), hits, 8,

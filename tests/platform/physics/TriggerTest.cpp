@@ -280,7 +280,7 @@ TEST_F(PhysicsTest, ATriggerCarriedByABodyMovesWithItAndSensesStaticColliders) {
     Rigidbody* rb = Body(runner);
     rb->useGravity = false;
     GameObject* sensor = Make("Sensor", {1.5f, 0, 0}, &runner->transform());
-    sensor->AddComponent<SphereCollider>(0.5f)->isTrigger = true;
+    sensor->AddComponent<SphereCollider>(0.5f)->SetTrigger(true);
     Record(sensor, "sensor");
     Steps(2);
     EXPECT_TRUE(journal.empty());

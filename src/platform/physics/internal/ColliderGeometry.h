@@ -6,7 +6,7 @@
 
 namespace br::physics {
 
-// The fields of a collider as written by game code (compared each step to notice changes).
+// The settings of a collider as game code wrote them (compared, after a write, to notice changes).
 struct RawShape {
     ColliderShape type = ColliderShape::Box;
     bool trigger = false;
@@ -33,18 +33,17 @@ struct WorldShape {
 };
 
 RawShape ReadRaw(const Collider& c);
-// Whether the collider's fields are still those of `r` (the per-step check, without a copy; inline,
-// as it runs for every live collider in every step).
+// Whether the collider's settings are still those of `r` (the check after a write, without a copy).
 inline bool SameRaw(const Collider& c, const RawShape& r) {
-    if (c.isTrigger != r.trigger || !(c.center == r.center)) return false;
+    if (c.isTrigger() != r.trigger || !(c.center() == r.center)) return false;
     switch (r.type) {
         case ColliderShape::Box:
-            return static_cast<const BoxCollider&>(c).size == r.dims;
+            return static_cast<const BoxCollider&>(c).size() == r.dims;
         case ColliderShape::Sphere:
-            return static_cast<const SphereCollider&>(c).radius == r.dims.x;
+            return static_cast<const SphereCollider&>(c).radius() == r.dims.x;
         case ColliderShape::Capsule: {
             auto& cap = static_cast<const CapsuleCollider&>(c);
-            return cap.radius == r.dims.x && cap.height == r.dims.y && cap.direction == r.axis;
+            return cap.radius() == r.dims.x && cap.height() == r.dims.y && cap.direction() == r.axis;
         }
     }
     return false;

@@ -77,6 +77,7 @@ struct alignas(64) ColliderSlot {
     RawShape raw;                          // its fields at the last refresh
     bool live = false;                     // enabled and its object active
     bool refresh = true;                   // needs its geometry and membership worked out again
+    bool written = false;                  // a setting was written since the last look at them
     bool valid = false;                    // its fields and transform were usable at the last refresh
     bool inSim = false;   // part of the simulation (own object in the world, or a child of a body in it)
     bool warned = false;  // the current bad fields have been logged
@@ -188,6 +189,8 @@ struct PhysicsWorldImpl {
     void DispatchEvents();
 
     // --- helpers ------------------------------------------------------------------------------
+    // A collider's setter was called: the next step compares its settings with the last ones seen.
+    void NoteSettingsWritten(int slot) { colliders[static_cast<size_t>(slot)].written = true; }
     void QueueCollider(int slot);
     void QueueBody(int slot);
     void RefreshCollider(int slot);

@@ -103,7 +103,7 @@ void Gather(Scene& scene, Soup& soup) {
     for (auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (Collider* c : o->GetComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger || c->attachedRigidbody()) continue;
+            if (!c->enabled() || c->isTrigger() || c->attachedRigidbody()) continue;
             NavMeshStatic* marker = o->GetComponentInParent<NavMeshStatic>();
             if (!marker || !marker->enabled()) continue;
             physics::WorldShape s;
