@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TransformMarks.h"
 
 namespace br {
 namespace {
@@ -15,8 +16,13 @@ Vector3 SafeInverseScale(Vector3 s) {
 }
 }  // namespace
 
+Transform::~Transform() {
+    if (marks_) marks_->Forget(mark_);
+}
+
 void Transform::Touch() {
     changeStamp_ = ++gStamp;
+    if (marks_) marks_->Set(mark_);
     // The new stamp is the newest of all, so it is this chain's newest too, unless the chain
     // above is stale (then so is this transform, which stays stale).
     if (parent_ && parent_->chainStale_) {
@@ -34,6 +40,7 @@ void Transform::Touch() {
 void Transform::MarkStale() {
     if (chainStale_) return;  // its subtree is stale already
     chainStale_ = true;
+    if (marks_) marks_->Set(mark_);
     if (childrenStale_) return;
     for (Transform* c : children_) c->MarkStale();
     childrenStale_ = true;

@@ -12,10 +12,12 @@
 namespace br {
 
 class GameObject;
+class TransformMarks;
 
 class Transform : public Object {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -80,6 +82,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    friend class TransformMarks;
     // The world placement of an object with a parent, worked out from the chain as the parent's
     // placement applied to the local values, and kept until the chain's change stamp moves on
     // (stamps only ever grow, so an equal stamp means nothing up the chain changed). Objects read
@@ -110,6 +113,8 @@ private:
     mutable bool chainStale_ = false;
     bool childrenStale_ = false;
     mutable std::uint64_t chain_ = 0;
+    TransformMarks* marks_ = nullptr;  // who watches it, with its mark there
+    int mark_ = -1;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::uint64_t changeStamp_ = 0;  // this transform's own

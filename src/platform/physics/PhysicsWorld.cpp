@@ -296,13 +296,16 @@ int PhysicsWorldImpl::RegisterCollider(Collider& c) {
             return -1;
         }
         colliders.emplace_back();
+        settingsWritten.push_back(0);
     }
+    settingsWritten[static_cast<size_t>(i)] = 0;
     ColliderSlot& s = colliders[static_cast<size_t>(i)];
     const std::uint32_t epoch = s.epoch + 1;
     s = ColliderSlot{};
     s.epoch = epoch;
     s.collider = &c;
     s.transform = &c.transform();
+    s.mark = transformMarks.Watch(c.transform());
     polledStale = true;
     return i;
 }
@@ -321,6 +324,7 @@ void PhysicsWorldImpl::UnregisterCollider(int i) {
         WakeAround(lo, hi);
     }
     RemoveObject(s);
+    transformMarks.Unwatch(s.mark);
     const std::uint32_t epoch = s.epoch + 1;
     s = ColliderSlot{};
     s.epoch = epoch;
@@ -523,7 +527,7 @@ void PhysicsWorldImpl::RefreshCollider(int i) {
     ColliderSlot& s = colliders[static_cast<size_t>(i)];
     Collider& c = *s.collider;
     s.refresh = false;
-    s.written = false;
+    settingsWritten[static_cast<size_t>(i)] = 0;
     s.stamp = c.transform().changeStamp();
     const RawShape raw = ReadRaw(c);
     const bool triggerChanged = raw.trigger != s.raw.trigger;
@@ -918,33 +922,40 @@ void PhysicsWorldImpl::SyncAll() {
         }
     }
     // Only the live colliders: a scene's slots include disabled and freed ones, and each slot
-    // read is a cache line.
+    // read is a cache line. Of their transforms, only those marked since the last look are read:
+    // every collider whose mark is taken here reads its stamp below, or is refreshed (which reads
+    // it) before its stamp counts again.
+    transformMarks.Take();
     if (polledStale) {
         polled.clear();
         for (size_t i = 0; i < colliders.size(); ++i)
-            if (colliders[i].collider && colliders[i].live) polled.push_back(static_cast<int>(i));
+            if (colliders[i].collider && colliders[i].live)
+                polled.push_back({static_cast<int>(i), colliders[i].mark});
         polledStale = false;
     }
-    for (const int i : polled) {
-        ColliderSlot& s = colliders[static_cast<size_t>(i)];
-        if (s.refresh) continue;
+    for (const Polled& p : polled) {
+        const auto i = static_cast<size_t>(p.slot);
         // Settings change only through the setters, which leave a mark: the collider itself is read
         // only after one of them was called.
-        if (s.written) {
-            s.written = false;
+        const bool written = settingsWritten[i] != 0;
+        if (!written && !transformMarks.Moved(p.mark)) continue;
+        ColliderSlot& s = colliders[i];
+        if (s.refresh) continue;
+        if (written) {
+            settingsWritten[i] = 0;
             if (!SameRaw(*s.collider, s.raw)) {
-                QueueCollider(i);
+                QueueCollider(p.slot);
                 continue;
             }
         }
-        if (s.transform->changeStamp() != s.stamp) {
+        if (transformMarks.Moved(p.mark) && s.transform->changeStamp() != s.stamp) {
             // A solid on its body's own object keeps its place on the body when that object is
             // moved or turned (the walker turning every step): the body's move is the body's
             // business, and only a new scale or a placement out of bounds needs a refresh.
             if (RidesOwnBody(s))
                 s.stamp = s.transform->changeStamp();
             else
-                QueueCollider(i);
+                QueueCollider(p.slot);
         }
     }
     Flush();

@@ -17,6 +17,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TransformMarks.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -77,7 +78,7 @@ struct alignas(64) ColliderSlot {
     RawShape raw;                          // its fields at the last refresh
     bool live = false;                     // enabled and its object active
     bool refresh = true;                   // needs its geometry and membership worked out again
-    bool written = false;                  // a setting was written since the last look at them
+    int mark = -1;                         // its transform's mark in the world's transform marks
     bool valid = false;                    // its fields and transform were usable at the last refresh
     bool inSim = false;   // part of the simulation (own object in the world, or a child of a body in it)
     bool warned = false;  // the current bad fields have been logged
@@ -190,7 +191,7 @@ struct PhysicsWorldImpl {
 
     // --- helpers ------------------------------------------------------------------------------
     // A collider's setter was called: the next step compares its settings with the last ones seen.
-    void NoteSettingsWritten(int slot) { colliders[static_cast<size_t>(slot)].written = true; }
+    void NoteSettingsWritten(int slot) { settingsWritten[static_cast<size_t>(slot)] = 1; }
     void QueueCollider(int slot);
     void QueueBody(int slot);
     void RefreshCollider(int slot);
@@ -244,8 +245,18 @@ struct PhysicsWorldImpl {
     std::vector<int> freeColliders;
     // The slots that the per-step check reads (a collider, live), in slot order; made again when
     // a collider comes, goes, or goes live or not.
-    std::vector<int> polled;
+    struct Polled {
+        int slot;
+        int mark;  // its transform's in transformMarks
+    };
+    std::vector<Polled> polled;
     bool polledStale = true;
+    // By collider slot: a setter was called since the settings were last compared. Kept apart
+    // from the slots, so that the check reads a slot only for a collider with something to look at.
+    std::vector<std::uint8_t> settingsWritten;
+    // Set by the colliders' transforms when they may have moved: the per-step check reads only
+    // the transforms whose mark it takes.
+    TransformMarks transformMarks;
     std::vector<BodySlot> bodies;
     std::vector<int> freeBodies;
     std::vector<VehicleSlot> vehicles;
