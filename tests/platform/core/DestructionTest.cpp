@@ -359,3 +359,31 @@ TEST(Destruction, SystemsFindEachOtherWhileTheScenesUnloadAndNoneOnceTheSystemsG
     EXPECT_EQ(whileUnloading, other);
     EXPECT_EQ(whileGoing, nullptr) << "a system on its way out was handed out";
 }
+
+// The objects made after a destruction take the places the gone ones leave; handles to the gone
+// ones still read missing, made before or after the destruction, and copied or not.
+TEST(Destruction, HandlesToGoneObjectsStayMissingWhenNewObjectsTakeTheirPlace) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    std::vector<Ref<GameObject>> gone;
+    std::vector<Ref<Transform>> goneTransforms;
+    for (int round = 0; round < 50; ++round) {
+        GameObject* g = CreateObject("round" + std::to_string(round));
+        const Ref<GameObject> handle = g;
+        gone.push_back(handle);
+        goneTransforms.push_back(&g->transform());
+        world.engine().DestroyNow(g);
+        // Its memory is kept until the frame ends, but it is gone: a handle made now is missing too.
+        EXPECT_TRUE(Ref<GameObject>(g).missing()) << round;
+        world.Frame();
+        GameObject* next = CreateObject("next" + std::to_string(round));
+        const Ref<GameObject> nextHandle = next;
+        EXPECT_EQ(nextHandle.get(), next) << round;
+        for (size_t i = 0; i < gone.size(); ++i) {
+            ASSERT_TRUE(gone[i].missing()) << "round " << round << ", handle " << i;
+            ASSERT_TRUE(Ref<GameObject>(gone[i]).missing()) << "round " << round << ", handle " << i;
+            ASSERT_TRUE(goneTransforms[i].missing()) << "round " << round << ", handle " << i;
+            ASSERT_FALSE(gone[i] == nextHandle);
+        }
+    }
+}
