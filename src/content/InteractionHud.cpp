@@ -56,16 +56,20 @@ std::string PromptFor(const Reach& reach, bool touch,
 }
 
 void ActionPrompt::OnLateFrame() {
+    // Read in the order the prompt weighs them, each only while the ones before it leave the
+    // prompt open: driving, nothing past the driving controls matters.
     Reach r;
-    r.onFoot = Shown(footControls);
-    r.driving = Shown(driveControls);
-    // The registered holder stays registered while it lives: asked for again only once it is gone.
-    if (!getter_) getter_ = Getter::instance();
-    if (const Getter* g = getter_.get()) r.nearVehicle = g->nearCar || g->nearTruck;
-    r.pickable = Shown(grabButton);
-    r.atShop = Shown(sellButton);
     // The driving controls stay up under a panel (the pause or passed screen) that takes E away.
     r.covered = CoversPlay::Shown();
+    if (!r.covered) r.driving = Shown(driveControls);
+    if (!r.covered && !r.driving) r.onFoot = Shown(footControls);
+    if (r.onFoot) r.pickable = Shown(grabButton);
+    if (r.onFoot && !r.pickable) {
+        // The registered holder stays registered while it lives: asked for again only once it is gone.
+        if (!getter_) getter_ = Getter::instance();
+        if (const Getter* g = getter_.get()) r.nearVehicle = g->nearCar || g->nearTruck;
+        if (!r.nearVehicle) r.atShop = Shown(sellButton);
+    }
     const std::string prompt = PromptFor(r, touch && touch(), keyFor);
     SetText(text, prompt);
     Show(plate, !prompt.empty());
