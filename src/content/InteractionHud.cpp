@@ -56,16 +56,20 @@ std::string PromptFor(const Reach& reach, bool touch,
 }
 
 void ActionPrompt::OnLateFrame() {
+    // Read in the order the prompt weighs them, each only while the ones before it leave the
+    // prompt open: driving, nothing past the driving controls matters.
     Reach r;
-    r.onFoot = Shown(footControls);
-    r.driving = Shown(driveControls);
-    // The registered holder stays registered while it lives: asked for again only once it is gone.
-    if (!getter_) getter_ = Getter::instance();
-    if (const Getter* g = getter_.get()) r.nearVehicle = g->nearCar || g->nearTruck;
-    r.pickable = Shown(grabButton);
-    r.atShop = Shown(sellButton);
     // The driving controls stay up under a panel (the pause or passed screen) that takes E away.
     r.covered = CoversPlay::Shown();
+    if (!r.covered) r.driving = Shown(driveControls);
+    if (!r.covered && !r.driving) r.onFoot = Shown(footControls);
+    if (r.onFoot) r.pickable = Shown(grabButton);
+    if (r.onFoot && !r.pickable) {
+        // The registered holder stays registered while it lives: asked for again only once it is gone.
+        if (!getter_) getter_ = Getter::instance();
+        if (const Getter* g = getter_.get()) r.nearVehicle = g->nearCar || g->nearTruck;
+        if (!r.nearVehicle) r.atShop = Shown(sellButton);
+    }
     const std::string prompt = PromptFor(r, touch && touch(), keyFor);
     SetText(text, prompt);
     Show(plate, !prompt.empty());
@@ -89,12 +93,20 @@ void CollectCounter::OnLateFrame() {
         return;
     }
     const int total = need > 0 ? need : static_cast<int>(items.size());
-    // Worked out in a kept buffer (no allocation a frame) and written only when it differs.
-    shown_.assign(label);
-    shown_ += ' ';
-    AppendInt(shown_, std::min(collected(), total));
-    shown_ += '/';
-    AppendInt(shown_, total);
+    const int have = std::min(collected(), total);
+    // Worked out in a kept buffer (no allocation a frame), again only when the label or a count
+    // has changed, and written only when it differs.
+    if (!shownKnown_ || have != shownHave_ || total != shownTotal_ || label != shownLabel_) {
+        shownLabel_ = label;
+        shownHave_ = have;
+        shownTotal_ = total;
+        shownKnown_ = true;
+        shown_.assign(label);
+        shown_ += ' ';
+        AppendInt(shown_, have);
+        shown_ += '/';
+        AppendInt(shown_, total);
+    }
     SetText(text, shown_);
     Show(plate, true);
 }
@@ -108,10 +120,16 @@ void Speedometer::OnLateFrame() {
             body_ = c->gameObject().GetComponent<Rigidbody>();
         const Rigidbody* rb = body_.get();
         const float kmh = rb ? rb->velocity().magnitude() * 3.6f : 0.0f;
-        std::string reading;  // short enough to stay in the string itself
-        AppendInt(reading, static_cast<int>(std::lround(kmh)));
-        reading += " km/h";
-        SetText(text, reading);
+        // Spelt out again only when the whole km/h change; written only when the text differs.
+        const int whole = static_cast<int>(std::lround(kmh));
+        if (!readingKnown_ || whole != readingKmh_) {
+            reading_.clear();
+            AppendInt(reading_, whole);
+            reading_ += " km/h";
+            readingKmh_ = whole;
+            readingKnown_ = true;
+        }
+        SetText(text, reading_);
         Show(plate, true);
         return;
     }

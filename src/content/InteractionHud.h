@@ -71,7 +71,10 @@ public:
     int collected() const;
 
 private:
-    std::string shown_;  // the text worked out this frame
+    std::string shown_;  // the text for `shownLabel_`, `shownHave_` of `shownTotal_`
+    std::string shownLabel_;
+    int shownHave_ = 0, shownTotal_ = 0;
+    bool shownKnown_ = false;
 };
 
 // "42 km/h" of the vehicle being driven (the first whose controller is enabled); hidden otherwise.
@@ -85,6 +88,9 @@ public:
 
 private:
     Ref<Rigidbody> body_;  // of the vehicle shown last
+    std::string reading_;  // the text for `readingKmh_` whole km/h
+    int readingKmh_ = 0;
+    bool readingKnown_ = false;
 };
 
 // The plate's colour: dark and nearly opaque, so that HUD text on it keeps a contrast of at least

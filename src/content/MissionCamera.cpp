@@ -23,7 +23,9 @@ void DrivingCameraAim::OnLateFrame() {
     if (!follow_ || &follow_->gameObject() != &gameObject())
         follow_ = gameObject().GetComponent<CameraFollow>();
     if (CameraFollow* follow = follow_.get()) {
-        follow->Target = &vehicle->transform();
+        // Set again only when it is another transform: a handle's copy takes and drops a count on
+        // the target's life every time.
+        if (follow->Target.get() != &v) follow->Target = &vehicle->transform();
         // The follower moves toward target - offset.
         follow->targetOffset = v.position() - eye;
     }

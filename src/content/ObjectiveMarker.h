@@ -46,6 +46,9 @@ private:
     bool onScreen_ = false;
     Vector2 anchor_{};
     float metres_ = 0;
+    std::string reading_;  // the distance's text, for `readingMetres_` whole metres
+    int readingMetres_ = 0;
+    bool readingKnown_ = false;
 };
 
 // A marker with its beacon (a root object of `scene` named `name` + "Beacon") and its pointer (a

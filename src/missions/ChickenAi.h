@@ -26,11 +26,12 @@ public:
     // Distance covered in each frame.
     static constexpr float kStep = 0.01f;
 
+    // Read every frame, with the walk's state below: kept next to each other.
+    std::int32_t currentway = 0;
+    float distance = 0;
+    bool oneTime = false;
     std::vector<Ref<GameObject>> WayPoints;
     Ref<Animator> anim;
-    float distance = 0;
-    std::int32_t currentway = 0;
-    bool oneTime = false;
 
     void OnCreate() override;
     void OnStart() override;
@@ -46,16 +47,16 @@ private:
     // Takes the world position of a new goal, or of one that has moved.
     void CacheGoal(const GameObject& goal);
 
-    bool landed_ = false;  // the last step was asked to land on the goal
+    Ref<Animator> walkSetOn_;  // the animator "Walk" was last set on, at its change count `walkSetAt_`
+    std::uint64_t walkSetAt_ = 0;
     Ref<const GameObject> cachedGoal_;
     std::uint64_t cachedStamp_ = 0;
     Vector3 cachedPosition_{};
+    bool landed_ = false;  // the last step was asked to land on the goal
     bool facing_ = false;  // it faces `facedGoal_` from where it stood at `placedStamp_`
+    bool warnedMissingGoal_ = false;
     Vector3 facedGoal_{};
     std::uint64_t placedStamp_ = 0;
-    bool warnedMissingGoal_ = false;
-    Ref<Animator> walkSetOn_;  // the animator "Walk" was last set on, at its change count `walkSetAt_`
-    std::uint64_t walkSetAt_ = 0;
 };
 
 }  // namespace br

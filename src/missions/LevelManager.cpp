@@ -23,7 +23,7 @@ void SetActive(const Ref<GameObject>& obj, bool on) {
     if (GameObject* g = obj.get()) g->SetActive(on);
 }
 void SetText(const Ref<Text>& t, const std::string& s) {
-    if (Text* text = t.get()) text->text = s;
+    if (Text* text = t.get(); text && text->text != s) text->text = s;
 }
 void SetPlayerCanvas(bool on) {
     if (Getter* g = Getter::instance()) SetActive(g->PlayerCanvas, on);
@@ -51,6 +51,17 @@ std::string LevelManager::FormatTimer(float seconds) {
     const long minutes = total / 60, secs = total % 60;
     return {static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ':',
             static_cast<char>('0' + secs / 10), static_cast<char>('0' + secs % 10)};
+}
+
+const std::string& LevelManager::ClockText(float seconds) {
+    // FormatTimer's text depends on the rounded whole seconds alone.
+    const long whole = std::lround(seconds);
+    if (!clockKnown_ || whole != clockSeconds_) {
+        clockText_ = FormatTimer(seconds);
+        clockSeconds_ = whole;
+        clockKnown_ = true;
+    }
+    return clockText_;
 }
 
 void LevelManager::OnCreate() {
@@ -173,7 +184,7 @@ void LevelManager::Timer() {
     if (LevelPassed) return;
     time -= Time::fixedDeltaTime();
     if (time > 0) {
-        SetText(TimerTxt, FormatTimer(time));
+        SetText(TimerTxt, ClockText(time));
     } else if (!LevelFailed) {
         SetPlayerCanvas(false);
         SetText(TimerTxt, "00:00");

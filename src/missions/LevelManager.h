@@ -68,9 +68,16 @@ public:
     LevelsData* level();
 
 private:
+    // The clock's text for `seconds` left: spelt out again only when the whole seconds it shows
+    // have changed.
+    const std::string& ClockText(float seconds);
     void SweepCheckpoints(LevelsData& lvl);
     static void PrunePickables(LevelsData& lvl);
     static void SetFirstCheckpointCollider(LevelsData& lvl, bool on);
+
+    std::string clockText_;
+    long clockSeconds_ = 0;  // the whole seconds `clockText_` shows
+    bool clockKnown_ = false;
 };
 
 }  // namespace br

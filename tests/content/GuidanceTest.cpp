@@ -274,6 +274,50 @@ TEST(Speedometer, ReadsTheVehicleDrivenNow) {
     }
 }
 
+TEST(CollectCounter, CountsWhatIsHeldUnderItsLabel) {
+    HeadlessWorld world;
+    CollectCounter* counter = nullptr;
+    Inventory* inventory = nullptr;
+    std::vector<GameObject*> crates;
+    world.LoadWith([&](Scene& s) {
+        GameObject* hud = s.CreateObject("Hud");
+        GameObject* plate = nullptr;
+        Text* text = MakePlateText(hud->transform(), "Collected", UiPlace::Fill(), 20, &plate);
+        inventory = hud->AddComponent<Inventory>();
+        counter = hud->AddComponent<CollectCounter>();
+        for (int i = 0; i < 3; ++i) {
+            crates.push_back(s.CreateObject("Crate" + std::to_string(i)));
+            counter->items.emplace_back(crates.back());
+        }
+        counter->inventory = inventory;
+        counter->label = "Crates";
+        counter->plate = plate;
+        counter->text = text;
+    });
+    const struct {
+        int held;
+        const char* label;
+        int need;
+        const char* shown;
+    } steps[] = {
+        {0, "Crates", 0, "Crates 0/3"}, {1, "Crates", 0, "Crates 1/3"}, {1, "Sacks", 0, "Sacks 1/3"},
+        {2, "Sacks", 2, "Sacks 2/2"},   {2, "Sacks", 0, "Sacks 2/3"},   {3, "Sacks", 2, "Sacks 2/2"},
+        {3, "Sacks", 0, "Sacks 3/3"},
+    };
+    for (const auto& step : steps) {
+        while (static_cast<int>(inventory->items.size()) < step.held)
+            inventory->items.emplace_back(crates[inventory->items.size()]);
+        counter->label = step.label;
+        counter->need = step.need;
+        world.Frame();
+        EXPECT_EQ(counter->text->text, step.shown);
+        EXPECT_TRUE(counter->plate->activeSelf());
+    }
+    counter->text->text = "elsewhere";  // another writer: the next frame puts the count back
+    world.Frame();
+    EXPECT_EQ(counter->text->text, "Sacks 3/3");
+}
+
 class MissionGuidance : public ::testing::Test {
 protected:
     HeadlessWorld world{60};

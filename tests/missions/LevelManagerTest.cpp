@@ -47,6 +47,22 @@ TEST_F(LevelManagerTest, TutorialLevelStartsWithPanelUpControlsHiddenAndTimerRun
     EXPECT_TRUE(minimap->activeSelf());
 }
 
+TEST_F(LevelManagerTest, TheClockTextFollowsTheSecondsAndOutlastsAnotherWrite) {
+    Build({Lv(), Lv(1, 0, 2, {})}, 1);
+    Step();
+    EXPECT_EQ(timer->text, "00:02");
+    Step(20);  // 1.58 s left
+    EXPECT_EQ(timer->text, "00:02");
+    Step(10);  // 1.38 s left
+    EXPECT_EQ(timer->text, "00:01");
+    timer->text = "elsewhere";
+    Step();
+    EXPECT_EQ(timer->text, "00:01");
+    manager->time += 60;  // more time, as a revive gives
+    Step();
+    EXPECT_EQ(timer->text, "01:01");
+}
+
 TEST_F(LevelManagerTest, OtherLevelsStartWithoutTutorial) {
     Build({Lv(), Lv(1, 0, 60, {})}, 1);
     EXPECT_EQ(manager->CurrentLevel, 1);
