@@ -27,11 +27,16 @@ struct Collision;  // physics package
 class Component;
 using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 
-// Which steps a component type overrides; filled in by GameObject::AddComponent.
+// Which steps and physics callbacks a component type overrides; filled in by
+// GameObject::AddComponent.
 enum StepBits : std::uint32_t {
     kStepFrame = 1u << 0,
     kStepPhysics = 1u << 1,
     kStepLate = 1u << 2,
+    kStepTriggerEnter = 1u << 3,
+    kStepTriggerStay = 1u << 4,
+    kStepTriggerExit = 1u << 5,
+    kStepContact = 1u << 6,
 };
 
 class Component : public Object {
@@ -52,6 +57,8 @@ public:
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const { return enabled_ && ownerActive_ && *ownerActive_; }
     bool started() const { return started_; }
+    // Whether its type overrides any of these steps or callbacks (StepBits).
+    bool Handles(std::uint32_t steps) const { return (steps_ & steps) != 0; }
 
     // --- Steps ------------------------------------------------------------------------------
     // Creation: when the object's scene is set up (all creation steps before any first-frame

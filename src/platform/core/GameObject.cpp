@@ -33,6 +33,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps,
     raw->ownerActive_ = &activeInHierarchy_;
     raw->steps_ = steps;
     raw->clone_ = clone;
+    steps_ |= steps;
     components_.push_back(std::move(c));
     if (!alive() || destroying_) {
         // Kept (the caller holds the pointer until the frame ends) but never part of the frame.

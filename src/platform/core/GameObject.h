@@ -83,6 +83,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether any component it has had overrides any of these steps or callbacks (StepBits): lets
+    // the physics callbacks pass over objects with no listener without reading their components.
+    bool AnyHandles(std::uint32_t steps) const { return (steps_ & steps) != 0; }
 
 private:
     friend class Transform;
@@ -107,6 +110,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
+    std::uint32_t steps_ = 0;  // of every component attached so far
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
@@ -121,6 +125,14 @@ constexpr std::uint32_t StepsOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) s |= kStepFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) s |= kStepPhysics;
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) s |= kStepLate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+        s |= kStepTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>)
+        s |= kStepTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
+        s |= kStepTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnContact), void (Component::*)(const Collision&)>)
+        s |= kStepContact;
     return s;
 }
 template <class T>

@@ -125,10 +125,18 @@ namespace {
 template <class MakeCollision, class IsCurrent>
 bool CallObject(GameObject& g, Event e, Collider& other, MakeCollision&& collision, const Component* skipA,
                 const Component* skipB, IsCurrent&& current) {
+    // Only components whose type overrides the callback are asked; most objects have none.
+    const std::uint32_t step = e == Event::Enter  ? kStepTriggerEnter
+                               : e == Event::Stay ? kStepTriggerStay
+                               : e == Event::Exit ? kStepTriggerExit
+                                                  : kStepContact;
+    if (!g.AnyHandles(step)) return true;
     const auto& comps = g.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (c == skipA || c == skipB || !c->enabled() || !c->started() || !g.activeInHierarchy()) continue;
+        if (c == skipA || c == skipB || !c->Handles(step) || !c->enabled() || !c->started() ||
+            !g.activeInHierarchy())
+            continue;
         switch (e) {
             case Event::Enter:
                 c->OnTriggerEnter(other);

@@ -319,3 +319,70 @@ TEST_F(PhysicsTest, ACapsuleWalkingThroughATriggerBoxEntersStaysAndLeaves) {
     Steps(2);
     EXPECT_EQ(Count(journal, "volume:exit:Walker"), 1);
 }
+
+namespace {
+// Listeners of one callback each: the events reach every component whose type overrides the
+// callback, its own or a base's, whatever else sits on the object.
+struct EnterOnly : Component {
+    Journal* j = nullptr;
+    void OnTriggerEnter(Collider& other) override { j->push_back("enter:" + other.gameObject().name); }
+};
+struct StayOnly : Component {
+    Journal* j = nullptr;
+    void OnTriggerStay(Collider& other) override { j->push_back("stay:" + other.gameObject().name); }
+};
+struct ExitOnly : Component {
+    Journal* j = nullptr;
+    void OnTriggerExit(Collider& other) override { j->push_back("exit:" + other.gameObject().name); }
+};
+struct ExitOnlyToo : ExitOnly {};
+struct ContactOnly : Component {
+    Journal* j = nullptr;
+    void OnContact(const Collision& c) override { j->push_back("contact:" + c.collider->gameObject().name); }
+};
+struct NoListener : Component {
+    void OnFrame() override {}
+};
+}  // namespace
+
+TEST_F(PhysicsTest, EachCallbackReachesTheComponentsThatListenForItAndOnlyThose) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    Journal enter, stay, exit, exitToo, contact;
+    zone->AddComponent<NoListener>();
+    Record(zone, "zone");  // hears everything: what each listener must match
+    zone->AddComponent<EnterOnly>()->j = &enter;
+    zone->AddComponent<StayOnly>()->j = &stay;
+    zone->AddComponent<ExitOnly>()->j = &exit;
+    zone->AddComponent<ExitOnlyToo>()->j = &exitToo;
+    GameObject* walker = Make("Walker", {-3, 0.5f, 0});
+    walker->AddComponent<SphereCollider>(0.25f);
+    Body(walker, true);
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    (void)ground;
+    GameObject* ball = Make("Ball", {5, 0.2f, 0});
+    ball->AddComponent<SphereCollider>(0.25f);
+    Body(ball, false);
+    ball->AddComponent<NoListener>();
+    ball->AddComponent<ContactOnly>()->j = &contact;
+    Record(ball, "ball");
+    for (int step = 0; step < 12; ++step) {
+        walker->transform().SetPosition({-3.0f + 0.5f * static_cast<float>(step), 0.5f, 0});
+        world.Frame();
+    }
+    auto only = [](const Journal& all, const std::string& kind) {
+        Journal out;
+        for (const std::string& l : all)
+            if (l.rfind(kind + ":", 0) == 0) out.push_back(l);
+        return out;
+    };
+    const Journal zoneHeard = Events(journal, "zone"), ballHeard = Events(journal, "ball");
+    ASSERT_EQ(only(zoneHeard, "enter"), (Journal{"enter:Walker"}));
+    ASSERT_EQ(only(zoneHeard, "exit"), (Journal{"exit:Walker"}));
+    ASSERT_FALSE(only(zoneHeard, "stay").empty());
+    ASSERT_FALSE(only(ballHeard, "contact").empty()) << "the resting ball touches the ground";
+    EXPECT_EQ(enter, only(zoneHeard, "enter"));
+    EXPECT_EQ(stay, only(zoneHeard, "stay"));
+    EXPECT_EQ(exit, only(zoneHeard, "exit"));
+    EXPECT_EQ(exitToo, exit) << "an override inherited from a base listens too";
+    EXPECT_EQ(contact, only(ballHeard, "contact"));
+}
