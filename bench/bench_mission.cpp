@@ -494,7 +494,7 @@ void AddCopies(Engine& engine, int copies, bool vehiclesOnly) {
     if (!vehiclesOnly) {
         for (ChickenAi* c : engine.FindObjectsOfType<ChickenAi>()) animals.push_back(&c->gameObject());
         for (Collider* c : engine.FindObjectsOfType<Collider>())
-            if (c->gameObject().tag == "Pickable") row.push_back(&c->gameObject());
+            if (c->gameObject().tag() == "Pickable") row.push_back(&c->gameObject());
     }
     float x = -90;
     for (int k = 1; k < copies; ++k) {

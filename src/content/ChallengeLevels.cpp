@@ -68,7 +68,7 @@ public:
         for (Vector3 at : items) {
             GameObject* p = MakeNode(scene_, (pumpkins ? "Pumpkin" : "Crate") + std::to_string(n++),
                                      &root_->transform(), at);
-            p->tag = "Pickable";
+            p->SetTag("Pickable");
             p->SetLayer(kPickableLayer);
             if (pumpkins)
                 AddPumpkinBody(*p);

@@ -54,7 +54,7 @@ void BuildPlayer(Scene& scene, MissionActors& out) {
     // The arms and the camera: a root object that the controller keeps at eye height.
     out.arms = MakeNode(scene, path::kPlayerArms, nullptr, {9, 1 + kEyeAboveCentre, -78});
     out.playerCamera = MakeNode(scene, "Main Camera", &out.arms->transform(), {9, 1 + kEyeAboveCentre, -78});
-    out.playerCamera->tag = "MainCamera";
+    out.playerCamera->SetTag("MainCamera");
     auto* cam = out.playerCamera->AddComponent<Camera>();
     cam->fieldOfView = 65;
     cam->nearClipPlane = 0.1f;
@@ -94,7 +94,7 @@ void BuildCar(Scene& scene, MissionActors& out) {
     const RosterVehicle& chosen = VehicleRoster()[static_cast<size_t>(chosenIndex)];
     // Parked on the main street at the south end of town, facing north.
     GameObject* car = MakeNode(scene, path::kCar, nullptr, {3, 0.75f, -68});
-    car->tag = "Player";
+    car->SetTag("Player");
     car->SetLayer(kVehicleLayer);
     auto* rb = car->AddComponent<Rigidbody>();
     rb->mass = chosen.mass;
@@ -114,7 +114,7 @@ void BuildCar(Scene& scene, MissionActors& out) {
 void BuildTruck(Scene& scene, MissionActors& out) {
     // Parked at the depot in the west, facing east.
     GameObject* truck = MakeNode(scene, path::kTruck, nullptr, {-76, 1.0f, -40}, 90);
-    truck->tag = "Truck";
+    truck->SetTag("Truck");
     truck->SetLayer(kVehicleLayer);
     auto* rb = truck->AddComponent<Rigidbody>();
     rb->mass = 3500;
@@ -123,7 +123,7 @@ void BuildTruck(Scene& scene, MissionActors& out) {
     truck->AddComponent<BoxCollider>(Vector3{2.4f, 1.6f, 6.6f}, Vector3{0, 0.4f, 0.1f});
     // The load: a tall box behind the cab that reaches 3.9 above the ground.
     GameObject* cargo = scene.CreateObject("Cargo", &truck->transform());
-    cargo->tag = "Truck";
+    cargo->SetTag("Truck");
     cargo->SetLayer(kVehicleLayer);
     cargo->transform().SetLocalPosition({0, 2.0f, -0.9f});
     cargo->AddComponent<BoxCollider>(Vector3{2.4f, 1.8f, 4.4f});
@@ -150,7 +150,7 @@ void BuildTruck(Scene& scene, MissionActors& out) {
 
 void BuildVehicleCamera(Scene& scene, MissionActors& out) {
     GameObject* cam = MakeNode(scene, path::kVehicleCamera, nullptr, {3, 4, -77});
-    cam->tag = "MainCamera";
+    cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 60;
     // Above the arms' camera, which stays live (and still) while the player drives.

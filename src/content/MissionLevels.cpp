@@ -66,7 +66,7 @@ private:
     GameObject* Pickable(const std::string& kind, Vector3 at) {
         const int n = static_cast<int>(data_.Pickables.size());
         GameObject* p = MakeNode(scene_, kind + std::to_string(n), &root_->transform(), at);
-        p->tag = "Pickable";
+        p->SetTag("Pickable");
         p->SetLayer(kPickableLayer);
         data_.Pickables.emplace_back(p);
         return p;

@@ -207,7 +207,7 @@ void BuildFarm(Scene& scene, Transform* parent) {
     int i = 0;
     for (Vector3 p : kPoints) {
         GameObject* w = MakeNode(scene, "Waypoint" + std::to_string(i++), &points->transform(), p);
-        w->tag = "waypoint";
+        w->SetTag("waypoint");
     }
     ApplySurface(*MakeVisualBox(scene, "Trough", &farm->transform(), {76, 0.3f, 80}, {3, 0.6f, 1},
                                 {0.40f, 0.30f, 0.20f, 1})

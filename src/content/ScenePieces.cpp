@@ -28,7 +28,7 @@ MeshRenderer* AddMesh(Scene& scene, const std::string& name, MeshShape shape, Ve
 
 GameObject* AddMainCamera(Scene& scene, Vector3 position, Vector3 lookAt, const std::string& name) {
     GameObject* cam = scene.CreateObject(name);
-    cam->tag = "MainCamera";
+    cam->SetTag("MainCamera");
     cam->transform().SetPosition(position);
     cam->transform().LookAt(lookAt);
     cam->AddComponent<Camera>();

@@ -59,7 +59,7 @@ TEST(ObjectiveMarker, PointsAtTheTargetOrFromTheScreensEdgeTowardsIt) {
     GameObject* target = nullptr;
     world.LoadWith([&](Scene& s) {
         GameObject* cam = s.CreateObject("Cam");
-        cam->tag = "MainCamera";
+        cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();  // at the origin, looking along +z
         GameObject* hud = s.CreateObject("Hud");
         marker = MakeObjectiveMarker(s, hud->transform(), "Marker");

@@ -198,7 +198,7 @@ TEST_F(MissionScene, TheLevelsAreLaidOutAsTheirPlayNeeds) {
         }
         for (const Ref<GameObject>& p : lvl.Pickables) {
             ASSERT_TRUE(p);
-            EXPECT_EQ(p->tag, "Pickable");
+            EXPECT_EQ(p->tag(), "Pickable");
             EXPECT_NE(p->GetComponent<Collider>(), nullptr);
             EXPECT_TRUE(p->transform().IsChildOf(lvl.Level->transform()));
         }

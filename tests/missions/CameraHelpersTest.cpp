@@ -107,7 +107,7 @@ protected:
         world.LoadWith([=, this](Scene& s) {
             if (withCamera) {
                 camera = s.CreateObject("Main Camera");
-                camera->tag = "MainCamera";
+                camera->SetTag("MainCamera");
                 camera->transform().SetPosition({0, 10, -20});
                 camera->AddComponent<Camera>();
             }

@@ -25,7 +25,7 @@ protected:
         world.LoadWith([&](Scene& s) {
             for (size_t i = 0; i < at.size(); ++i) {
                 GameObject* w = s.CreateObject("Waypoint" + std::to_string(i));
-                w->tag = "waypoint";
+                w->SetTag("waypoint");
                 w->transform().SetPosition(at[i]);
                 points.push_back(w);
             }
@@ -53,7 +53,7 @@ TEST(ChickenAiStep, IsFixedPerFrameWhateverTheFrameRate) {
         ScriptedDraws d;
         ChickenAi* ai = nullptr;
         w.LoadWith([&](Scene& s) {
-            s.CreateObject("Far")->tag = "waypoint";
+            s.CreateObject("Far")->SetTag("waypoint");
             s.objects().back()->transform().SetPosition({0, 0, 50});
             ai = s.CreateObject("Chicken")->AddComponent<ChickenAi>();
         });
@@ -147,14 +147,14 @@ TEST_F(ChickenAiTest, UsesOnlyTheWaypointsActiveWhenItStarts) {
     GameObject* hidden = nullptr;
     world.scene();  // built: add an inactive one and, after the start, a new one
     hidden = CreateObject("Hidden");
-    hidden->tag = "waypoint";
+    hidden->SetTag("waypoint");
     hidden->SetActive(false);
     world.Frame();
     ASSERT_EQ(chicken->WayPoints.size(), 2u);
     EXPECT_EQ(chicken->currentway, 1);
 
     GameObject* late = CreateObject("Late");
-    late->tag = "waypoint";
+    late->SetTag("waypoint");
     late->transform().SetPosition({5, 0, 0});
     hidden->SetActive(true);
     // Every later draw asks for the largest index the animal knows: never the late ones.
@@ -196,7 +196,7 @@ TEST_F(ChickenAiTest, ArrivesUnderAParentWhosePlacementRoundsItsSteps) {
     ChickenAi* ai = nullptr;
     world.LoadWith([&](Scene& s) {
         GameObject* w = s.CreateObject("Waypoint");
-        w->tag = "waypoint";
+        w->SetTag("waypoint");
         w->transform().SetPosition({kGoalX, 0, 0});
         GameObject* farm = s.CreateObject("Farm");
         farm->transform().SetPosition({kParentX, 0, 0});
@@ -216,7 +216,7 @@ TEST_F(ChickenAiTest, FollowsAWaypointThatMovesOrWhoseParentMoves) {
     world.LoadWith([&](Scene& s) {
         pen = s.CreateObject("Pen");
         w = s.CreateObject("Waypoint", &pen->transform());
-        w->tag = "waypoint";
+        w->SetTag("waypoint");
         w->transform().SetLocalPosition({0, 0, 1});
         ai = s.CreateObject("Chicken")->AddComponent<ChickenAi>();
     });

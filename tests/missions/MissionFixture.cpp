@@ -98,7 +98,7 @@ void MissionTest::Build(const std::vector<LevelSetup>& levels, int savedLevel) {
             }
             for (int i = 0; i < setup.pickables; ++i) {
                 GameObject* p = s.CreateObject("Pickable" + std::to_string(i), &root->transform());
-                p->tag = "Pickable";
+                p->SetTag("Pickable");
                 data.Pickables.push_back(p);
                 pickables_[l].push_back(p);
             }

@@ -14,7 +14,7 @@ protected:
     // A kinematic body with a box collider that the test moves into volumes.
     GameObject* Mover(const std::string& tag, Vector3 at) {
         GameObject* g = world.scene().CreateObject("Mover-" + tag);
-        g->tag = tag;
+        g->SetTag(tag);
         g->transform().SetPosition(at);
         g->AddComponent<BoxCollider>(Vector3{1, 1, 1});
         g->AddComponent<Rigidbody>()->isKinematic = true;

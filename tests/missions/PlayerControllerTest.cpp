@@ -92,7 +92,7 @@ protected:
     GameObject* Box(Scene& s, const std::string& name, Vector3 at, Vector3 size,
                     const std::string& tag = "Untagged", bool trigger = false) {
         GameObject* g = s.CreateObject(name);
-        g->tag = tag;
+        g->SetTag(tag);
         g->transform().SetPosition(at);
         g->AddComponent<BoxCollider>(size)->SetTrigger(trigger);
         return g;

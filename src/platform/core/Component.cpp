@@ -11,10 +11,10 @@ const std::string& Component::name() const {
     return owner_->name;
 }
 const std::string& Component::tag() const {
-    return owner_->tag;
+    return owner_->tag();
 }
 bool Component::CompareTag(const std::string& t) const {
-    return owner_->tag == t;
+    return owner_->CompareTag(t);
 }
 
 void Component::SetEnabled(bool on) {

@@ -64,6 +64,7 @@ Scene& Engine::activeScene() {
 
 void Engine::SetActiveScene(std::unique_ptr<Scene> scene) {
     active_ = std::move(scene);
+    NoteObjectsMoved();
 }
 
 GameObject* CreateObject(std::string objectName, Transform* parent) {
@@ -270,17 +271,24 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
 // --- finds ------------------------------------------------------------------------------------
 
 std::vector<GameObject*> Engine::FindObjectsWithTag(const std::string& tag) {
+    TagFind& last = lastTagFind_;
+    if (last.liveness == livenessStamp_ && last.objects == objectsStamp_ && last.tag == tag)
+        return last.found;
     std::vector<GameObject*> out;
     for (Scene* s : {active_.get(), persistent_.get()})
         for (auto& o : s->objects())
-            if (o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+            if (o->activeInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+    last.tag = tag;
+    last.liveness = livenessStamp_;
+    last.objects = objectsStamp_;
+    last.found = out;
     return out;
 }
 
 GameObject* Engine::FindWithTag(const std::string& tag) {
     for (Scene* s : {active_.get(), persistent_.get()})
         for (auto& o : s->objects())
-            if (o->activeInHierarchy() && o->tag == tag) return o.get();
+            if (o->activeInHierarchy() && o->CompareTag(tag)) return o.get();
     return nullptr;
 }
 

@@ -146,6 +146,9 @@ public:
     // Changes whenever an object or component may have become live or stopped being live, or was
     // destroyed: what is worked out from liveness can be kept until it moves. Never 0.
     std::uint64_t livenessStamp() const { return livenessStamp_; }
+    // An object was made, left or joined a scene, or got another tag: with liveness, what the
+    // finds by tag depend on.
+    void NoteObjectsMoved() { ++objectsStamp_; }
     void ReportLiveness(Component& c);
     void RunCreation(Component& c);
     void DestroyTree(GameObject& obj);
@@ -224,6 +227,14 @@ private:
     std::vector<Component*> pendingStart_;
     bool startsDirty_ = false;
     std::uint64_t livenessStamp_ = 1;
+    std::uint64_t objectsStamp_ = 1;
+    // The last find of all objects by tag, kept while nothing it depends on moved: every animal of
+    // a farm asks for the same waypoints as it starts.
+    struct TagFind {
+        std::string tag;
+        std::uint64_t liveness = 0, objects = 0;
+        std::vector<GameObject*> found;
+    } lastTagFind_;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
     // Asked for inside a physics step: carried out at that step's end.

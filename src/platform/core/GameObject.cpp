@@ -11,6 +11,11 @@ GameObject::GameObject(Scene& scene, std::string objectName)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string t) {
+    tag_ = std::move(t);
+    scene_->engine().NoteObjectsMoved();
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("GameObject::SetLayer: layer " + std::to_string(layer) + " of '" + name +

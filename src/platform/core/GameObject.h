@@ -21,11 +21,12 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t);
 
     int layer() const { return layer_; }
     void SetLayer(int layer);
-    bool CompareTag(const std::string& t) const { return tag == t; }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -106,6 +107,7 @@ private:
         return true;
     }
 
+    std::string tag_ = "Untagged";
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -48,6 +48,7 @@ GameObject* Scene::CreateObject(std::string objectName, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(objectName));
     GameObject* raw = obj.get();
     objects_.push_back(std::move(obj));
+    engine_->NoteObjectsMoved();
     if (parent) raw->transform().SetParent(parent, false);
     return raw;
 }
@@ -56,7 +57,7 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
     // Taken first: the copy may become a child of the original itself.
     const std::vector<Transform*> children = original.transform().children();
     GameObject* copy = CreateObject(original.name, parent);
-    copy->tag = original.tag;
+    copy->SetTag(original.tag());
     copy->SetLayer(original.layer());
     copy->activeSelf_ = original.activeSelf();
     Transform* p = copy->transform().parent();
@@ -124,12 +125,18 @@ GameObject* Scene::FindByPath(std::string_view path) const {
     return nullptr;
 }
 
+void Scene::Adopt(std::unique_ptr<GameObject> obj) {
+    objects_.push_back(std::move(obj));
+    engine_->NoteObjectsMoved();
+}
+
 std::unique_ptr<GameObject> Scene::Release(GameObject* obj) {
     // From the back: unloads and most destructions take the newest objects first.
     for (size_t i = objects_.size(); i-- > 0;) {
         if (objects_[i].get() != obj) continue;
         std::unique_ptr<GameObject> out = std::move(objects_[i]);
         objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+        engine_->NoteObjectsMoved();
         return out;
     }
     return nullptr;

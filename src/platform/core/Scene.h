@@ -46,7 +46,7 @@ private:
     GameObject* CopyTree(const GameObject& original, Transform* parent);
     // Destroys every object of the scene (unloads).
     void DestroyAll();
-    void Adopt(std::unique_ptr<GameObject> obj) { objects_.push_back(std::move(obj)); }
+    void Adopt(std::unique_ptr<GameObject> obj);
     std::unique_ptr<GameObject> Release(GameObject* obj);
 
     Engine* engine_;

@@ -30,8 +30,8 @@ TEST(Objects, NameTagLayerAndActiveFlag) {
     test::HeadlessWorld world;
     world.LoadWith([](Scene&) {});
     GameObject* o = CreateObject("Truck");
-    EXPECT_EQ(o->tag, "Untagged");
-    o->tag = "Truck";
+    EXPECT_EQ(o->tag(), "Untagged");
+    o->SetTag("Truck");
     EXPECT_TRUE(o->CompareTag("Truck"));
     o->SetLayer(31);
     EXPECT_EQ(o->layer(), 31);
@@ -391,20 +391,68 @@ TEST(Transform, FindsChildrenByNameAndPath) {
 TEST(Finds, ActiveObjectsByTagInTheActiveThenThePersistentScene) {
     test::HeadlessWorld world;
     world.LoadWith([](Scene& s) {
-        for (int i = 0; i < 3; ++i) s.CreateObject("wp" + std::to_string(i))->tag = "waypoint";
+        for (int i = 0; i < 3; ++i) s.CreateObject("wp" + std::to_string(i))->SetTag("waypoint");
         s.FindByPath("wp1")->SetActive(false);
         GameObject* parentOff = s.CreateObject("off");
-        s.CreateObject("wpUnderOff", &parentOff->transform())->tag = "waypoint";
+        s.CreateObject("wpUnderOff", &parentOff->transform())->SetTag("waypoint");
         parentOff->SetActive(false);
     });
     GameObject* kept = CreateObject("wpKept");
-    kept->tag = "waypoint";
+    kept->SetTag("waypoint");
     DontDestroyOnLoad(kept);
     std::vector<std::string> names;
     for (GameObject* g : world.engine().FindObjectsWithTag("waypoint")) names.push_back(g->name);
     EXPECT_EQ(names, (std::vector<std::string>{"wp0", "wp2", "wpKept"}));
     EXPECT_EQ(world.engine().FindWithTag("waypoint")->name, "wp0");
     EXPECT_EQ(world.engine().FindWithTag("nothing"), nullptr);
+}
+
+// The same find asked again after each kind of change still gives what a fresh look at every
+// object gives: a kept answer must go with any change of what it depends on.
+TEST(Finds, ObjectsByTagFollowEveryChangeOfObjectsTagsAndActivity) {
+    test::HeadlessWorld world;
+    GameObject *a = nullptr, *parent = nullptr;
+    world.LoadWith([&](Scene& s) {
+        a = s.CreateObject("a");
+        a->SetTag("waypoint");
+        parent = s.CreateObject("parent");
+    });
+    auto fresh = [&] {
+        std::vector<std::string> names;
+        for (Scene* s : {&world.engine().activeScene(), &world.engine().persistentScene()})
+            for (auto& o : s->objects())
+                if (o->activeInHierarchy() && o->tag() == "waypoint") names.push_back(o->name);
+        return names;
+    };
+    auto found = [&] {
+        std::vector<std::string> names;
+        for (GameObject* g : world.engine().FindObjectsWithTag("waypoint")) names.push_back(g->name);
+        return names;
+    };
+    GameObject* b = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a new object with the tag", [&] { CreateObject("b")->SetTag("waypoint"); }},
+        {"another find in between", [&] { (void)world.engine().FindObjectsWithTag("Player"); }},
+        {"a child of the parent gets the tag",
+         [&] { CreateObject("child", &parent->transform())->SetTag("waypoint"); }},
+        {"the parent goes inactive", [&] { parent->SetActive(false); }},
+        {"the parent comes back", [&] { parent->SetActive(true); }},
+        {"a loses the tag", [&] { a->SetTag("Untagged"); }},
+        {"a gets it back", [&] { a->SetTag("waypoint"); }},
+        {"b moves to the persistent scene",
+         [&] {
+             b = world.engine().FindByPath("b");
+             DontDestroyOnLoad(b);
+         }},
+        {"a is destroyed", [&] { world.engine().DestroyNow(a); }},
+        {"a frame", [&] { world.Frame(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        (void)found();  // kept from before the change, if at all
+        change();
+        EXPECT_EQ(found(), fresh()) << what;
+    }
 }
 
 TEST(Finds, ButtonsDepthFirstInSiblingOrderAndTheFirstActiveText) {
@@ -451,7 +499,7 @@ TEST(Instantiate, CopiesTheTreeComponentsAndStateUnderANewParent) {
     world.LoadWith([](Scene&) {});
     GameObject* target = CreateObject("target");
     GameObject* tmpl = CreateObject("Coin");
-    tmpl->tag = "Pickable";
+    tmpl->SetTag("Pickable");
     tmpl->SetLayer(8);
     tmpl->transform().SetLocalPosition({1, 2, 3});
     auto* p = tmpl->AddComponent<Payload>();
@@ -467,7 +515,7 @@ TEST(Instantiate, CopiesTheTreeComponentsAndStateUnderANewParent) {
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, tmpl);
     EXPECT_EQ(copy->name, "Coin");
-    EXPECT_EQ(copy->tag, "Pickable");
+    EXPECT_EQ(copy->tag(), "Pickable");
     EXPECT_EQ(copy->layer(), 8);
     EXPECT_EQ(copy->transform().parent(), &holder->transform());
     ExpectNear(copy->transform().position(), {101, 2, 3});

@@ -95,7 +95,7 @@ void TestScene::Build(Scene& s) {
                               .truck = true});
 
     GameObject* foot = s.CreateObject("Arms");
-    foot->tag = "MainCamera";
+    foot->SetTag("MainCamera");
     foot->transform().SetPositionAndRotation({0, 1.7f, 0}, Quaternion::Euler(8, 0, 0));
     onFoot = foot->AddComponent<Camera>();
     onFoot->nearClipPlane = 0.05f;

@@ -21,7 +21,7 @@ TEST_P(RayReach, HitsOnlyWithinTheMaximumDistance) {
     const ReachCase& c = GetParam();
     // The car's face stands wallDistance in front of the player; the probe reaches 1.0.
     GameObject* car = Box("Car", {0, 1, c.wallDistance + 0.5f}, {2, 1, 1});
-    car->tag = "Player";
+    car->SetTag("Player");
     Steps(1);
     RaycastHit hit;
     const bool got = Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, 1.0f);

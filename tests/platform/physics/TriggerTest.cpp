@@ -218,10 +218,10 @@ TEST_F(PhysicsTest, CollidersOfAChildObjectBelongToTheBodyAndKeepTheirTags) {
     GameObject* car = Make("Car", {-4, 1, 0});
     Rigidbody* rb = Body(car, true);
     GameObject* front = Make("Front", {0.5f, 0, 0}, &car->transform());
-    front->tag = "Player";
+    front->SetTag("Player");
     front->AddComponent<BoxCollider>(Vector3{0.5f, 0.5f, 0.5f});
     GameObject* back = Make("Back", {-0.5f, 0, 0}, &car->transform());
-    back->tag = "Player";
+    back->SetTag("Player");
     back->AddComponent<BoxCollider>(Vector3{0.5f, 0.5f, 0.5f});
     Record(car, "car");
     std::vector<std::string> tags;

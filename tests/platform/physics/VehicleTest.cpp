@@ -21,10 +21,10 @@ protected:
         GameObject* car = Make("Car", at);
         Body(car, false, 1200);
         GameObject* chassis = Make("Chassis", {0, 0.5f, 0}, &car->transform());
-        chassis->tag = tag;
+        chassis->SetTag(tag);
         chassis->AddComponent<BoxCollider>(Vector3{1.8f, 0.7f, 4.2f});
         GameObject* cabin = Make("Cabin", {0, 1.1f, -0.3f}, &car->transform());
-        cabin->tag = tag;
+        cabin->SetTag(tag);
         cabin->AddComponent<BoxCollider>(Vector3{1.6f, 0.5f, 2.0f});
         auto* vc = car->AddComponent<VehicleController>(settings);
         vc->SetEnabled(false);

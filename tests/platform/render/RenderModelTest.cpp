@@ -29,7 +29,7 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 
 Camera* AddCamera(Scene& s, const std::string& name, float depth, const std::string& tag = "Untagged") {
     GameObject* o = s.CreateObject(name);
-    o->tag = tag;
+    o->SetTag(tag);
     auto* c = o->AddComponent<Camera>();
     c->depth = depth;
     return c;
@@ -132,10 +132,10 @@ TEST(Camera, MainIsTheDeepestTaggedCameraWhateverTheOrderAndFollowsRetagging) {
         // The tag is a plain field: a camera tagged or untagged later is taken as it is now.
         Camera* deepest = *std::max_element(cams.begin(), cams.end(),
                                             [](Camera* a, Camera* b) { return a->depth < b->depth; });
-        for (Camera* cam : cams) cam->gameObject().tag = "Untagged";
-        cams.front()->gameObject().tag = "MainCamera";
+        for (Camera* cam : cams) cam->gameObject().SetTag("Untagged");
+        cams.front()->gameObject().SetTag("MainCamera");
         EXPECT_EQ(Camera::main(), cams.front());
-        cams.front()->gameObject().tag = "Untagged";
+        cams.front()->gameObject().SetTag("Untagged");
         EXPECT_EQ(Camera::main(), deepest);
     }
 }
