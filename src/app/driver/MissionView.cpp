@@ -25,6 +25,7 @@ using namespace content::mission;
 
 bool MissionView::Refresh() {
     Engine& engine = Engine::Get();
+    engine_ = &engine;
     Scene* s = &engine.activeScene();
     const int loads = engine.scenes().loadCount();
     if (s != scene_ || loads != loadCount_ || (!manager_ && !director_)) {
@@ -89,6 +90,7 @@ bool MissionView::Load(Engine& engine, Scene& s, int loads) {
         ui_[i] = at ? s.FindByPath(at) : nullptr;
     }
     if (director_) gameComplete_ = s.FindByPath(content::challenge::path::kGameComplete);
+    std::fill(std::begin(shownAt_), std::end(shownAt_), 0);
     // Every watcher, active or not, in the active scene then the persistent one.
     watchers_.clear();
     KindCache<FieldOfView> kinds;
@@ -227,9 +229,16 @@ bool MissionView::shopBox(Bounds& out) const {
 }
 
 bool MissionView::Shown(Ui which) const {
-    GameObject* g = ui_[static_cast<int>(which)].get();
-    if (which == Ui::Passed && gameComplete_ && gameComplete_->activeInHierarchy()) return true;
-    return g && g->activeInHierarchy();
+    const auto i = static_cast<size_t>(which);
+    // Whether an object is alive and active moves the stamp, which is never 0.
+    const std::uint64_t now = engine_ ? engine_->livenessStamp() : 0;
+    if (now != 0 && shownAt_[i] == now) return shown_[i];
+    GameObject* g = ui_[i].get();
+    const bool shown = (which == Ui::Passed && gameComplete_ && gameComplete_->activeInHierarchy()) ||
+                       (g && g->activeInHierarchy());
+    shownAt_[i] = now;
+    shown_[i] = shown;
+    return shown;
 }
 
 }  // namespace br::playdriver

@@ -104,7 +104,8 @@ public:
         VehicleCanvas,
         Count
     };
-    // Whether it is up (active in the scene).
+    // Whether it is up (active in the scene). Worked out again only once the engine's liveness
+    // has moved (a piece is asked for several times a frame, and shows or hides in few frames).
     bool Shown(Ui which) const;
 
 private:
@@ -120,6 +121,10 @@ private:
     Ref<VehicleController> carController_, truckController_;
     std::vector<Ref<FieldOfView>> watchers_;
     Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
+    // Shown's answers and the liveness stamp each was worked out at (0: not yet).
+    const Engine* engine_ = nullptr;
+    mutable std::uint64_t shownAt_[static_cast<int>(Ui::Count)] = {};
+    mutable bool shown_[static_cast<int>(Ui::Count)] = {};
     float sensitivity_ = 7.0f;
     // The registered getter, asked for again only while it is missing.
     mutable Ref<Getter> getter_;
