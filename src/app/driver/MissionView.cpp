@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/vehicles/VehicleController.h"
 
 namespace br::playdriver {
@@ -146,6 +147,20 @@ GameObject* MissionView::drivenVehicle() const {
 VehicleController* MissionView::drivenController() const {
     if (!inCar()) return nullptr;
     return inTruck() ? truckController() : carController();
+}
+
+float MissionView::drivenSpeed() const {
+    VehicleController* vc = drivenController();
+    if (!vc) return 0;
+    Ref<Rigidbody>& kept = bodies_[inTruck() ? 1 : 0];
+    Rigidbody* body = kept.get();
+    if (!body || &body->gameObject() != &vc->gameObject()) {
+        body = vc->gameObject().GetComponent<Rigidbody>();
+        kept = body;
+    }
+    // VehicleController::currentSpeed, with the body found above.
+    if (!body) return 0;
+    return Vector3::Dot(body->velocity(), vc->transform().forward());
 }
 
 GameObject* MissionView::activeCheckpoint() const {

@@ -22,6 +22,7 @@ class Engine;
 class LevelManager;
 class ChallengeDirector;
 class Getter;
+class Rigidbody;
 class VehicleController;
 class FieldOfView;
 class Scene;
@@ -70,6 +71,9 @@ public:
     // The vehicle being driven, or null.
     GameObject* drivenVehicle() const;
     VehicleController* drivenController() const;
+    // The driven vehicle's speed along its heading, as its controller's currentSpeed() gives it
+    // (0 when none is driven), with the controller's body kept from one call to the next.
+    float drivenSpeed() const;
 
     // The checkpoint to reach now: the first of the level's list that still exists and is active.
     GameObject* activeCheckpoint() const;
@@ -144,6 +148,9 @@ private:
     mutable Ref<BoxCollider> shopCollider_;
     mutable BoxCache shopBox_;
     mutable std::vector<GameObject*> pickables_;
+    // The first body on the car's and the truck's controller objects, as they were last found: a
+    // live one stays the first (components are only added after it).
+    mutable Ref<Rigidbody> bodies_[2];
 };
 
 }  // namespace br::playdriver

@@ -1,12 +1,16 @@
 // The play driver's view of the mission scene: whether a panel is up follows the panel and its
-// parents being shown, hidden and destroyed, asked once or again with nothing changed between.
+// parents being shown, hidden and destroyed, asked once or again with nothing changed between; the
+// driven vehicle's speed is its controller's, also once its body has been replaced.
 #include <gtest/gtest.h>
 
 #include "app/driver/MissionView.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
+#include "missions/Getter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/vehicles/VehicleController.h"
 #include "support/HeadlessWorld.h"
 
 namespace br {
@@ -45,6 +49,39 @@ TEST(MissionView, APanelIsUpWhileItAndItsParentsAreActiveAndItLives) {
             EXPECT_EQ(view.Shown(MissionView::Ui::Pause), step.pauseUp);
             EXPECT_EQ(view.Shown(MissionView::Ui::Tutorial), step.tutorialUp);
         }
+    }
+}
+
+TEST(MissionView, TheDrivenSpeedIsTheControllersAlsoWithANewBody) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) { content::BuildMissionScene(s); });
+    MissionView view;
+    ASSERT_TRUE(view.Refresh());
+    EXPECT_EQ(view.drivenSpeed(), 0.0f);  // on foot
+    Getter* getter = Getter::instance();
+    ASSERT_TRUE(getter);
+    for (const bool truck : {false, true}) {
+        SCOPED_TRACE(truck ? "truck" : "car");
+        getter->inCar = true;
+        getter->inTruck = truck;
+        ASSERT_TRUE(view.Refresh());
+        VehicleController* vc = view.drivenController();
+        ASSERT_TRUE(vc);
+        GameObject& vehicle = vc->gameObject();
+        Rigidbody* body = vehicle.GetComponent<Rigidbody>();
+        ASSERT_TRUE(body);
+        const Vector3 velocity = vc->transform().forward() * 3 + Vector3{1, 0, 0};
+        body->SetVelocity(velocity);
+        EXPECT_EQ(view.drivenSpeed(), vc->currentSpeed());
+        EXPECT_NE(view.drivenSpeed(), 0.0f);
+        // The body goes, then another takes its place.
+        world.engine().DestroyComponentNow(body);
+        EXPECT_EQ(view.drivenSpeed(), 0.0f);
+        EXPECT_EQ(vc->currentSpeed(), 0.0f);
+        Rigidbody* next = vehicle.AddComponent<Rigidbody>();
+        next->SetVelocity(velocity * -2.0f);
+        EXPECT_EQ(view.drivenSpeed(), vc->currentSpeed());
+        EXPECT_LT(view.drivenSpeed(), 0.0f);
     }
 }
 
