@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Bounds.h"
@@ -39,10 +40,10 @@ public:
 
     Scene* scene() const { return scene_; }
     // The mission's level manager; null on a challenge visit.
-    LevelManager* manager() const { return manager_.get(); }
+    LevelManager* manager() const { return live().manager; }
     // The challenge director; null on a mission visit.
-    ChallengeDirector* director() const { return director_.get(); }
-    bool challenge() const { return director_.get() != nullptr; }
+    ChallengeDirector* director() const { return live().director; }
+    bool challenge() const { return live().director != nullptr; }
     // Play has been set up (the referee's first-frame step has run).
     bool ready() const;
     // The button that closes or answers a panel: the pause's resume, the tutorial's (or brief's)
@@ -53,14 +54,14 @@ public:
     const LevelsData* level() const;
     int levelIndex() const;
 
-    GameObject* player() const { return player_.get(); }
-    GameObject* camera() const { return camera_.get(); }
+    GameObject* player() const { return live().player; }
+    GameObject* camera() const { return live().camera; }
     // The walking controller's look input multiplier.
     float mouseSensitivity() const { return sensitivity_; }
-    GameObject* car() const { return car_.get(); }
-    GameObject* truck() const { return truck_.get(); }
-    VehicleController* carController() const { return carController_.get(); }
-    VehicleController* truckController() const { return truckController_.get(); }
+    GameObject* car() const { return live().car; }
+    GameObject* truck() const { return live().truck; }
+    VehicleController* carController() const { return live().carController; }
+    VehicleController* truckController() const { return live().truckController; }
     // The getter's flags as the last Refresh read them (the driver refreshes at the start of its
     // frame and reads these before it clicks anything).
     bool onFoot() const;
@@ -125,8 +126,27 @@ private:
     Ref<VehicleController> carController_, truckController_;
     std::vector<Ref<FieldOfView>> watchers_;
     Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
-    // Shown's answers and the liveness stamp each was worked out at (0: not yet).
-    const Engine* engine_ = nullptr;
+    // What the handles above (and the getter's) point to, read from them again only once the
+    // engine's liveness stamp has moved: a handle's target can go only with a move of the stamp.
+    struct Live {
+        LevelManager* manager = nullptr;
+        ChallengeDirector* director = nullptr;
+        GameObject *player = nullptr, *camera = nullptr, *car = nullptr, *truck = nullptr,
+                   *shopVolume = nullptr;
+        VehicleController *carController = nullptr, *truckController = nullptr;
+        Getter* getter = nullptr;
+    };
+    const Live& live() const {
+        if (*stamp_ != liveAt_) Relive();
+        return live_;
+    }
+    void Relive() const;
+    mutable Live live_;
+    mutable std::uint64_t liveAt_ = 0;  // 0: to be read
+    // The engine's liveness stamp (until the first Refresh, a stamp of 0, at which nothing is
+    // held); Shown's answers and the stamp each was worked out at (0: not yet).
+    static constexpr std::uint64_t kNoStamp = 0;
+    const std::uint64_t* stamp_ = &kNoStamp;
     mutable std::uint64_t shownAt_[static_cast<int>(Ui::Count)] = {};
     mutable bool shown_[static_cast<int>(Ui::Count)] = {};
     float sensitivity_ = 7.0f;

@@ -1,12 +1,14 @@
 // The play driver's view of the mission scene: whether a panel is up follows the panel and its
-// parents being shown, hidden and destroyed, asked once or again with nothing changed between; the
-// driven vehicle's speed is its controller's, also once its body has been replaced.
+// parents being shown, hidden and destroyed, asked once or again with nothing changed between; what
+// it found reads as missing once destroyed; the driven vehicle's speed is its controller's, also
+// once its body has been replaced.
 #include <gtest/gtest.h>
 
 #include "app/driver/MissionView.h"
 #include "content/MissionLayout.h"
 #include "content/MissionScene.h"
 #include "missions/Getter.h"
+#include "missions/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -49,6 +51,33 @@ TEST(MissionView, APanelIsUpWhileItAndItsParentsAreActiveAndItLives) {
             EXPECT_EQ(view.Shown(MissionView::Ui::Pause), step.pauseUp);
             EXPECT_EQ(view.Shown(MissionView::Ui::Tutorial), step.tutorialUp);
         }
+    }
+}
+
+TEST(MissionView, WhatItFoundReadsAsMissingOnceDestroyed) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene& s) { content::BuildMissionScene(s); });
+    MissionView view;
+    ASSERT_TRUE(view.Refresh());
+    struct Found {
+        const char* name;
+        Object* (*get)(const MissionView& v);
+    };
+    const Found found[] = {
+        {"car", [](const MissionView& v) -> Object* { return v.car(); }},
+        {"truck controller", [](const MissionView& v) -> Object* { return v.truckController(); }},
+        {"camera", [](const MissionView& v) -> Object* { return v.camera(); }},
+        {"player", [](const MissionView& v) -> Object* { return v.player(); }},
+        {"level manager", [](const MissionView& v) -> Object* { return v.manager(); }},
+    };
+    for (const Found& f : found) {
+        SCOPED_TRACE(f.name);
+        Object* o = f.get(view);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(f.get(view), o);  // asked again, nothing changed
+        auto* c = dynamic_cast<Component*>(o);
+        world.engine().DestroyNow(c ? &c->gameObject() : dynamic_cast<GameObject*>(o));
+        EXPECT_EQ(f.get(view), nullptr);
     }
 }
 
