@@ -255,11 +255,11 @@ bool MissionView::shopBox(Bounds& out) const {
     return true;
 }
 
-bool MissionView::Shown(Ui which) const {
+bool MissionView::LookShown(Ui which) const {
+    // Whether an object is alive and active moves the stamp, which is never 0 (but before the
+    // first Refresh).
     const auto i = static_cast<size_t>(which);
-    // Whether an object is alive and active moves the stamp, which is never 0.
     const std::uint64_t now = *stamp_;
-    if (now != 0 && shownAt_[i] == now) return shown_[i];
     GameObject* g = ui_[i].get();
     const bool shown = (which == Ui::Passed && gameComplete_ && gameComplete_->activeInHierarchy()) ||
                        (g && g->activeInHierarchy());

@@ -111,7 +111,10 @@ public:
     };
     // Whether it is up (active in the scene). Worked out again only once the engine's liveness
     // has moved (a piece is asked for several times a frame, and shows or hides in few frames).
-    bool Shown(Ui which) const;
+    bool Shown(Ui which) const {
+        const auto i = static_cast<size_t>(which);
+        return *stamp_ != 0 && shownAt_[i] == *stamp_ ? shown_[i] : LookShown(which);
+    }
 
 private:
     // Finds the mission objects of a newly loaded scene; false when it is not a mission scene.
@@ -141,6 +144,7 @@ private:
         return live_;
     }
     void Relive() const;
+    bool LookShown(Ui which) const;
     mutable Live live_;
     mutable std::uint64_t liveAt_ = 0;  // 0: to be read
     // The engine's liveness stamp (until the first Refresh, a stamp of 0, at which nothing is
