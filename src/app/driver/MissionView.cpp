@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/vehicles/VehicleController.h"
 
 namespace br::playdriver {
@@ -25,8 +26,10 @@ using namespace content::mission;
 
 bool MissionView::Refresh() {
     Engine& engine = Engine::Get();
+    stamp_ = &engine.livenessStamp();
     Scene* s = &engine.activeScene();
     const int loads = engine.scenes().loadCount();
+    // The handles themselves here: what was read from them may come from an engine that is gone.
     if (s != scene_ || loads != loadCount_ || (!manager_ && !director_)) {
         if (!Load(engine, *s, loads)) return false;
     }
@@ -41,6 +44,7 @@ bool MissionView::Refresh() {
 bool MissionView::Load(Engine& engine, Scene& s, int loads) {
     scene_ = &s;
     loadCount_ = loads;
+    liveAt_ = 0;
     manager_.reset();
     director_.reset();
     gameComplete_.reset();
@@ -89,6 +93,8 @@ bool MissionView::Load(Engine& engine, Scene& s, int loads) {
         ui_[i] = at ? s.FindByPath(at) : nullptr;
     }
     if (director_) gameComplete_ = s.FindByPath(content::challenge::path::kGameComplete);
+    std::fill(std::begin(shownAt_), std::end(shownAt_), 0);
+    liveAt_ = 0;
     // Every watcher, active or not, in the active scene then the persistent one.
     watchers_.clear();
     KindCache<FieldOfView> kinds;
@@ -99,35 +105,43 @@ bool MissionView::Load(Engine& engine, Scene& s, int loads) {
     return true;
 }
 
+void MissionView::Relive() const {
+    live_ = {manager_.get(), director_.get(),   player_.get(),        camera_.get(),          car_.get(),
+             truck_.get(),   shopVolume_.get(), carController_.get(), truckController_.get(), getter_.get()};
+    liveAt_ = *stamp_;
+}
+
 bool MissionView::ready() const {
-    if (LevelManager* lm = manager_.get()) return lm->started();
-    if (ChallengeDirector* d = director_.get()) return d->outcome() != ChallengeDirector::Outcome::NotStarted;
+    const Live& l = live();
+    if (LevelManager* lm = l.manager) return lm->started();
+    if (ChallengeDirector* d = l.director) return d->outcome() != ChallengeDirector::Outcome::NotStarted;
     return false;
 }
 
 const char* MissionView::resumePath() const {
-    return director_ ? content::challenge::path::kPauseResume : path::kPauseResume;
+    return challenge() ? content::challenge::path::kPauseResume : path::kPauseResume;
 }
 
 const char* MissionView::continuePath() const {
-    return director_ ? content::challenge::path::kBriefPlay : path::kTutorialContinue;
+    return challenge() ? content::challenge::path::kBriefPlay : path::kTutorialContinue;
 }
 
 Getter* MissionView::getter() const {
     // A live getter stays the registered one (another registers only once it is gone).
-    if (Getter* g = getter_.get()) return g;
+    if (Getter* g = live().getter) return g;
     getter_ = Getter::instance();
-    return getter_.get();
+    live_.getter = getter_.get();
+    return live_.getter;
 }
 
 const LevelsData* MissionView::level() const {
-    LevelManager* lm = manager_.get();
+    LevelManager* lm = manager();
     return lm ? lm->level() : nullptr;
 }
 
 int MissionView::levelIndex() const {
-    if (manager_) return manager_->CurrentLevel;
-    if (ChallengeDirector* d = director_.get())
+    if (LevelManager* lm = manager()) return lm->CurrentLevel;
+    if (ChallengeDirector* d = director())
         if (GDK_GameController* c = d->Controller.get()) return c->currentLevel - 1;
     return -1;
 }
@@ -146,8 +160,22 @@ VehicleController* MissionView::drivenController() const {
     return inTruck() ? truckController() : carController();
 }
 
+float MissionView::drivenSpeed() const {
+    VehicleController* vc = drivenController();
+    if (!vc) return 0;
+    Ref<Rigidbody>& kept = bodies_[inTruck() ? 1 : 0];
+    Rigidbody* body = kept.get();
+    if (!body || &body->gameObject() != &vc->gameObject()) {
+        body = vc->gameObject().GetComponent<Rigidbody>();
+        kept = body;
+    }
+    // VehicleController::currentSpeed, with the body found above.
+    if (!body) return 0;
+    return Vector3::Dot(body->velocity(), vc->transform().forward());
+}
+
 GameObject* MissionView::activeCheckpoint() const {
-    if (ChallengeDirector* d = director_.get()) {
+    if (ChallengeDirector* d = director()) {
         GameObject* m = d->outcome() == ChallengeDirector::Outcome::Playing ? d->currentMarker() : nullptr;
         return m && m->activeInHierarchy() ? m : nullptr;
     }
@@ -192,7 +220,7 @@ MissionView::Checkpoint MissionView::checkpoint() const {
 
 const std::vector<GameObject*>& MissionView::pickablesLeft() const {
     pickables_.clear();
-    if (ChallengeDirector* d = director_.get()) {
+    if (ChallengeDirector* d = director()) {
         pickables_ = d->itemsLeft();
         return pickables_;
     }
@@ -204,17 +232,18 @@ const std::vector<GameObject*>& MissionView::pickablesLeft() const {
 }
 
 int MissionView::inventoryCount() const {
-    LevelManager* lm = manager_.get();
+    LevelManager* lm = manager();
     if (!lm || !lm->Inventory) return 0;
     return static_cast<int>(lm->Inventory->items.size());
 }
 
 int MissionView::totalPickables() const {
-    return manager_ ? manager_->totalpickables : 0;
+    LevelManager* lm = manager();
+    return lm ? lm->totalpickables : 0;
 }
 
 bool MissionView::shopBox(Bounds& out) const {
-    GameObject* v = shopVolume_.get();
+    GameObject* v = live().shopVolume;
     if (!v) return false;
     BoxCollider* box = shopCollider_.get();
     if (!box) {
@@ -226,10 +255,17 @@ bool MissionView::shopBox(Bounds& out) const {
     return true;
 }
 
-bool MissionView::Shown(Ui which) const {
-    GameObject* g = ui_[static_cast<int>(which)].get();
-    if (which == Ui::Passed && gameComplete_ && gameComplete_->activeInHierarchy()) return true;
-    return g && g->activeInHierarchy();
+bool MissionView::LookShown(Ui which) const {
+    // Whether an object is alive and active moves the stamp, which is never 0 (but before the
+    // first Refresh).
+    const auto i = static_cast<size_t>(which);
+    const std::uint64_t now = *stamp_;
+    GameObject* g = ui_[i].get();
+    const bool shown = (which == Ui::Passed && gameComplete_ && gameComplete_->activeInHierarchy()) ||
+                       (g && g->activeInHierarchy());
+    shownAt_[i] = now;
+    shown_[i] = shown;
+    return shown;
 }
 
 }  // namespace br::playdriver

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Bounds.h"
@@ -22,6 +23,7 @@ class Engine;
 class LevelManager;
 class ChallengeDirector;
 class Getter;
+class Rigidbody;
 class VehicleController;
 class FieldOfView;
 class Scene;
@@ -38,10 +40,10 @@ public:
 
     Scene* scene() const { return scene_; }
     // The mission's level manager; null on a challenge visit.
-    LevelManager* manager() const { return manager_.get(); }
+    LevelManager* manager() const { return live().manager; }
     // The challenge director; null on a mission visit.
-    ChallengeDirector* director() const { return director_.get(); }
-    bool challenge() const { return director_.get() != nullptr; }
+    ChallengeDirector* director() const { return live().director; }
+    bool challenge() const { return live().director != nullptr; }
     // Play has been set up (the referee's first-frame step has run).
     bool ready() const;
     // The button that closes or answers a panel: the pause's resume, the tutorial's (or brief's)
@@ -52,14 +54,14 @@ public:
     const LevelsData* level() const;
     int levelIndex() const;
 
-    GameObject* player() const { return player_.get(); }
-    GameObject* camera() const { return camera_.get(); }
+    GameObject* player() const { return live().player; }
+    GameObject* camera() const { return live().camera; }
     // The walking controller's look input multiplier.
     float mouseSensitivity() const { return sensitivity_; }
-    GameObject* car() const { return car_.get(); }
-    GameObject* truck() const { return truck_.get(); }
-    VehicleController* carController() const { return carController_.get(); }
-    VehicleController* truckController() const { return truckController_.get(); }
+    GameObject* car() const { return live().car; }
+    GameObject* truck() const { return live().truck; }
+    VehicleController* carController() const { return live().carController; }
+    VehicleController* truckController() const { return live().truckController; }
     // The getter's flags as the last Refresh read them (the driver refreshes at the start of its
     // frame and reads these before it clicks anything).
     bool onFoot() const;
@@ -70,6 +72,9 @@ public:
     // The vehicle being driven, or null.
     GameObject* drivenVehicle() const;
     VehicleController* drivenController() const;
+    // The driven vehicle's speed along its heading, as its controller's currentSpeed() gives it
+    // (0 when none is driven), with the controller's body kept from one call to the next.
+    float drivenSpeed() const;
 
     // The checkpoint to reach now: the first of the level's list that still exists and is active.
     GameObject* activeCheckpoint() const;
@@ -104,8 +109,12 @@ public:
         VehicleCanvas,
         Count
     };
-    // Whether it is up (active in the scene).
-    bool Shown(Ui which) const;
+    // Whether it is up (active in the scene). Worked out again only once the engine's liveness
+    // has moved (a piece is asked for several times a frame, and shows or hides in few frames).
+    bool Shown(Ui which) const {
+        const auto i = static_cast<size_t>(which);
+        return *stamp_ != 0 && shownAt_[i] == *stamp_ ? shown_[i] : LookShown(which);
+    }
 
 private:
     // Finds the mission objects of a newly loaded scene; false when it is not a mission scene.
@@ -120,6 +129,30 @@ private:
     Ref<VehicleController> carController_, truckController_;
     std::vector<Ref<FieldOfView>> watchers_;
     Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
+    // What the handles above (and the getter's) point to, read from them again only once the
+    // engine's liveness stamp has moved: a handle's target can go only with a move of the stamp.
+    struct Live {
+        LevelManager* manager = nullptr;
+        ChallengeDirector* director = nullptr;
+        GameObject *player = nullptr, *camera = nullptr, *car = nullptr, *truck = nullptr,
+                   *shopVolume = nullptr;
+        VehicleController *carController = nullptr, *truckController = nullptr;
+        Getter* getter = nullptr;
+    };
+    const Live& live() const {
+        if (*stamp_ != liveAt_) Relive();
+        return live_;
+    }
+    void Relive() const;
+    bool LookShown(Ui which) const;
+    mutable Live live_;
+    mutable std::uint64_t liveAt_ = 0;  // 0: to be read
+    // The engine's liveness stamp (until the first Refresh, a stamp of 0, at which nothing is
+    // held); Shown's answers and the stamp each was worked out at (0: not yet).
+    static constexpr std::uint64_t kNoStamp = 0;
+    const std::uint64_t* stamp_ = &kNoStamp;
+    mutable std::uint64_t shownAt_[static_cast<int>(Ui::Count)] = {};
+    mutable bool shown_[static_cast<int>(Ui::Count)] = {};
     float sensitivity_ = 7.0f;
     // The registered getter, asked for again only while it is missing.
     mutable Ref<Getter> getter_;
@@ -139,6 +172,9 @@ private:
     mutable Ref<BoxCollider> shopCollider_;
     mutable BoxCache shopBox_;
     mutable std::vector<GameObject*> pickables_;
+    // The first body on the car's and the truck's controller objects, as they were last found: a
+    // live one stays the first (components are only added after it).
+    mutable Ref<Rigidbody> bodies_[2];
 };
 
 }  // namespace br::playdriver

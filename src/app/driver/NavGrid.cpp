@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "app/driver/KindCache.h"
 #include "platform/core/Engine.h"
@@ -371,11 +373,24 @@ void NavGrid::Route(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>&
     float bestH = startH;
     int reached = -1;
     int expanded = 0;
+    // The cost of a step onto a cell by its class (bit 0: off the preferred ground, bit 1: near an
+    // obstacle), straight and diagonal, multiplied in the same order as the costs are named.
+    float stepCost[2][4];
+    for (int diagonal = 0; diagonal < 2; ++diagonal)
+        for (int cls = 0; cls < 4; ++cls) {
+            float step = diagonal ? kSqrt2 : 1.0f;
+            if (cls & 1) step *= kOffRoadCost;
+            if (cls & 2) step *= kNearCost;
+            stepCost[diagonal][cls] = step;
+        }
     // The eight neighbours; the rim of every grid is blocked, so a free cell has all eight inside.
+    // The four along the axes come first: whether each is blocked is kept for the diagonals, which
+    // do not cut past a blocked corner.
     static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
     static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    int offset[8];
+    std::ptrdiff_t offset[8];
     for (int k = 0; k < 8; ++k) offset[k] = kDz[k] * width + kDx[k];
+    const auto w = static_cast<size_t>(width);
     while (!heap_.empty()) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
         const Open cur = heap_.back();
@@ -397,26 +412,35 @@ void NavGrid::Route(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>&
         // Another part: the best place so far is as near as it gets.
         if (expanded == kUnreachableSearch && apart()) break;
         const float gc = g[ci];
-        for (int k = 0; k < 8; ++k) {
-            const int n = cur.cell + offset[k];
-            const size_t ni = static_cast<size_t>(n);
-            if (grid[ni]) continue;
-            // No cutting past a blocked corner.
-            if (k >= 4 && (grid[static_cast<size_t>(cur.cell + kDx[k])] ||
-                           grid[static_cast<size_t>(cur.cell + kDz[k] * width)]))
-                continue;
-            if (visit[ni] == closed) continue;
-            float step = k >= 4 ? kSqrt2 : 1.0f;
-            if (roads && !preferred[ni]) step *= kOffRoadCost;
-            if (vehicle && near[ni]) step *= kNearCost;
-            const float ng = gc + step;
-            if (visit[ni] == seen && ng >= g[ni]) continue;
+        const bool blocked[4] = {grid[ci + 1] != 0, grid[ci - 1] != 0, grid[ci + w] != 0, grid[ci - w] != 0};
+        // One neighbour, the step's direction known at compile time.
+        auto visitNeighbour = [&](auto step) {
+            constexpr int k = decltype(step)::value;
+            if constexpr (k < 4) {
+                if (blocked[k]) return;
+            } else {
+                // No cutting past a blocked corner.
+                if (blocked[kDx[k] > 0 ? 0 : 1] || blocked[kDz[k] > 0 ? 2 : 3]) return;
+            }
+            const size_t ni = ci + static_cast<size_t>(offset[k]);
+            if (k >= 4 && grid[ni]) return;
+            const std::uint8_t v = visit[ni];
+            if (v == closed) return;
+            int cls = 0;
+            if (roads && !preferred[ni]) cls = 1;
+            if (vehicle && near[ni]) cls |= 2;
+            const float ng = gc + stepCost[k >= 4][cls];
+            if (v == seen && ng >= g[ni]) return;
             visit[ni] = seen;
             g[ni] = ng;
             parent[ni] = cur.cell;
-            heap_.push_back({key(ng + heuristic(x + kDx[k], z + kDz[k]), ng), n});
+            heap_.push_back({key(ng + heuristic(x + kDx[k], z + kDz[k]), ng), static_cast<int>(ni)});
             std::push_heap(heap_.begin(), heap_.end(), later);
-        }
+        };
+        auto eachNeighbour = [&]<int... k>(std::integer_sequence<int, k...>) {
+            (visitNeighbour(std::integral_constant<int, k>{}), ...);
+        };
+        eachNeighbour(std::make_integer_sequence<int, 8>{});
     }
     lastExpanded_ = expanded;
     const int end = reached >= 0 ? reached : best;

@@ -551,7 +551,7 @@ void PlayDriver::DriveTask(double now, Controls& c) {
     const NavGrid::Agent agent = truck ? NavGrid::Agent::Truck : NavGrid::Agent::Car;
     const Transform& t = vehicle->transform();
     const Vector3 here = t.position();
-    const float speed = vc->currentSpeed();
+    const float speed = view_.drivenSpeed();
 
     if (now < reverseUntil_) {
         // Backing out of a place where it got stuck.
@@ -624,8 +624,7 @@ void PlayDriver::DriveTask(double now, Controls& c) {
 void PlayDriver::LeaveVehicle(double now, Controls& c) {
     SetTask("get out");
     c.handbrake = true;
-    VehicleController* vc = view_.drivenController();
-    if (vc && std::fabs(vc->currentSpeed()) > 0.6f) return;
+    if (std::fabs(view_.drivenSpeed()) > 0.6f) return;
     Click(path::kVehicleE, now);
 }
 

@@ -144,8 +144,9 @@ public:
     // A component not yet started may have become startable: the next first-frame pass looks.
     void NoteMayStart() { startsDirty_ = true; }
     // Changes whenever an object or component may have become live or stopped being live, or was
-    // destroyed: what is worked out from liveness can be kept until it moves. Never 0.
-    std::uint64_t livenessStamp() const { return livenessStamp_; }
+    // destroyed: what is worked out from liveness can be kept until it moves. Never 0. A reader
+    // that asks many times a frame may keep the reference (it lives as long as the engine).
+    const std::uint64_t& livenessStamp() const { return livenessStamp_; }
     // An object was made, left or joined a scene, or got another tag: with liveness, what the
     // finds by tag depend on.
     void NoteObjectsMoved() { ++objectsStamp_; }

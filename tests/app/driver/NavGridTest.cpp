@@ -1,6 +1,6 @@
 // The play driver's walkability grid on small scenes of a ground and walls: a path's own obstacles
 // bend that path only, and a goal in another part of the grid is searched for only briefly while
-// one reachable only by a long way round is reached.
+// one reachable only by a long way round is reached; no diagonal step cuts past a blocked corner.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -105,6 +105,38 @@ TEST(NavGrid, AGoalInAnotherPartIsSearchedForBrieflyAndOneFarRoundIsReached) {
         } else {
             EXPECT_EQ(grid.lastExpanded(), NavGrid::kUnreachableSearch);
             EXPECT_GT((path.back() - to).magnitude(), 4.0f);
+        }
+    }
+}
+
+TEST(NavGrid, NoStepCutsPastABlockedCorner) {
+    // Two walls filling opposite quarters of the ground leave the other two quarters touching
+    // only at the corner of two cells: each diagonal step across it passes a blocked cell on both
+    // sides, so a goal over there cannot be reached.
+    struct Case {
+        const char* name;
+        float sx, sz;  // the side of the start's quarter; the goal is in the opposite one
+    };
+    const Wall southEast{0.6f, -41, 41, -0.6f}, northWest{-41, 0.6f, -0.6f, 41};
+    const Wall southWest{-41, -41, -0.6f, -0.6f}, northEast{0.6f, 0.6f, 41, 41};
+    for (const Case& c : {Case{"south-west to north-east", -1, -1}, Case{"north-east to south-west", 1, 1},
+                          Case{"south-east to north-west", 1, -1}, Case{"north-west to south-east", -1, 1}}) {
+        SCOPED_TRACE(c.name);
+        test::HeadlessWorld world;
+        const bool alongMain = c.sx == c.sz;
+        world.LoadWith([&](Scene& s) {
+            Build(s, alongMain ? std::vector<Wall>{southEast, northWest}
+                               : std::vector<Wall>{southWest, northEast});
+        });
+        NavGrid grid;
+        grid.Build(world.scene());
+        const Vector3 from{10 * c.sx, 0, 10 * c.sz}, to{-10 * c.sx, 0, -10 * c.sz};
+        const std::vector<Vector3> path = grid.FindPath(from, to, Agent::Walker);
+        ASSERT_FALSE(path.empty());
+        EXPECT_FALSE(grid.lastReachedGoal());
+        for (const Vector3& p : path) {
+            EXPECT_GT(p.x * c.sx, 0) << p.x << " " << p.z;
+            EXPECT_GT(p.z * c.sz, 0) << p.x << " " << p.z;
         }
     }
 }
