@@ -363,7 +363,7 @@ struct RawWorld {
             GameObject* v = engine.FindByPath(p);
             Rigidbody* rb = v->GetComponent<Rigidbody>();
             btRaycastVehicle* vehicle =
-                AddVehicle(AddBody(*rb), v->GetComponent<VehicleController>()->settings);
+                AddVehicle(AddBody(*rb), v->GetComponent<VehicleController>()->settings());
             (p == content::mission::path::kCar ? car : truck) = vehicle;
             (p == content::mission::path::kCar ? carMass : truckMass) = rb->mass;
         }

@@ -76,7 +76,7 @@ void BuildPlayer(Scene& scene, MissionActors& out) {
 // Its wheel holders sit where the controller's simulated wheels hang at rest, and the controller
 // places them on the simulated wheels after every step while the vehicle is driven.
 void AddBody(GameObject& vehicle, VehicleController& controller, const VehicleLook& look) {
-    const VehicleSettings& s = controller.settings;
+    const VehicleSettings& s = controller.settings();
     // The body's origin is the ground under the wheels at rest.
     // Placed in the vehicle's own axes: a parked vehicle may stand at any heading.
     GameObject* body = vehicle.scene()->CreateObject("Body", &vehicle.transform());
@@ -128,7 +128,9 @@ void BuildTruck(Scene& scene, MissionActors& out) {
     cargo->transform().SetLocalPosition({0, 2.0f, -0.9f});
     cargo->AddComponent<BoxCollider>(Vector3{2.4f, 1.8f, 4.4f});
     out.truckController = truck->AddComponent<VehicleController>(VehicleSettings::Truck());
-    out.truckController->settings.maxSpeed = 16.0f;
+    VehicleSettings truckSettings = out.truckController->settings();
+    truckSettings.maxSpeed = 16.0f;
+    out.truckController->SetSettings(truckSettings);
     out.truckController->SetEnabled(false);
     VehicleLook look;
     look.truck = true;

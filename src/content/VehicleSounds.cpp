@@ -54,7 +54,7 @@ void AddVehicleSounds(GameObject& vehicle, VehicleController& controller) {
     auto* engine = vehicle.AddComponent<EngineSound>();
     engine->controller = &controller;
     engine->source = hum;
-    engine->topSpeed = controller.settings.maxSpeed > 0 ? controller.settings.maxSpeed : 20.0f;
+    engine->topSpeed = controller.settings().maxSpeed > 0 ? controller.settings().maxSpeed : 20.0f;
 
     auto* knock = vehicle.AddComponent<AudioSource>();
     knock->clip = ClipSynth::Thud();

@@ -120,7 +120,7 @@ TEST_F(GarageAndStoreTest, VehicleBoughtInTheGarageIsTheCarOfTheNextMission) {
     ASSERT_TRUE(world.RunUntil([&] { return scene() == "LevelSelection"; }, 3)) << scene();
     EXPECT_EQ(GameManager::Instance().CurrentPlayer, 4);
     GameplayScene();
-    EXPECT_EQ(car().settings, VehicleSettings::Roadster());
+    EXPECT_EQ(car().settings(), VehicleSettings::Roadster());
     EXPECT_EQ(carMass(), 1000);
 
     // The next launch, straight into a mission, finds the same car, and it drives like the Roadster:
@@ -129,7 +129,7 @@ TEST_F(GarageAndStoreTest, VehicleBoughtInTheGarageIsTheCarOfTheNextMission) {
     SaveData::Instance().currentLevel = 1;  // no tutorial panel in the way
     ASSERT_TRUE(SaveLoadManager::SaveGame());
     GameplayScene();
-    EXPECT_EQ(car().settings, VehicleSettings::Roadster());
+    EXPECT_EQ(car().settings(), VehicleSettings::Roadster());
     Need(Getter::instance()).nearCar = true;
     world.TapKey("E");
     world.Frame();

@@ -192,8 +192,9 @@ TEST(VehicleSounds, EnginePitchFollowsSpeedAndHardHitsThud) {
     world.LoadWith([&](Scene& s) {
         GameObject* car = s.CreateObject("Car");
         car->AddComponent<Rigidbody>()->useGravity = false;
-        controller = car->AddComponent<VehicleController>(VehicleSettings::Car());
-        controller->settings.maxSpeed = 20;
+        VehicleSettings settings = VehicleSettings::Car();
+        settings.maxSpeed = 20;
+        controller = car->AddComponent<VehicleController>(settings);
         controller->SetEnabled(false);
         AddVehicleSounds(*car, *controller);
     });

@@ -125,7 +125,7 @@ TEST_P(ScriptedShopping, BuysFromTheMainMenuAndPlaysOn) {
         if (!m) continue;
         if (!driven && Getter::instance() && Getter::instance()->inCar)
             if (GameObject* car = Engine::Get().FindByPath(mpath::kCar))
-                if (auto* c = car->GetComponent<VehicleController>()) driven = c->settings;
+                if (auto* c = car->GetComponent<VehicleController>()) driven = c->settings();
         if (Shown(content::store::kPanel)) {
             if (!timerAtOpen) timerAtOpen = m->time;
             timerAtClose = m->time;

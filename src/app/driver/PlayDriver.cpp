@@ -595,7 +595,7 @@ void PlayDriver::DriveTask(double now, Controls& c) {
     }
     const Vector3 d = Flat(aim - here);
     const float alpha = std::atan2(Vector3::Dot(d, right), Vector3::Dot(d, fwd));
-    const VehicleSettings& s = vc->settings;
+    const VehicleSettings& s = vc->settings();
     const float wheelbase = s.frontAxle - s.rearAxle;
     const float ld = std::max(d.magnitude(), 1.0f);
     const float wheel = std::atan2(2.0f * wheelbase * std::sin(alpha), ld);

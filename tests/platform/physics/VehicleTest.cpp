@@ -120,7 +120,7 @@ TEST_F(VehicleTest, TheTruckDrivesWithItsOwnPresetNextToTheCar) {
     const Vector3 carAt = Pos(car);
     Steps(150);
     // Three seconds at the truck's own (gentler) acceleration.
-    const float bound = truck->settings.engineAcceleration * 3.0f;
+    const float bound = truck->settings().engineAcceleration * 3.0f;
     EXPECT_GT(truck->currentSpeed(), 0.6f * bound);
     EXPECT_LT(truck->currentSpeed(), bound + 0.2f);
     EXPECT_LT(Vector3::Distance(Pos(car), carAt), 0.02f);  // only the enabled controller drives
@@ -214,4 +214,40 @@ TEST_F(VehicleTest, TheWheelModelsFollowTheWheelsAsBulletPlacesThem) {
     }
     EXPECT_GT(spun, 6.3f);  // the wheels went round more than once
     EXPECT_GT(std::abs(car->steerAngle()), 5.0f);
+}
+
+// New settings take effect at the next step; the same settings written again leave the wheels
+// (and the vehicle's state on them) as they are.
+TEST_F(VehicleTest, NewSettingsRebuildTheWheelsAtTheNextStepAndTheSameOnesKeepThem) {
+    VehicleController* car = MakeCar({0, 0.8f, 0});
+    Steps(20);
+    auto runtime = [&]() -> const VehicleRuntime* {
+        for (auto& v : PhysicsWorld::Get().impl().vehicles)
+            if (v.controller == car) return v.runtime.get();
+        return nullptr;
+    };
+    ASSERT_NE(runtime(), nullptr);
+    // Driving, so that the wheels have turned: wheels built anew start from no turn.
+    car->SetEnabled(true);
+    world.SetAxis("Vertical", 1.0f);
+    Steps(30);
+    const float turned = runtime()->vehicle->getWheelInfo(2).m_rotation;
+    ASSERT_GT(std::abs(turned), 1.0f);
+    car->SetSettings(car->settings());
+    Steps(1);
+    EXPECT_GT(std::abs(runtime()->vehicle->getWheelInfo(2).m_rotation), std::abs(turned))
+        << "the same settings again keep the wheels";
+    VehicleSettings bigger = car->settings();
+    bigger.wheelRadius = 0.45f;
+    car->SetSettings(bigger);
+    Steps(1);
+    ASSERT_NE(runtime(), nullptr);
+    EXPECT_EQ(runtime()->settings, bigger);
+    EXPECT_FLOAT_EQ(runtime()->vehicle->getWheelInfo(0).m_wheelsRadius, 0.45f);
+    // And back again, after a write of the same values in between.
+    car->SetSettings(bigger);
+    car->SetSettings(VehicleSettings::Car());
+    Steps(1);
+    EXPECT_EQ(runtime()->settings, VehicleSettings::Car());
+    EXPECT_FLOAT_EQ(runtime()->vehicle->getWheelInfo(0).m_wheelsRadius, VehicleSettings::Car().wheelRadius);
 }

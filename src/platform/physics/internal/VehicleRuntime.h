@@ -2,6 +2,7 @@
 // Internal: the Bullet raycast vehicle behind a VehicleController.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,7 @@ struct VehicleRuntime {
 
     int body;
     VehicleSettings settings;
+    std::uint64_t settingsWrites = 0;  // the controller's count of writes that `settings` has seen
     btRigidBody* chassis;
     btDynamicsWorld* attachedTo = nullptr;
     btRaycastVehicle::btVehicleTuning tuning;

@@ -170,14 +170,19 @@ void VehicleRuntime::Sync(PhysicsWorldImpl& w, int index) {
         return;
     }
     c.warned_ = false;
-    if (v.runtime && (v.runtime->body != bodySlot || !(v.runtime->settings == c.settings))) {
+    // Settings written since the last look that are still the same leave the wheels as they are.
+    if (v.runtime && v.runtime->body == bodySlot && v.runtime->settingsWrites != c.settingsWrites_ &&
+        v.runtime->settings == c.settings_)
+        v.runtime->settingsWrites = c.settingsWrites_;
+    if (v.runtime && (v.runtime->body != bodySlot || v.runtime->settingsWrites != c.settingsWrites_)) {
         if (w.bodies[static_cast<size_t>(v.runtime->body)].vehicle == index)
             w.bodies[static_cast<size_t>(v.runtime->body)].vehicle = -1;
         v.runtime.reset();
     }
     BodySlot& b = w.bodies[static_cast<size_t>(bodySlot)];
     if (!v.runtime) {
-        v.runtime = std::make_unique<VehicleRuntime>(w, bodySlot, c.settings);
+        v.runtime = std::make_unique<VehicleRuntime>(w, bodySlot, c.settings_);
+        v.runtime->settingsWrites = c.settingsWrites_;
         b.vehicle = index;
     }
     if (b.inWorld) v.runtime->Attach(*w.world);

@@ -10,6 +10,7 @@
 //
 // Needs a Rigidbody (not kinematic) on the same object; without one it logs once and does nothing.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -25,18 +26,24 @@ struct VehicleRuntime;
 class VehicleController final : public Component {
 public:
     VehicleController() = default;
-    explicit VehicleController(const VehicleSettings& s) : settings(s) {}
+    explicit VehicleController(const VehicleSettings& s) : settings_(s) {}
     // A copy (template objects) drives its own body with the same settings.
     VehicleController(const VehicleController& o)
         : Component(o),
-          settings(o.settings),
+          settings_(o.settings_),
           steeringAxis(o.steeringAxis),
           throttleAxis(o.throttleAxis),
           handbrakeButton(o.handbrakeButton),
           wheelVisuals(o.wheelVisuals) {}
 
-    // Changes of the settings rebuild the wheels at the next physics step.
-    VehicleSettings settings = VehicleSettings::Car();
+    // New settings rebuild the wheels at the next physics step. They are written through the
+    // setter, so that a step compares them only after a write (every parked vehicle is looked at
+    // in every step).
+    const VehicleSettings& settings() const { return settings_; }
+    void SetSettings(const VehicleSettings& s) {
+        settings_ = s;
+        ++settingsWrites_;
+    }
     std::string steeringAxis = "Horizontal";
     std::string throttleAxis = "Vertical";
     std::string handbrakeButton = "Jump";
@@ -61,6 +68,8 @@ public:
 
 private:
     friend struct VehicleRuntime;
+    VehicleSettings settings_ = VehicleSettings::Car();
+    std::uint64_t settingsWrites_ = 0;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
     float throttle_ = 0;
