@@ -44,7 +44,7 @@ bool MissionView::Refresh() {
 bool MissionView::Load(Engine& engine, Scene& s, int loads) {
     scene_ = &s;
     loadCount_ = loads;
-    liveAt_ = 0;
+    liveAt_ = 0;  // the handles change here
     manager_.reset();
     director_.reset();
     gameComplete_.reset();
@@ -94,7 +94,6 @@ bool MissionView::Load(Engine& engine, Scene& s, int loads) {
     }
     if (director_) gameComplete_ = s.FindByPath(content::challenge::path::kGameComplete);
     std::fill(std::begin(shownAt_), std::end(shownAt_), 0);
-    liveAt_ = 0;
     // Every watcher, active or not, in the active scene then the persistent one.
     watchers_.clear();
     KindCache<FieldOfView> kinds;

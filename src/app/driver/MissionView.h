@@ -19,7 +19,6 @@
 
 namespace br {
 class BoxCollider;
-class Engine;
 class LevelManager;
 class ChallengeDirector;
 class Getter;

@@ -109,13 +109,14 @@ PlayDriver::PlayDriver(PlayDriverSettings settings) : settings_(settings) {}
 // --- input ---------------------------------------------------------------------------------------
 
 void PlayDriver::Apply(Input& input, const Controls& c) {
-    input.SetAxis("Horizontal", c.horizontal);
-    input.SetAxis("Vertical", c.vertical);
-    input.SetAxis("Mouse X", c.lookX);
-    input.SetAxis("Mouse Y", c.lookY);
-    input.SetButton("Fire3", c.run);
-    input.SetButton("Jump", c.handbrake);
-    input.SetKey("L", c.sellKey);
+    int* at = inputAt_;
+    input.SetAxis("Horizontal", c.horizontal, at[0]);
+    input.SetAxis("Vertical", c.vertical, at[1]);
+    input.SetAxis("Mouse X", c.lookX, at[2]);
+    input.SetAxis("Mouse Y", c.lookY, at[3]);
+    input.SetButton("Fire3", c.run, at[4]);
+    input.SetButton("Jump", c.handbrake, at[5]);
+    input.SetKey("L", c.sellKey, at[6]);
     holding_ = true;
 }
 

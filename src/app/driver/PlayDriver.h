@@ -115,6 +115,8 @@ private:
     int plans_ = 0;
     long cellsSearched_ = 0;
     bool holding_ = false;  // it has set input that must be released when it stops
+    // Where Apply found each of its controls in the input model last.
+    int inputAt_[7] = {-1, -1, -1, -1, -1, -1, -1};
     double levelStart_ = -1;
     double lastClick_ = -1e9;
 

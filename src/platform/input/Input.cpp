@@ -117,6 +117,40 @@ void Input::SetAxis(std::string_view axis, float value) {
     axes_.push_back({std::string(axis), value});
 }
 
+void Input::SetNoted(Controls& set, std::string_view name, bool held, int& hint) {
+    for (size_t i = 0; i < set.size(); ++i)
+        if (SameName(set[i].first, name)) {
+            hint = static_cast<int>(i);
+            set[i].second.held = held;
+            return;
+        }
+    if (!held) {
+        hint = MissingHint(set);
+        return;
+    }
+    hint = static_cast<int>(set.size());
+    Add(set, name).held = true;
+}
+
+void Input::SetKeySearched(std::string_view key, bool held, int& hint) {
+    SetNoted(keys_, key, held, hint);
+}
+
+void Input::SetButtonSearched(std::string_view b, bool held, int& hint) {
+    SetNoted(buttons_, b, held, hint);
+}
+
+void Input::SetAxisSearched(std::string_view axis, float value, int& hint) {
+    for (size_t i = 0; i < axes_.size(); ++i)
+        if (SameName(axes_[i].name, axis)) {
+            hint = static_cast<int>(i);
+            axes_[i].value = value;
+            return;
+        }
+    hint = static_cast<int>(axes_.size());
+    axes_.push_back({std::string(axis), value});
+}
+
 void Input::TapButton(std::string_view b) {
     Entry(buttons_, b).tap = true;
 }

@@ -3,6 +3,7 @@
 // mouse deltas), named buttons (held, and pressed in this frame), pointer lock. Sources (the
 // window, on-screen controls, input scripts) feed it at the start of every frame; game code only
 // reads it.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,27 @@ public:
     void SetKey(std::string_view key, bool held);
     void SetAxis(std::string_view axis, float value);
     void SetButton(std::string_view button, bool held);
+    // The same, for a source that sets the same controls every frame: `hint` keeps where the
+    // control was found, or that a key or button released was missing from the list at its
+    // present length (any value at first), and is looked at before the list is searched.
+    void SetKey(std::string_view key, bool held, int& hint) {
+        if (At(keys_, hint, key))
+            keys_[static_cast<size_t>(hint)].second.held = held;
+        else if (held || !Missing(keys_, hint))
+            SetKeySearched(key, held, hint);
+    }
+    void SetAxis(std::string_view axis, float value, int& hint) {
+        if (At(axes_, hint, axis))
+            axes_[static_cast<size_t>(hint)].value = value;
+        else
+            SetAxisSearched(axis, value, hint);
+    }
+    void SetButton(std::string_view button, bool held, int& hint) {
+        if (At(buttons_, hint, button))
+            buttons_[static_cast<size_t>(hint)].second.held = held;
+        else if (held || !Missing(buttons_, hint))
+            SetButtonSearched(button, held, hint);
+    }
     // Held for exactly one frame: the next frame reads it as pressed, the one after as released.
     void TapButton(std::string_view button);
     void TapKey(std::string_view key);
@@ -81,6 +103,21 @@ private:
     static void Settle(Controls& set);
 
     Controls keys_, buttons_;
+    // Whether entry `hint` of a list of controls or axes is the one of that name.
+    template <class List>
+    static bool At(const List& list, int hint, std::string_view name) {
+        if (hint < 0 || static_cast<size_t>(hint) >= list.size()) return false;
+        const std::string& stored = NameOf(list[static_cast<size_t>(hint)]);
+        return stored.size() == name.size() && std::memcmp(stored.data(), name.data(), name.size()) == 0;
+    }
+    static const std::string& NameOf(const std::pair<std::string, Control>& c) { return c.first; }
+    // A name missing from a list stays missing until the list grows (entries are only added).
+    static int MissingHint(const Controls& set) { return -2 - static_cast<int>(set.size()); }
+    static bool Missing(const Controls& set, int hint) { return hint == MissingHint(set); }
+    static void SetNoted(Controls& set, std::string_view name, bool held, int& hint);
+    void SetKeySearched(std::string_view key, bool held, int& hint);
+    void SetAxisSearched(std::string_view axis, float value, int& hint);
+    void SetButtonSearched(std::string_view button, bool held, int& hint);
     // A handful of axes, read and fed many times a frame: a short list searched in order beats a
     // tree of string comparisons.
     struct Axis {
@@ -88,6 +125,7 @@ private:
         float value = 0;
     };
     std::vector<Axis> axes_;
+    static const std::string& NameOf(const Axis& a) { return a.name; }
     bool pointerLocked_ = false;
     InputDevice lastDevice_ = InputDevice::KeyboardMouse;
     std::string physicalKey_;

@@ -1,6 +1,8 @@
 // The input model: held keys, presses in a frame, taps, axes and sources.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "platform/input/Input.h"
 #include "support/HeadlessWorld.h"
 
@@ -120,5 +122,54 @@ TEST(Input, NamesOfEveryLengthDifferingAnywhereAreDifferentControls) {
         EXPECT_TRUE(in.GetButton(name));
         EXPECT_TRUE(in.GetKey(name));
         EXPECT_FALSE(in.GetKey(name + "a")) << "nor a longer one";
+    }
+}
+
+// A source's sets with a kept hint act as the sets by name: the hint may come from another input
+// model, a release may come before anyone held the control, and controls may be added between.
+TEST(Input, SetsWithAHintActAsSetsByName) {
+    struct Kind {
+        const char* name;
+        void (*set)(Input& in, std::string_view name, bool on, int& hint);
+        bool (*on)(const Input& in, std::string_view name);
+        void (*setPlain)(Input& in, std::string_view name, bool on);
+    };
+    const Kind kinds[] = {
+        {"key", [](Input& in, std::string_view n, bool on, int& h) { in.SetKey(n, on, h); },
+         [](const Input& in, std::string_view n) { return in.GetKey(n); },
+         [](Input& in, std::string_view n, bool on) { in.SetKey(n, on); }},
+        {"button", [](Input& in, std::string_view n, bool on, int& h) { in.SetButton(n, on, h); },
+         [](const Input& in, std::string_view n) { return in.GetButton(n); },
+         [](Input& in, std::string_view n, bool on) { in.SetButton(n, on); }},
+        {"axis", [](Input& in, std::string_view n, bool on, int& h) { in.SetAxis(n, on ? 0.5f : 0, h); },
+         [](const Input& in, std::string_view n) { return in.GetAxisRaw(n) == 0.5f; },
+         [](Input& in, std::string_view n, bool on) { in.SetAxis(n, on ? 0.5f : 0); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        test::HeadlessWorld world;
+        Input& in = world.input();
+        int hint = -1;
+        k.set(in, "Jump", false, hint);  // released before it was ever held
+        EXPECT_FALSE(k.on(in, "Jump"));
+        k.setPlain(in, "Jump", true);  // then held by someone else
+        k.set(in, "Jump", false, hint);
+        EXPECT_FALSE(k.on(in, "Jump"));
+        k.setPlain(in, "Fire1", true);  // another added meanwhile
+        k.set(in, "Jump", true, hint);
+        EXPECT_TRUE(k.on(in, "Jump"));
+        k.set(in, "Jump", false, hint);
+        EXPECT_FALSE(k.on(in, "Jump"));
+        k.set(in, "Jump", true, hint);
+        EXPECT_TRUE(k.on(in, "Jump"));
+        EXPECT_TRUE(k.on(in, "Fire1"));
+        // The same hint on another model, where that place holds another control.
+        Input other;
+        k.setPlain(other, "Fire2", true);
+        k.setPlain(other, "Fire3", true);
+        k.set(other, "Jump", true, hint);
+        EXPECT_TRUE(k.on(other, "Jump"));
+        EXPECT_TRUE(k.on(other, "Fire2"));
+        EXPECT_TRUE(k.on(other, "Fire3"));
     }
 }
