@@ -2,7 +2,7 @@
 // Colliders: the shapes that the physics world simulates and that queries hit.
 //
 // A collider takes part while it is enabled and its object is active in the scene. Its shape is
-// its own fields (`center` and the size fields, in the object's local axes and scaled by the
+// its own settings (the centre and the sizes, in the object's local axes and scaled by the
 // object's scale) placed by the object's transform; its layer and tag are its object's. A collider
 // belongs to the nearest rigid body on its own object or one of its parents (several colliders of
 // one body form one compound shape); without one it is static.
@@ -14,7 +14,7 @@
 // Degenerate sizes (zero, negative or not finite) are logged once and the collider takes no part
 // until they are fixed; nothing degenerate is ever handed to the physics library.
 //
-// Trigger colliders (isTrigger) do not push anything; they report trigger enter, stay and exit to
+// Trigger colliders (isTrigger()) do not push anything; they report trigger enter, stay and exit to
 // the components on both objects (see Collision.h for the rules and the order).
 #include <cstdint>
 
@@ -39,7 +39,7 @@ public:
     void SetTrigger(bool trigger);
 
     ColliderShape shape() const { return shape_; }
-    // The world-space box around the shape as its fields and transform give it now (also while the
+    // The world-space box around the shape as its settings and transform give it now (also while the
     // collider is disabled).
     Bounds bounds() const;
     // The rigid body this collider belongs to (on its object or a parent), or null when static.

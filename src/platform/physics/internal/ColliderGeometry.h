@@ -1,5 +1,5 @@
 #pragma once
-// Internal: a collider's shape in world space, worked out from its fields and its transform.
+// Internal: a collider's shape in world space, worked out from its settings and its transform.
 // Shared by the physics world, the bounds and the navigation mesh builder.
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
@@ -51,7 +51,7 @@ inline bool SameRaw(const Collider& c, const RawShape& r) {
 // Whether the collider's transform still has `scale` and a placement the world can take: what a
 // solid on its body's own object needs for its place on the body to stay as it was.
 bool PlacedAsBefore(const Collider& c, Vector3 scale);
-// Works out the world shape; false (with a reason) when the fields or the transform are degenerate.
+// Works out the world shape; false (with a reason) when the settings or the transform are degenerate.
 bool ResolveWorldShape(const Collider& c, WorldShape& out, const char** why);
 Bounds ShapeBounds(const WorldShape& s);
 bool ShapeContains(const WorldShape& s, Vector3 p);

@@ -75,13 +75,13 @@ struct alignas(64) ColliderSlot {
     Collider* collider = nullptr;          // null when the slot is free
     const Transform* transform = nullptr;  // the collider's
     std::uint64_t stamp = ~0ull;           // its transform's change stamp at the last refresh
-    RawShape raw;                          // its fields at the last refresh
+    RawShape raw;                          // its settings at the last refresh
     bool live = false;                     // enabled and its object active
     bool refresh = true;                   // needs its geometry and membership worked out again
     int mark = -1;                         // its transform's mark in the world's transform marks
-    bool valid = false;                    // its fields and transform were usable at the last refresh
+    bool valid = false;                    // its settings and transform were usable at the last refresh
     bool inSim = false;   // part of the simulation (own object in the world, or a child of a body in it)
-    bool warned = false;  // the current bad fields have been logged
+    bool warned = false;  // the current bad settings have been logged
     bool queued = false;  // in the dirty list
     bool objectInWorld = false;
     std::uint32_t epoch = 1;
