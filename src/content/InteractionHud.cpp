@@ -120,16 +120,7 @@ void Speedometer::OnLateFrame() {
             body_ = c->gameObject().GetComponent<Rigidbody>();
         const Rigidbody* rb = body_.get();
         const float kmh = rb ? rb->velocity().magnitude() * 3.6f : 0.0f;
-        // Spelt out again only when the whole km/h change; written only when the text differs.
-        const int whole = static_cast<int>(std::lround(kmh));
-        if (!readingKnown_ || whole != readingKmh_) {
-            reading_.clear();
-            AppendInt(reading_, whole);
-            reading_ += " km/h";
-            readingKmh_ = whole;
-            readingKnown_ = true;
-        }
-        SetText(text, reading_);
+        SetText(text, reading_.Of(kmh));
         Show(plate, true);
         return;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/HudText.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiBuilders.h"
@@ -88,9 +89,7 @@ public:
 
 private:
     Ref<Rigidbody> body_;  // of the vehicle shown last
-    std::string reading_;  // the text for `readingKmh_` whole km/h
-    int readingKmh_ = 0;
-    bool readingKnown_ = false;
+    WholeReading reading_{" km/h"};
 };
 
 // The plate's colour: dark and nearly opaque, so that HUD text on it keeps a contrast of at least

@@ -99,16 +99,7 @@ void ObjectiveMarker::OnLateFrame() {
         rect->anchoredPosition = {};
     }
     if (Text* d = distance.get()) {
-        // Spelt out again only when the whole metres change; written only when the text differs.
-        const int whole = static_cast<int>(std::lround(metres_));
-        if (!readingKnown_ || whole != readingMetres_) {
-            reading_.clear();
-            AppendInt(reading_, whole);
-            reading_ += " m";
-            readingMetres_ = whole;
-            readingKnown_ = true;
-        }
-        SetText(*d, reading_);
+        SetText(*d, reading_.Of(metres_));
     }
     shown_ = true;
     Show(pointer, true);

@@ -9,6 +9,7 @@
 // the target is missing or inactive. The distance is measured from the main camera.
 #include <string>
 
+#include "content/HudText.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -46,9 +47,7 @@ private:
     bool onScreen_ = false;
     Vector2 anchor_{};
     float metres_ = 0;
-    std::string reading_;  // the distance's text, for `readingMetres_` whole metres
-    int readingMetres_ = 0;
-    bool readingKnown_ = false;
+    WholeReading reading_{" m"};  // the distance
 };
 
 // A marker with its beacon (a root object of `scene` named `name` + "Beacon") and its pointer (a
