@@ -1,6 +1,7 @@
 #include "platform/frontend/internal/GlTextures.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/SurfaceTextures.h"
 
 namespace br::frontend {
 
@@ -19,6 +20,7 @@ GLuint GlTextures::Get(const std::shared_ptr<const Texture>& picture) {
     }
     Entry e;
     e.picture = picture;
+    PaintPending(*picture);
     const Texture& t = *picture;
     const bool sane = t.width > 0 && t.height > 0 && t.width <= 8192 && t.height <= 8192 &&
                       t.rgba.size() == static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;

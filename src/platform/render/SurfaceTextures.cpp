@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "platform/render/MeshRenderer.h"
 
@@ -239,30 +240,63 @@ void Paint(Surface s, PixelGrid& c) {
 
 constexpr int kSize = 128;
 
+std::string NameOf(Surface surface) {
+    static constexpr const char* kNames[kSurfaceCount] = {"road",    "asphalt", "grass",   "dirt",
+                                                          "plaster", "brick",   "stone",   "roof tiles",
+                                                          "wood",    "metal",   "concrete"};
+    return std::string("surface ") + kNames[static_cast<int>(surface)];
+}
+
 }  // namespace
 
 Texture GenerateSurface(Surface surface, int size) {
     Texture t;
     PixelGrid canvas(t, std::clamp(size, 8, 2048));
     Paint(surface, canvas);
-    static constexpr const char* kNames[kSurfaceCount] = {"road",    "asphalt", "grass",   "dirt",
-                                                          "plaster", "brick",   "stone",   "roof tiles",
-                                                          "wood",    "metal",   "concrete"};
-    t.name = std::string("surface ") + kNames[static_cast<int>(surface)];
+    t.name = NameOf(surface);
     return t;
 }
 
+namespace {
+struct SurfaceCache {
+    std::mutex lock;
+    std::array<std::shared_ptr<Texture>, kSurfaceCount> pictures;
+    std::array<bool, kSurfaceCount> painted{};
+};
+SurfaceCache& Surfaces() {
+    static SurfaceCache cache;
+    return cache;
+}
+// The road's paint needs the finer picture; everything else reads well at 128.
+int SizeOf(Surface surface) {
+    return surface == Surface::Road ? 256 : kSize;
+}
+}  // namespace
+
 std::shared_ptr<const Texture> SurfaceTexture(Surface surface) {
-    static std::mutex lock;
-    static std::array<std::shared_ptr<const Texture>, kSurfaceCount> cache;
+    SurfaceCache& c = Surfaces();
     const int i = std::clamp(static_cast<int>(surface), 0, kSurfaceCount - 1);
-    std::lock_guard<std::mutex> hold(lock);
-    auto& slot = cache[static_cast<size_t>(i)];
-    // The road's paint needs the finer picture; everything else reads well at 128.
-    if (!slot)
-        slot =
-            std::make_shared<const Texture>(GenerateSurface(surface, surface == Surface::Road ? 256 : kSize));
+    std::lock_guard<std::mutex> hold(c.lock);
+    auto& slot = c.pictures[static_cast<size_t>(i)];
+    if (!slot) {
+        // Everything but the pixels.
+        slot = std::make_shared<Texture>();
+        slot->name = NameOf(static_cast<Surface>(i));
+        slot->width = slot->height = SizeOf(static_cast<Surface>(i));
+    }
     return slot;
+}
+
+void PaintPending(const Texture& picture) {
+    SurfaceCache& c = Surfaces();
+    std::lock_guard<std::mutex> hold(c.lock);
+    for (size_t i = 0; i < c.pictures.size(); ++i) {
+        if (c.pictures[i].get() != &picture || c.painted[i]) continue;
+        const auto surface = static_cast<Surface>(i);
+        c.pictures[i]->rgba = GenerateSurface(surface, SizeOf(surface)).rgba;
+        c.painted[i] = true;
+        return;
+    }
 }
 
 Vector2 SurfaceTile(Surface surface) {

@@ -30,8 +30,13 @@ enum class Surface {
 };
 inline constexpr int kSurfaceCount = 11;
 
-// The picture of a surface; the same object for the whole run.
+// The picture of a surface; the same object for the whole run. Its size and name are there at once;
+// its pixels are painted when something first needs them (PaintPending), so that a run that draws
+// nothing, headless, never paints them.
 std::shared_ptr<const Texture> SurfaceTexture(Surface surface);
+// Paints the pixels of a surface picture that has none yet; any other picture is left as it is.
+// Whoever reads the pixels of a picture that may be a surface's calls it first.
+void PaintPending(const Texture& picture);
 // The patch of world, in metres along the picture's u and v, that one repeat covers.
 Vector2 SurfaceTile(Surface surface);
 // Puts a surface on a mesh renderer: its picture, world-unit coordinates and the tint mask.

@@ -40,7 +40,16 @@ TEST(Surfaces, EverySurfaceRepeatsWithoutASeamAndIsMadeOnce) {
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture, SurfaceTexture(s));  // cached for the run
         ASSERT_GT(picture->width, 0);
+        EXPECT_EQ(picture->height, picture->width);
+        EXPECT_FALSE(picture->name.empty());
+        // Painted when first needed, once.
+        EXPECT_TRUE(picture->rgba.empty()) << "painted before anything needed the pixels";
+        PaintPending(*picture);
         ASSERT_EQ(picture->rgba.size(), static_cast<size_t>(picture->width * picture->height) * 4);
+        const unsigned char* pixels = picture->rgba.data();
+        PaintPending(*picture);
+        EXPECT_EQ(picture->rgba.data(), pixels);
+        EXPECT_EQ(picture->rgba, GenerateSurface(s, picture->width).rgba);
         EXPECT_GT(SurfaceTile(s).x, 0);
         EXPECT_GT(SurfaceTile(s).y, 0);
         // The step across the wrap, both ways, is no larger than the steps inside the picture.
