@@ -938,7 +938,8 @@ void PhysicsWorldImpl::SyncAll() {
         // Settings change only through the setters, which leave a mark: the collider itself is read
         // only after one of them was called.
         const bool written = settingsWritten[i] != 0;
-        if (!written && !transformMarks.Moved(p.mark)) continue;
+        const bool mayHaveMoved = transformMarks.Moved(p.mark);
+        if (!written && !mayHaveMoved) continue;
         ColliderSlot& s = colliders[i];
         if (s.refresh) continue;
         if (written) {
@@ -948,7 +949,7 @@ void PhysicsWorldImpl::SyncAll() {
                 continue;
             }
         }
-        if (transformMarks.Moved(p.mark) && s.transform->changeStamp() != s.stamp) {
+        if (mayHaveMoved && s.transform->changeStamp() != s.stamp) {
             // A solid on its body's own object keeps its place on the body when that object is
             // moved or turned (the walker turning every step): the body's move is the body's
             // business, and only a new scale or a placement out of bounds needs a refresh.

@@ -260,8 +260,8 @@ Texture GenerateSurface(Surface surface, int size) {
 namespace {
 struct SurfaceCache {
     std::mutex lock;
+    // Without pixels until they are painted.
     std::array<std::shared_ptr<Texture>, kSurfaceCount> pictures;
-    std::array<bool, kSurfaceCount> painted{};
 };
 SurfaceCache& Surfaces() {
     static SurfaceCache cache;
@@ -291,10 +291,11 @@ void PaintPending(const Texture& picture) {
     SurfaceCache& c = Surfaces();
     std::lock_guard<std::mutex> hold(c.lock);
     for (size_t i = 0; i < c.pictures.size(); ++i) {
-        if (c.pictures[i].get() != &picture || c.painted[i]) continue;
-        const auto surface = static_cast<Surface>(i);
-        c.pictures[i]->rgba = GenerateSurface(surface, SizeOf(surface)).rgba;
-        c.painted[i] = true;
+        if (c.pictures[i].get() != &picture) continue;
+        if (picture.rgba.empty()) {
+            const auto surface = static_cast<Surface>(i);
+            c.pictures[i]->rgba = GenerateSurface(surface, SizeOf(surface)).rgba;
+        }
         return;
     }
 }
