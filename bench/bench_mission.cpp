@@ -17,6 +17,10 @@
 //   walks a circle, the car drives one, the truck rests (settled before the timing, then without
 //   its action and asleep, as a parked vehicle is in the game). The ground is Bullet's cheapest
 //   floor, a static plane at its top. Counter sim_per_wall.
+// BM_PlayAgainstFloor: one play of the five levels and one run of the floor in each iteration, so
+//   that the two see the same machine; counters play_over_floor (their times' ratio over the run)
+//   and median_play_over_floor (the median of the iterations' own ratios). On a host whose speed
+//   drifts over seconds this is the steadier reading of the ratio.
 // BM_MissionLoad: a load of the mission scene in a fresh engine after the process's first load
 //   (what every later mission load costs), milliseconds.
 // BM_MissionScale/N/V: level 0 played by the driver with N copies of the scene's parked car and
@@ -34,6 +38,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -135,6 +140,46 @@ struct TimedDriver final : InputSource {
     double seconds = 0;
 };
 
+// One play of the five levels in turn: its processor time, its simulated seconds and what the
+// driver did. `timed` (optional) measures the driver's own share.
+struct PlayRun {
+    double wall = 0, sim = 0, driver = 0;
+    long frames = 0, plans = 0, cells = 0;
+    bool passed = true;
+};
+
+PlayRun PlayFiveLevels(bool timeDriver) {
+    PlayRun run;
+    for (int level = 0; level < kMissionCount; ++level) {
+        auto engine = std::make_unique<Engine>();
+        LoadLevel(*engine, level);
+        std::shared_ptr<playdriver::PlayDriver> driver;
+        std::shared_ptr<TimedDriver> timed;
+        if (timeDriver) {
+            timed = std::make_shared<TimedDriver>(std::make_shared<playdriver::PlayDriver>());
+            engine->input().AddSource(timed);
+            driver = timed->driver;
+        } else {
+            driver = playdriver::AttachPlayDriver(*engine);
+        }
+        const double start = CpuSeconds();
+        int frames = 0;
+        // A play that does not end within its time (it should) still stops.
+        while (driver->outcome() != playdriver::PlayOutcome::Passed && frames < 60 * 200) {
+            engine->Step(kFrame);
+            ++frames;
+        }
+        run.wall += CpuSeconds() - start;
+        if (timed) run.driver += timed->seconds;
+        run.sim += frames * static_cast<double>(kFrame);
+        run.frames += frames;
+        run.plans += driver->plansMade();
+        run.cells += driver->cellsSearched();
+        if (driver->outcome() != playdriver::PlayOutcome::Passed) run.passed = false;
+    }
+    return run;
+}
+
 // Argument 0: the play as it is; 1: the same with the driver's own time measured.
 void BM_MissionPlay(benchmark::State& state) {
     static Session session;
@@ -142,39 +187,16 @@ void BM_MissionPlay(benchmark::State& state) {
     double simTotal = 0, wallTotal = 0, driverTotal = 0;
     long framesTotal = 0, plansTotal = 0, cellsTotal = 0;
     for (auto _ : state) {
-        double sim = 0, wall = 0;
-        for (int level = 0; level < kMissionCount; ++level) {
-            auto engine = std::make_unique<Engine>();
-            LoadLevel(*engine, level);
-            std::shared_ptr<playdriver::PlayDriver> driver;
-            std::shared_ptr<TimedDriver> timed;
-            if (timeDriver) {
-                timed = std::make_shared<TimedDriver>(std::make_shared<playdriver::PlayDriver>());
-                engine->input().AddSource(timed);
-                driver = timed->driver;
-            } else {
-                driver = playdriver::AttachPlayDriver(*engine);
-            }
-            const double start = CpuSeconds();
-            int frames = 0;
-            // A play that does not end within its time (it should) still stops.
-            while (driver->outcome() != playdriver::PlayOutcome::Passed && frames < 60 * 200) {
-                engine->Step(kFrame);
-                ++frames;
-            }
-            wall += CpuSeconds() - start;
-            if (timed) driverTotal += timed->seconds;
-            sim += frames * static_cast<double>(kFrame);
-            framesTotal += frames;
-            plansTotal += driver->plansMade();
-            cellsTotal += driver->cellsSearched();
-            if (driver->outcome() != playdriver::PlayOutcome::Passed)
-                state.SkipWithError("a level was not passed");
-        }
-        state.SetIterationTime(wall);
-        simTotal += sim;
-        wallTotal += wall;
-        gPlaySimSeconds = sim;
+        const PlayRun run = PlayFiveLevels(timeDriver);
+        if (!run.passed) state.SkipWithError("a level was not passed");
+        state.SetIterationTime(run.wall);
+        simTotal += run.sim;
+        wallTotal += run.wall;
+        driverTotal += run.driver;
+        framesTotal += run.frames;
+        plansTotal += run.plans;
+        cellsTotal += run.cells;
+        gPlaySimSeconds = run.sim;
     }
     if (timeDriver) {
         gDriverShare = driverTotal / wallTotal;
@@ -397,24 +419,43 @@ struct RawWorld {
     }
 };
 
-void BM_RawFloor(benchmark::State& state) {
-    static Session session;
-    // The same world, read from the mission scene as it stands after its load (level 0's content).
+// The floor's simulated seconds: those of one play of the five levels, once one has been timed.
+int FloorSteps() {
+    const double simSeconds = gPlaySimSeconds > 0 ? gPlaySimSeconds : 100.0;
+    return static_cast<int>(std::lround(simSeconds / kStep));
+}
+
+// A fresh world mirrored from `engine`'s scene, its parked truck settled (not timed) and at rest.
+std::unique_ptr<RawWorld> SettledFloor(Engine& engine) {
+    auto raw = std::make_unique<RawWorld>();
+    raw->MirrorScene(engine);
+    for (int i = 0; i < 50; ++i) raw->Step(i * static_cast<double>(kStep));
+    raw->Park(raw->truck);
+    return raw;
+}
+
+// One timed run of the floor over `steps` steps.
+double FloorOnce(RawWorld& raw, int steps) {
+    const double start = CpuSeconds();
+    for (int i = 0; i < steps; ++i) raw.Step(i * static_cast<double>(kStep));
+    return CpuSeconds() - start;
+}
+
+// The same world, read from the mission scene as it stands after its load (level 0's content).
+std::unique_ptr<Engine> FloorSource() {
     auto engine = std::make_unique<Engine>();
     LoadLevel(*engine, 0);
     engine->Step(kFrame);
-    const double simSeconds = gPlaySimSeconds > 0 ? gPlaySimSeconds : 100.0;
-    const int steps = static_cast<int>(std::lround(simSeconds / kStep));
+    return engine;
+}
+
+void BM_RawFloor(benchmark::State& state) {
+    static Session session;
+    auto engine = FloorSource();
+    const int steps = FloorSteps();
     double simTotal = 0, wallTotal = 0;
     for (auto _ : state) {
-        RawWorld raw;
-        raw.MirrorScene(*engine);
-        // Settle the parked truck (not timed), then let it rest.
-        for (int i = 0; i < 50; ++i) raw.Step(i * static_cast<double>(kStep));
-        raw.Park(raw.truck);
-        const double start = CpuSeconds();
-        for (int i = 0; i < steps; ++i) raw.Step(i * static_cast<double>(kStep));
-        const double wall = CpuSeconds() - start;
+        const double wall = FloorOnce(*SettledFloor(*engine), steps);
         state.SetIterationTime(wall);
         simTotal += steps * static_cast<double>(kStep);
         wallTotal += wall;
@@ -424,6 +465,35 @@ void BM_RawFloor(benchmark::State& state) {
     state.counters["us_per_step"] = wallTotal * 1e6 / (simTotal / kStep);
 }
 BENCHMARK(BM_RawFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Play and floor in turn, one of each per iteration, so that both see the same machine: on a host
+// whose speed drifts from one second to the next, the ratio of two runs taken seconds apart drifts
+// with it. Counters: the ratio of the play's time to the floor's over all iterations
+// (play_over_floor, the floor / play of the summary line) and the median of the iterations' own
+// ratios.
+void BM_PlayAgainstFloor(benchmark::State& state) {
+    static Session session;
+    double playTotal = 0, floorTotal = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const PlayRun run = PlayFiveLevels(false);
+        if (!run.passed) state.SkipWithError("a level was not passed");
+        gPlaySimSeconds = run.sim;
+        // One engine at a time: the floor's source scene is loaded after the play's have gone.
+        std::unique_ptr<RawWorld> raw = SettledFloor(*FloorSource());
+        const double floor = FloorOnce(*raw, FloorSteps());
+        state.SetIterationTime(run.wall + floor);
+        playTotal += run.wall;
+        floorTotal += floor;
+        ratios.push_back(run.wall / floor);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    state.counters["play_over_floor"] = playTotal / floorTotal;
+    state.counters["median_play_over_floor"] = n == 0 ? 0 : (ratios[(n - 1) / 2] + ratios[n / 2]) / 2;
+    state.counters["play_sim_per_wall"] = gPlaySimSeconds * static_cast<double>(n) / playTotal;
+}
+BENCHMARK(BM_PlayAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

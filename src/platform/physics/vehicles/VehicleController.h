@@ -30,11 +30,11 @@ public:
     // A copy (template objects) drives its own body with the same settings.
     VehicleController(const VehicleController& o)
         : Component(o),
-          settings_(o.settings_),
           steeringAxis(o.steeringAxis),
           throttleAxis(o.throttleAxis),
           handbrakeButton(o.handbrakeButton),
-          wheelVisuals(o.wheelVisuals) {}
+          wheelVisuals(o.wheelVisuals),
+          settings_(o.settings_) {}
 
     // New settings rebuild the wheels at the next physics step. They are written through the
     // setter, so that a step compares them only after a write (every parked vehicle is looked at
