@@ -1,7 +1,5 @@
 #include "platform/core/TransformMarks.h"
 
-#include <algorithm>
-
 #include "platform/core/Transform.h"
 
 namespace br {
@@ -32,8 +30,8 @@ int TransformMarks::Watch(Transform& t) {
     owners_[i] = &t;
     users_[i] = 1;
     // Its watcher has not read it yet.
-    marks_[i] = 1;
-    taken_[i] = 1;
+    SetIn(marks_, setList_, m);
+    SetIn(taken_, takenList_, m);
     t.marks_ = this;
     t.mark_ = m;
     return m;
@@ -54,12 +52,15 @@ void TransformMarks::Unwatch(int mark) {
 }
 
 void TransformMarks::Take() {
+    // Only the bytes on the list are set: clearing them leaves the whole array clear.
+    for (int m : takenList_) taken_[static_cast<std::size_t>(m)] = 0;
+    takenList_.clear();
     taken_.swap(marks_);
-    std::fill(marks_.begin(), marks_.end(), std::uint8_t{0});
+    takenList_.swap(setList_);
     // A transform that went while watched has no one left to set its mark.
     if (forgotten_ > 0)
         for (std::size_t i = 0; i < owners_.size(); ++i)
-            if (!owners_[i] && users_[i] > 0) taken_[i] = 1;
+            if (!owners_[i] && users_[i] > 0) SetIn(taken_, takenList_, static_cast<int>(i));
 }
 
 void TransformMarks::Forget(int mark) {

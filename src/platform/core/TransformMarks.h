@@ -28,18 +28,31 @@ public:
     int Watch(Transform& t);
     // One user fewer of `mark`; the last one lets go of the transform.
     void Unwatch(int mark);
-    // Makes the marks set until now readable through Moved() and clears them for the next take.
+    // Makes the marks set until now readable through Moved() and taken(), and clears them for the
+    // next take.
     void Take();
     // Whether the transform of `mark` may have moved before the last Take().
     bool Moved(int mark) const { return mark < 0 || taken_[static_cast<std::size_t>(mark)] != 0; }
+    // The marks for which Moved() is true since the last Take(), each once, in no order: a watcher
+    // with few moving transforms among many visits only these. Marks let go of since may be among
+    // them.
+    const std::vector<int>& taken() const { return takenList_; }
 
 private:
     friend class Transform;
-    void Set(int mark) { marks_[static_cast<std::size_t>(mark)] = 1; }
+    void Set(int mark) { SetIn(marks_, setList_, mark); }
+    static void SetIn(std::vector<std::uint8_t>& bytes, std::vector<int>& list, int mark) {
+        std::uint8_t& b = bytes[static_cast<std::size_t>(mark)];
+        if (b) return;
+        b = 1;
+        list.push_back(mark);
+    }
     // The transform goes while watched: its mark stays set until its users let go.
     void Forget(int mark);
 
+    // A byte per mark, and the list of the marks whose byte is set.
     std::vector<std::uint8_t> marks_, taken_;
+    std::vector<int> setList_, takenList_;
     std::vector<Transform*> owners_;
     std::vector<int> users_;
     std::vector<int> free_;

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -892,6 +893,89 @@ void PhysicsWorldImpl::Flush() {
     }
 }
 
+// Only the live colliders: a scene's slots include disabled and freed ones, and each slot read is
+// a cache line.
+void PhysicsWorldImpl::RebuildPolled() {
+    polled.clear();
+    isPolled.assign(colliders.size(), 0);
+    polledAlways.clear();
+    int marksUsed = 0;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (!colliders[i].collider || !colliders[i].live) continue;
+        polled.push_back({static_cast<int>(i), colliders[i].mark});
+        isPolled[i] = 1;
+        marksUsed = std::max(marksUsed, colliders[i].mark + 1);
+    }
+    // Grouped by mark, in slot order within a mark (a counting sort).
+    polledMarkStart.assign(static_cast<size_t>(marksUsed) + 1, 0);
+    for (const Polled& p : polled)
+        if (p.mark >= 0) ++polledMarkStart[static_cast<size_t>(p.mark) + 1];
+    for (size_t m = 1; m < polledMarkStart.size(); ++m) polledMarkStart[m] += polledMarkStart[m - 1];
+    polledByMark.assign(static_cast<size_t>(polledMarkStart.back()), 0);
+    std::vector<int> fill(polledMarkStart.begin(), polledMarkStart.end() - 1);
+    for (const Polled& p : polled) {
+        if (p.mark < 0)
+            polledAlways.push_back(p.slot);
+        else
+            polledByMark[static_cast<size_t>(fill[static_cast<size_t>(p.mark)]++)] = p.slot;
+    }
+    polledStale = false;
+}
+
+// Of the live colliders' transforms, only those marked since the last look are read: every
+// collider whose mark is taken here reads its stamp below, or is refreshed (which reads it) before
+// its stamp counts again. The colliders looked at are those of the taken marks and those whose
+// settings were written, in slot order, as a full pass over the polled slots would meet them.
+void PhysicsWorldImpl::CheckColliders() {
+    transformMarks.Take();
+    if (polledStale) RebuildPolled();
+    pollNow.clear();
+    for (int m : transformMarks.taken()) {
+        const auto at = static_cast<size_t>(m);
+        if (at + 1 >= polledMarkStart.size()) continue;
+        for (int k = polledMarkStart[at]; k < polledMarkStart[at + 1]; ++k)
+            pollNow.push_back(polledByMark[static_cast<size_t>(k)]);
+    }
+    pollNow.insert(pollNow.end(), polledAlways.begin(), polledAlways.end());
+    // A written slot that is not polled now keeps its mark for when it is.
+    size_t kept = 0;
+    for (int slot : writtenSlots) {
+        const auto i = static_cast<size_t>(slot);
+        if (!settingsWritten[i]) continue;
+        if (i < isPolled.size() && isPolled[i]) pollNow.push_back(slot);
+        writtenSlots[kept++] = slot;
+    }
+    writtenSlots.resize(kept);
+    std::sort(pollNow.begin(), pollNow.end());
+    pollNow.erase(std::unique(pollNow.begin(), pollNow.end()), pollNow.end());
+    for (int slot : pollNow) {
+        const auto i = static_cast<size_t>(slot);
+        ColliderSlot& s = colliders[i];
+        // Settings change only through the setters, which leave a mark: the collider itself is read
+        // only after one of them was called.
+        const bool written = settingsWritten[i] != 0;
+        const bool mayHaveMoved = transformMarks.Moved(s.mark);
+        if (!written && !mayHaveMoved) continue;
+        if (s.refresh) continue;
+        if (written) {
+            settingsWritten[i] = 0;
+            if (!SameRaw(*s.collider, s.raw)) {
+                QueueCollider(slot);
+                continue;
+            }
+        }
+        if (mayHaveMoved && s.transform->changeStamp() != s.stamp) {
+            // A solid on its body's own object keeps its place on the body when that object is
+            // moved or turned (the walker turning every step): the body's move is the body's
+            // business, and only a new scale or a placement out of bounds needs a refresh.
+            if (RidesOwnBody(s))
+                s.stamp = s.transform->changeStamp();
+            else
+                QueueCollider(slot);
+        }
+    }
+}
+
 void PhysicsWorldImpl::SyncAll() {
     // Bodies first: a body whose transform was given a position or rotation that is not finite
     // keeps its simulated placement, and the transform gets it back.
@@ -921,44 +1005,7 @@ void PhysicsWorldImpl::SyncAll() {
             QueueBody(static_cast<int>(i));
         }
     }
-    // Only the live colliders: a scene's slots include disabled and freed ones, and each slot
-    // read is a cache line. Of their transforms, only those marked since the last look are read:
-    // every collider whose mark is taken here reads its stamp below, or is refreshed (which reads
-    // it) before its stamp counts again.
-    transformMarks.Take();
-    if (polledStale) {
-        polled.clear();
-        for (size_t i = 0; i < colliders.size(); ++i)
-            if (colliders[i].collider && colliders[i].live)
-                polled.push_back({static_cast<int>(i), colliders[i].mark});
-        polledStale = false;
-    }
-    for (const Polled& p : polled) {
-        const auto i = static_cast<size_t>(p.slot);
-        // Settings change only through the setters, which leave a mark: the collider itself is read
-        // only after one of them was called.
-        const bool written = settingsWritten[i] != 0;
-        const bool mayHaveMoved = transformMarks.Moved(p.mark);
-        if (!written && !mayHaveMoved) continue;
-        ColliderSlot& s = colliders[i];
-        if (s.refresh) continue;
-        if (written) {
-            settingsWritten[i] = 0;
-            if (!SameRaw(*s.collider, s.raw)) {
-                QueueCollider(p.slot);
-                continue;
-            }
-        }
-        if (mayHaveMoved && s.transform->changeStamp() != s.stamp) {
-            // A solid on its body's own object keeps its place on the body when that object is
-            // moved or turned (the walker turning every step): the body's move is the body's
-            // business, and only a new scale or a placement out of bounds needs a refresh.
-            if (RidesOwnBody(s))
-                s.stamp = s.transform->changeStamp();
-            else
-                QueueCollider(p.slot);
-        }
-    }
+    CheckColliders();
     Flush();
     for (size_t i = 0; i < vehicles.size(); ++i)
         if (vehicles[i].controller) VehicleRuntime::Sync(*this, static_cast<int>(i));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -72,6 +73,14 @@ TEST(TransformMarks, AnUnmarkedTransformStillHasTheStampItsWatcherReadLast) {
             default: {
                 marks.Take();
                 ++looks;
+                // The list of taken marks holds each mark that Moved() reports, once.
+                std::set<int> listed(marks.taken().begin(), marks.taken().end());
+                ASSERT_EQ(listed.size(), marks.taken().size()) << "step " << step;
+                for (int m : listed) ASSERT_TRUE(marks.Moved(m)) << "step " << step;
+                for (size_t i = 0; i < all.size(); ++i) {
+                    if (mark[i] < 0) continue;
+                    ASSERT_EQ(marks.Moved(mark[i]), listed.count(mark[i]) == 1) << "step " << step;
+                }
                 for (size_t i = 0; i < all.size(); ++i) {
                     if (mark[i] < 0) continue;
                     if (!marks.Moved(mark[i])) {
@@ -121,6 +130,7 @@ TEST(TransformMarks, AreSharedByTheirUsersAndLetGoWhenEitherSideGoes) {
     world.Frame();  // its memory is kept until the frame ends
     marks.Take();
     EXPECT_TRUE(marks.Moved(m)) << "a transform that went is not known to stand still";
+    EXPECT_EQ(marks.taken(), std::vector<int>{m});
     marks.Unwatch(m);
     EXPECT_GE(marks.Watch(t), 0);
 }

@@ -191,7 +191,11 @@ struct PhysicsWorldImpl {
 
     // --- helpers ------------------------------------------------------------------------------
     // A collider's setter was called: the next step compares its settings with the last ones seen.
-    void NoteSettingsWritten(int slot) { settingsWritten[static_cast<size_t>(slot)] = 1; }
+    void NoteSettingsWritten(int slot) {
+        std::uint8_t& written = settingsWritten[static_cast<size_t>(slot)];
+        if (!written) writtenSlots.push_back(slot);
+        written = 1;
+    }
     void QueueCollider(int slot);
     void QueueBody(int slot);
     void RefreshCollider(int slot);
@@ -251,9 +255,20 @@ struct PhysicsWorldImpl {
     };
     std::vector<Polled> polled;
     bool polledStale = true;
+    // The polled slots by their transform's mark: those of mark m are
+    // polledByMark[polledMarkStart[m] .. polledMarkStart[m + 1]). Slots whose transform another set
+    // of marks watches are in polledAlways. isPolled is by collider slot.
+    std::vector<int> polledByMark, polledMarkStart, polledAlways;
+    std::vector<std::uint8_t> isPolled;
+    // The slots a step's check looks at (scratch).
+    std::vector<int> pollNow;
     // By collider slot: a setter was called since the settings were last compared. Kept apart
     // from the slots, so that the check reads a slot only for a collider with something to look at.
+    // writtenSlots lists the slots set (some may have been cleared since, some twice).
     std::vector<std::uint8_t> settingsWritten;
+    std::vector<int> writtenSlots;
+    void RebuildPolled();
+    void CheckColliders();
     // Set by the colliders' transforms when they may have moved: the per-step check reads only
     // the transforms whose mark it takes.
     TransformMarks transformMarks;
