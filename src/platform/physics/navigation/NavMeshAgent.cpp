@@ -255,7 +255,7 @@ void NavMeshAgent::OnFrame() {
     if (updateRotation && dt > 0) {
         const Vector3 flat{v.x, 0, v.z};
         if (flat.sqrMagnitude() > 0.01f) {
-            const float current = t.eulerAngles().y;
+            const float current = t.rotation().eulerYaw();
             const float target = std::atan2(flat.x, flat.z) * Mathf::Rad2Deg;
             const float step = std::max(0.0f, angularSpeed) * dt;
             const float turn = std::clamp(Mathf::DeltaAngle(current, target), -step, step);
