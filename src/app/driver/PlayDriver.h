@@ -132,6 +132,7 @@ private:
 
     // The current path.
     std::vector<Vector3> path_;
+    std::vector<float> legs_;  // flat length of the leg to each point from the one before
     size_t pathIndex_ = 0;
     NavGrid::Agent pathAgent_ = NavGrid::Agent::Walker;
     Vector3 pathGoal_{};
@@ -150,6 +151,14 @@ private:
     double lastGrab_ = -1e9;
 
     mutable KindCache<Collider> colliderKinds_;
+    // The last answer of an angle function with the inputs it was worked out from (by their bits):
+    // the body's heading and the view's pitch often hold from one frame to the next.
+    struct AngleMemo {
+        std::uint32_t a = 0, b = 0;
+        float angle = 0;
+        bool set = false;
+    };
+    mutable AngleMemo bodyYaw_, viewPitch_;
 };
 
 // Adds a driver to the engine's input model as a source; it plays from the next frame on.
