@@ -150,7 +150,6 @@ private:
     double aimStart_ = -1;
     double lastGrab_ = -1e9;
 
-    mutable KindCache<Collider> colliderKinds_;
     // The last answer of an angle function with the inputs it was worked out from (by their bits):
     // the body's heading and the view's pitch often hold from one frame to the next.
     struct AngleMemo {
@@ -159,6 +158,8 @@ private:
         bool set = false;
     };
     mutable AngleMemo bodyYaw_, viewPitch_;
+
+    mutable KindCache<Collider> colliderKinds_;
 };
 
 // Adds a driver to the engine's input model as a source; it plays from the next frame on.
