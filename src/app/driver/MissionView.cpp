@@ -1,6 +1,7 @@
 #include "app/driver/MissionView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "app/driver/KindCache.h"
@@ -189,7 +190,12 @@ GameObject* MissionView::activeCheckpoint() const {
 
 const Bounds& MissionView::BoxCache::Of(BoxCollider& c) {
     const std::uint64_t now = c.transform().changeStamp();
-    if (collider.get() != &c || stamp != now || size != c.size() || center != c.center()) {
+    // The size and centre by their bits: one test of all six for the usual case that nothing
+    // changed (a box made again from equal values is the same box).
+    const Vector3 newSize = c.size(), newCenter = c.center();
+    const bool same = std::memcmp(&size, &newSize, sizeof size) == 0 &&
+                      std::memcmp(&center, &newCenter, sizeof center) == 0;
+    if (collider.get() != &c || stamp != now || !same) {
         collider = &c;
         stamp = now;
         size = c.size();

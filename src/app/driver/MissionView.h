@@ -119,16 +119,14 @@ private:
     // Finds the mission objects of a newly loaded scene; false when it is not a mission scene.
     bool Load(Engine& engine, Scene& scene, int loads);
 
-    Scene* scene_ = nullptr;
-    int loadCount_ = -1;
-    Ref<LevelManager> manager_;
-    Ref<ChallengeDirector> director_;
-    Ref<GameObject> gameComplete_;
-    Ref<GameObject> player_, camera_, car_, truck_, shopVolume_;
-    Ref<VehicleController> carController_, truckController_;
-    std::vector<Ref<FieldOfView>> watchers_;
-    Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
-    // What the handles above (and the getter's) point to, read from them again only once the
+    // What a frame reads comes first and together; what a load sets up and reads again only then
+    // (or when the liveness stamp moves) after it.
+
+    // The engine's liveness stamp (until the first Refresh, a stamp of 0, at which nothing is
+    // held); Shown's answers and the stamp each was worked out at (0: not yet).
+    static constexpr std::uint64_t kNoStamp = 0;
+    const std::uint64_t* stamp_ = &kNoStamp;
+    // What the handles below (and the getter's) point to, read from them again only once the
     // engine's liveness stamp has moved: a handle's target can go only with a move of the stamp.
     struct Live {
         LevelManager* manager = nullptr;
@@ -146,16 +144,14 @@ private:
     bool LookShown(Ui which) const;
     mutable Live live_;
     mutable std::uint64_t liveAt_ = 0;  // 0: to be read
-    // The engine's liveness stamp (until the first Refresh, a stamp of 0, at which nothing is
-    // held); Shown's answers and the stamp each was worked out at (0: not yet).
-    static constexpr std::uint64_t kNoStamp = 0;
-    const std::uint64_t* stamp_ = &kNoStamp;
     mutable std::uint64_t shownAt_[static_cast<int>(Ui::Count)] = {};
     mutable bool shown_[static_cast<int>(Ui::Count)] = {};
-    float sensitivity_ = 7.0f;
-    // The registered getter, asked for again only while it is missing.
-    mutable Ref<Getter> getter_;
     bool inCar_ = false, inTruck_ = false, nearCar_ = false, nearTruck_ = false;
+    float sensitivity_ = 7.0f;
+    Scene* scene_ = nullptr;
+    int loadCount_ = -1;
+    Ref<LevelManager> manager_;
+    Ref<ChallengeDirector> director_;
     // A box collider's world box, kept while its size, centre and placement stay the same.
     struct BoxCache {
         Ref<BoxCollider> collider;
@@ -168,12 +164,20 @@ private:
     mutable Ref<GameObject> boxOf_;
     mutable Ref<BoxCollider> boxCollider_;
     mutable BoxCache checkpointBox_;
-    mutable Ref<BoxCollider> shopCollider_;
-    mutable BoxCache shopBox_;
     mutable std::vector<GameObject*> pickables_;
     // The first body on the car's and the truck's controller objects, as they were last found: a
     // live one stays the first (components are only added after it).
     mutable Ref<Rigidbody> bodies_[2];
+    // The registered getter, asked for again only while it is missing.
+    mutable Ref<Getter> getter_;
+
+    Ref<GameObject> gameComplete_;
+    Ref<GameObject> player_, camera_, car_, truck_, shopVolume_;
+    Ref<VehicleController> carController_, truckController_;
+    std::vector<Ref<FieldOfView>> watchers_;
+    Ref<GameObject> ui_[static_cast<int>(Ui::Count)];
+    mutable Ref<BoxCollider> shopCollider_;
+    mutable BoxCache shopBox_;
 };
 
 }  // namespace br::playdriver

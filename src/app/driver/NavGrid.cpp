@@ -318,8 +318,16 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to, Agent agent,
 }
 
 void NavGrid::Route(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>& out) {
-    const bool vehicle = agent != Agent::Walker;
-    const bool roads = vehicle && !preferred_.empty();
+    if (agent == Agent::Walker)
+        RouteFor<false, false>(from, to, agent, out);
+    else if (preferred_.empty())
+        RouteFor<true, false>(from, to, agent, out);
+    else
+        RouteFor<true, true>(from, to, agent, out);
+}
+
+template <bool vehicle, bool roads>
+void NavGrid::RouteFor(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>& out) {
     const int start = NearestFree(work_, Cell(from));
     const int goalCell = Cell(to);
     if (start < 0 || goalCell < 0) return;
@@ -426,9 +434,10 @@ void NavGrid::Route(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>&
             if (k >= 4 && grid[ni]) return;
             const std::uint8_t v = visit[ni];
             if (v == closed) return;
+            // Both grids hold 0 and 1.
             int cls = 0;
-            if (roads && !preferred[ni]) cls = 1;
-            if (vehicle && near[ni]) cls |= 2;
+            if constexpr (roads) cls = preferred[ni] ^ 1;
+            if constexpr (vehicle) cls |= near[ni] << 1;
             const float ng = gc + stepCost[k >= 4][cls];
             if (v == seen && ng >= g[ni]) return;
             visit[ni] = seen;

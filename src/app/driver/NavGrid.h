@@ -77,6 +77,9 @@ private:
     void Stamp(std::vector<std::uint8_t>& grid, const Bounds& b, float grow) const;
     // The search and the straightening over the working grid, appended to `out`.
     void Route(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>& out);
+    // The same for a walker or a vehicle, with or without preferred ground: each its own loop.
+    template <bool vehicle, bool roads>
+    void RouteFor(Vector3 from, Vector3 to, Agent agent, std::vector<Vector3>& out);
     // Whether the straight way from a to b is free; `keepToRoads` also refuses leaving the
     // preferred ground when both ends are on it.
     bool LineFree(const std::vector<std::uint8_t>& grid, Vector3 a, Vector3 b, bool keepToRoads) const;

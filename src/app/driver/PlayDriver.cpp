@@ -1,6 +1,7 @@
 #include "app/driver/PlayDriver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -54,6 +55,17 @@ float FlatDistance(Vector3 a, Vector3 b) {
 }
 float Yaw(Vector3 dir) {
     return std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
+}
+// The view's pitch in degrees from its forward's height.
+float Pitch(float forwardY) {
+    return std::asin(std::clamp(forwardY, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+}
+// f(a, b) through `memo`: worked out again only when a or b differs from the last inputs.
+template <class Memo, class F>
+float Remembered(Memo& memo, float a, float b, F f) {
+    const auto ab = std::bit_cast<std::uint32_t>(a), bb = std::bit_cast<std::uint32_t>(b);
+    if (!memo.set || memo.a != ab || memo.b != bb) memo = {ab, bb, f(a, b), true};
+    return memo.angle;
 }
 bool Inside(const Bounds& b, Vector3 p) {
     return p.x >= b.min().x && p.x <= b.max().x && p.z >= b.min().z && p.z <= b.max().z;
@@ -361,6 +373,10 @@ void PlayDriver::Plan(Vector3 from, Vector3 to, NavGrid::Agent agent, double now
     bestDistance_ = 1e30f;
     progressTime_ = now;
     if (path_.empty()) path_.push_back(Flat(to));
+    // The flat length of each leg (from the point before; the first from where the plan was made
+    // is not kept), read every frame of a drive.
+    legs_.assign(path_.size(), 0.0f);
+    for (size_t i = 1; i < path_.size(); ++i) legs_[i] = FlatDistance(path_[i - 1], path_[i]);
     if (settings_.logPlan) {
         std::string line = "PlayDriver: path";
         char buf[48];
@@ -409,7 +425,9 @@ bool PlayDriver::FollowPath(Vector3 goal, NavGrid::Agent agent, double now, floa
 void PlayDriver::Steer(Vector3 target, float speed, Controls& c) const {
     const Transform& body = view_.player()->transform();
     const Vector3 d = Flat(target - body.position());
-    const float err = Mathf::DeltaAngle(Yaw(body.forward()), Yaw(d));
+    const Vector3 f = body.forward();
+    const float heading = Remembered(bodyYaw_, f.x, f.z, [](float x, float z) { return Yaw({x, 0, z}); });
+    const float err = Mathf::DeltaAngle(heading, Yaw(d));
     const float sensitivity = view_.mouseSensitivity();
     c.lookX = std::clamp(err * kTurnGain, -kMaxTurnPerStep, kMaxTurnPerStep) / sensitivity;
     const float a = std::fabs(err);
@@ -427,7 +445,7 @@ void PlayDriver::Aim(Vector3 point, Controls& c) const {
     const Vector3 d = point - body.position();
     const float want = std::atan2(d.y, Flat(d).magnitude()) * Mathf::Rad2Deg;
     const Vector3 f = cam->transform().forward();
-    const float have = std::asin(std::clamp(f.y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    const float have = Remembered(viewPitch_, f.y, 0, [](float y, float) { return Pitch(y); });
     const float sensitivity = view_.mouseSensitivity();
     // A positive look-up input raises the view.
     c.lookY = std::clamp((want - have) * kTurnGain, -kMaxTurnPerStep, kMaxTurnPerStep) / sensitivity;
@@ -436,7 +454,8 @@ void PlayDriver::Aim(Vector3 point, Controls& c) const {
 void PlayDriver::LevelView(Controls& c) const {
     GameObject* cam = view_.camera();
     if (!cam) return;
-    const float have = std::asin(std::clamp(cam->transform().forward().y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    const float have =
+        Remembered(viewPitch_, cam->transform().forward().y, 0, [](float y, float) { return Pitch(y); });
     c.lookY = std::clamp(-have * kTurnGain, -kMaxTurnPerStep, kMaxTurnPerStep) / view_.mouseSensitivity();
 }
 
@@ -581,11 +600,12 @@ void PlayDriver::DriveTask(double now, Controls& c) {
     // The point `look` ahead along the path (pure pursuit).
     const float look = std::clamp(3.0f + 0.5f * std::fabs(speed), 4.0f, 10.0f);
     Vector3 aim = path_.back();
+    const float toNext = FlatDistance(here, path_[pathIndex_]);
     {
         Vector3 prev = Flat(here);
         float left = look;
         for (size_t i = pathIndex_; i < path_.size(); ++i) {
-            const float seg = FlatDistance(prev, path_[i]);
+            const float seg = i == pathIndex_ ? toNext : legs_[i];
             if (seg >= left) {
                 aim = prev + (Flat(path_[i]) - prev) * (left / seg);
                 break;
@@ -605,8 +625,8 @@ void PlayDriver::DriveTask(double now, Controls& c) {
     reverseSteer_ = -steer;
 
     // Speed: slow for turns ahead and for the end of the way.
-    float remaining = FlatDistance(here, path_[pathIndex_]);
-    for (size_t i = pathIndex_ + 1; i < path_.size(); ++i) remaining += FlatDistance(path_[i - 1], path_[i]);
+    float remaining = toNext;
+    for (size_t i = pathIndex_ + 1; i < path_.size(); ++i) remaining += legs_[i];
     float target = truck ? kTruckTopSpeed : kCarTopSpeed;
     target = std::min(target, std::sqrt(2.0f * kStopDecel * std::max(remaining - 1.0f, 0.0f)) + 0.8f);
     if (pathIndex_ + 1 < path_.size()) {

@@ -103,18 +103,14 @@ private:
     std::vector<Bounds> Obstacles(NavGrid::Agent agent) const;
     void Plan(Vector3 from, Vector3 to, NavGrid::Agent agent, double now);
 
+    // What a frame reads comes first and together, the view's own such state right after it;
+    // what a play sets up, or only a plan or a log reads, follows.
     PlayDriverSettings settings_;
-    MissionView view_;
-    NavGrid grid_;
     Scene* gridScene_ = nullptr;
     int gridLoads_ = -1;
     PlayOutcome outcome_ = PlayOutcome::NotInMission;
-    std::string taskName_;
     const char* taskLiteral_ = nullptr;  // what taskName_ was last set from
-    std::vector<std::string> clicks_;
-    int plans_ = 0;
-    long cellsSearched_ = 0;
-    bool holding_ = false;  // it has set input that must be released when it stops
+    bool holding_ = false;               // it has set input that must be released when it stops
     // Where Apply found each of its controls in the input model last.
     int inputAt_[7] = {-1, -1, -1, -1, -1, -1, -1};
     double levelStart_ = -1;
@@ -132,11 +128,11 @@ private:
 
     // The current path.
     std::vector<Vector3> path_;
+    std::vector<float> legs_;  // flat length of the leg to each point from the one before
     size_t pathIndex_ = 0;
     NavGrid::Agent pathAgent_ = NavGrid::Agent::Walker;
     Vector3 pathGoal_{};
     bool pathReaches_ = false;
-    double planTime_ = -1e9;
     // Progress watch: the best distance to the path point and when it last improved.
     float bestDistance_ = 1e30f;
     double progressTime_ = 0;
@@ -149,6 +145,22 @@ private:
     double aimStart_ = -1;
     double lastGrab_ = -1e9;
 
+    // The last answer of an angle function with the inputs it was worked out from (by their bits):
+    // the body's heading and the view's pitch often hold from one frame to the next.
+    struct AngleMemo {
+        std::uint32_t a = 0, b = 0;
+        float angle = 0;
+        bool set = false;
+    };
+    mutable AngleMemo bodyYaw_, viewPitch_;
+
+    MissionView view_;
+    NavGrid grid_;
+    std::string taskName_;
+    std::vector<std::string> clicks_;
+    int plans_ = 0;
+    long cellsSearched_ = 0;
+    double planTime_ = -1e9;
     mutable KindCache<Collider> colliderKinds_;
 };
 
