@@ -50,11 +50,23 @@ void AimBroadphaseRay(btBroadphaseRayCallback& ray, const btVector3& from, const
     btVector3 dir = to - from;
     const btScalar length = dir.length();
     if (length > 0) dir /= length;
+#if defined(__SSE2__)
+    // The three axes in one division (each lane rounds as the scalar one does), with no branch
+    // on which of them are zero.
+    const __m128 d = _mm_setr_ps(dir.x(), dir.y(), dir.z(), 0);
+    const __m128 zero = _mm_cmpeq_ps(d, _mm_setzero_ps());
+    const __m128 inv = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(BT_LARGE_FLOAT)),
+                                 _mm_andnot_ps(zero, _mm_div_ps(_mm_set1_ps(1), d)));
+    _mm_storeu_ps(ray.m_rayDirectionInverse.m_floats, inv);
+    const int negative = _mm_movemask_ps(_mm_cmplt_ps(inv, _mm_setzero_ps()));
+    for (int i = 0; i < 3; ++i) ray.m_signs[i] = (negative >> i) & 1;
+#else
     for (int i = 0; i < 3; ++i) {
         ray.m_rayDirectionInverse[i] =
             dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
         ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
     }
+#endif
     ray.m_lambda_max = length;
 }
 
@@ -123,10 +135,6 @@ namespace {
 struct BoxAwareRay final : btBroadphaseRayCallback {
     BoxAwareRay(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r)
         : from(a), to(b), result(r) {
-        fromPose.setIdentity();
-        fromPose.setOrigin(from);
-        toPose.setIdentity();
-        toPose.setOrigin(to);
         AimBroadphaseRay(*this, from, to);
     }
 
@@ -136,6 +144,10 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
         if (!filtered && !result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            // Most rays meet only boxes: the poses of the ray's ends are made when needed.
+            btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+            fromPose.setOrigin(from);
+            toPose.setOrigin(to);
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), result);
             return true;
         }
@@ -151,7 +163,6 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
     }
 
     btVector3 from, to;
-    btTransform fromPose, toPose;
     btCollisionWorld::RayResultCallback& result;
     bool filtered = false;  // every entry given passes the result's filter
 };
@@ -423,6 +434,13 @@ bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const b
     btScalar tmin = 1;
     return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
 }
+// The same for a ray (nothing to grow the box by).
+bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const btBroadphaseProxy* proxy) {
+    const btDbvtVolume& box = BoxOf(proxy);
+    const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+    btScalar tmin = 1;
+    return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
+}
 }  // namespace
 
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
@@ -461,9 +479,8 @@ void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const
                   const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered) {
     BoxAwareRay ray(from, to, result);
     ray.filtered = filtered;
-    const btVector3 none(0, 0, 0);
     for (const btBroadphaseProxy* proxy : candidates)
-        if (RayMeets(ray, from, proxy, none, none) && !ray.process(proxy)) return;
+        if (RayMeets(ray, from, proxy) && !ray.process(proxy)) return;
 }
 
 }  // namespace br::physics

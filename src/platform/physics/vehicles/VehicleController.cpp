@@ -32,13 +32,16 @@ float AxisValue(std::string_view name) {
     return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
 }
 
+// What a wheel's ray can hit: solid objects other than the vehicle's own body.
+bool WheelCanHit(const btBroadphaseProxy* proxy, int body) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex2() != body && o->hasContactResponse();
+}
+
 struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
     WheelRay(const btVector3& from, const btVector3& to, int body)
         : ClosestRayResultCallback(from, to), body_(body) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o->getUserIndex2() != body_ && o->hasContactResponse();
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return WheelCanHit(proxy, body_); }
     int body_;
 };
 }  // namespace
@@ -63,7 +66,13 @@ void WheelRaycaster::GatherAround(const btRaycastVehicle& vehicle) {
     const btVector3 slack(0.01f, 0.01f, 0.01f);
     lo_ = lo - slack;
     hi_ = hi + slack;
-    ProxiesWithin(world_, lo_, hi_, around_);
+    // Filtered as the rays are: the chassis itself lies in the box and is left out once here, not
+    // by each of the rays (nothing changes what a wheel can hit during one vehicle update).
+    const ProxyFilter canHit{[](const void* self, const btBroadphaseProxy* proxy) {
+                                 return WheelCanHit(proxy, static_cast<const WheelRaycaster*>(self)->body_);
+                             },
+                             this};
+    ProxiesWithin(world_, lo_, hi_, around_, canHit);
     gathered_ = true;
 }
 
@@ -74,7 +83,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
                p.y() <= hi_.y() && p.z() <= hi_.z();
     };
     if (gathered_ && within(from) && within(to))
-        RayTestAmong(around_, from, to, ray);
+        RayTestAmong(around_, from, to, ray, true);
     else
         RayTest(world_, from, to, ray);
     if (!ray.hasHit()) return nullptr;
