@@ -18,8 +18,56 @@ struct SlabEntry {
     btScalar side = 0;
 };
 
-// The slab test; false when the segment misses the box.
+// The slab test; false when the segment misses the box. Axis by axis in order, the entry moves
+// to an axis whose slab is entered strictly later, the exit to one left earlier, and the segment
+// misses once its entry passes its exit (the entry only grows and the exit only shrinks, so that
+// is decided after the last axis as well as after each). An axis the segment runs along leaves
+// both alone, and is missed when the segment lies outside its slab.
 bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& half, SlabEntry& entry) {
+#if defined(__SSE2__)
+    // The three axes at once (the fourth lane is never read): each lane rounds as the scalar
+    // arithmetic does.
+    const __m128 va = _mm_loadu_ps(a.m_floats);
+    const __m128 vd = _mm_loadu_ps(d.m_floats);
+    const __m128 vh = _mm_loadu_ps(half.m_floats);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 negH = _mm_xor_ps(vh, sign);
+    const __m128 along = _mm_cmplt_ps(_mm_andnot_ps(sign, vd), _mm_set1_ps(btScalar(1e-12)));
+    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(va, negH), _mm_cmpgt_ps(va, vh));
+    if (_mm_movemask_ps(_mm_and_ps(along, outside)) & 7) return false;
+    const __m128 inv = _mm_div_ps(_mm_set1_ps(1), vd);
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(negH, va), inv);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(vh, va), inv);
+    const __m128 swapped = _mm_cmpgt_ps(t0, t1);
+    // An axis run along enters at -inf and leaves at +inf: it moves neither.
+    const __m128 near =
+        _mm_or_ps(_mm_andnot_ps(along, _mm_or_ps(_mm_and_ps(swapped, t1), _mm_andnot_ps(swapped, t0))),
+                  _mm_and_ps(along, _mm_set1_ps(-SIMD_INFINITY)));
+    const __m128 far =
+        _mm_or_ps(_mm_andnot_ps(along, _mm_or_ps(_mm_and_ps(swapped, t0), _mm_andnot_ps(swapped, t1))),
+                  _mm_and_ps(along, _mm_set1_ps(SIMD_INFINITY)));
+    // The latest entry and the earliest exit over the three lanes (a lane that is not a number
+    // moves neither, as in the scalar walk); the axis is the first lane entered at that latest
+    // fraction, the one the scalar walk keeps.
+    const __m128 start = _mm_set1_ps(entry.fraction);
+    const __m128 later = _mm_max_ps(near, start);
+    const __m128 latest = _mm_max_ps(_mm_max_ps(later, _mm_shuffle_ps(later, later, _MM_SHUFFLE(1, 1, 1, 1))),
+                                     _mm_shuffle_ps(later, later, _MM_SHUFFLE(2, 2, 2, 2)));
+    const __m128 sooner = _mm_min_ps(far, _mm_set1_ps(1));
+    const __m128 leave =
+        _mm_min_ps(_mm_min_ps(sooner, _mm_shuffle_ps(sooner, sooner, _MM_SHUFFLE(1, 1, 1, 1))),
+                   _mm_shuffle_ps(sooner, sooner, _MM_SHUFFLE(2, 2, 2, 2)));
+    const int entered = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(near, _mm_shuffle_ps(latest, latest, 0)),
+                                                   _mm_cmpgt_ps(near, start))) &
+                        7;
+    if (entered) {
+        const int axis = __builtin_ctz(static_cast<unsigned>(entered));
+        entry.fraction = _mm_cvtss_f32(latest);
+        entry.axis = axis;
+        entry.side = (_mm_movemask_ps(swapped) >> axis) & 1 ? btScalar(1) : btScalar(-1);
+    }
+    return !_mm_comigt_ss(latest, leave);
+#else
     btScalar leave = 1;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < btScalar(1e-12)) {
@@ -42,6 +90,7 @@ bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& half, Sla
         if (entry.fraction > leave) return false;
     }
     return true;
+#endif
 }
 
 // Fills in the broadphase walk's ray from `from` to `to`, as btCollisionWorld's own ray and

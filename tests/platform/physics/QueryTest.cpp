@@ -365,6 +365,44 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnedBoxCase{"PointingAway", {0, 0, 0}, {2, 6, 3}, {0, 1, 0}, false}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+struct SlabCase {
+    const char* name;
+    btVector3 from, to;
+    bool hit;
+    btScalar fraction;
+    btVector3 normal;
+};
+
+class RayBoxSlabs : public ::testing::TestWithParam<SlabCase> {};
+
+// The closed-form box test against a unit box at the origin: the face a segment enters by is the
+// slab it enters last (the first of two entered at once), an axis it runs along counts only by
+// whether the segment lies within that slab, and a start inside hits at once facing back.
+TEST_P(RayBoxSlabs, EntersByTheLastSlabItCrosses) {
+    const SlabCase& c = GetParam();
+    btScalar fraction = -1;
+    btVector3 normal(0, 0, 0);
+    const bool hit =
+        physics::RayBox(c.from, c.to, btTransform::getIdentity(), btVector3(1, 1, 1), fraction, normal);
+    ASSERT_EQ(hit, c.hit);
+    if (!hit) return;
+    EXPECT_FLOAT_EQ(fraction, c.fraction);
+    EXPECT_EQ(normal, c.normal) << normal.x() << " " << normal.y() << " " << normal.z();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RayBoxSlabs,
+    ::testing::Values(
+        SlabCase{"TwoSlabsAtOnceTakeTheFirstAxis", {-3, -3, 0}, {1, 1, 0}, true, 0.5f, {-1, 0, 0}},
+        SlabCase{"TheLaterSlabGivesTheFace", {-2, -3, 0}, {2, 3, 0}, true, 1 / 3.0f, {0, -1, 0}},
+        SlabCase{"FromThePositiveSide", {0, 0, 3}, {0, 0, -3}, true, 1 / 3.0f, {0, 0, 1}},
+        SlabCase{"AlongAFacePlane", {-3, 1, 0}, {3, 1, 0}, true, 1 / 3.0f, {-1, 0, 0}},
+        SlabCase{"AlongButOutsideASlab", {-3, 1.001f, 0}, {3, 1.001f, 0}, false, 0, {}},
+        SlabCase{"LeavesOneSlabBeforeEnteringTheOther", {-3, 0, 0}, {3, 4, 0}, false, 0, {}},
+        SlabCase{"EndsShortOfTheBox", {-3, 0, 0}, {-1.5f, 0, 0}, false, 0, {}},
+        SlabCase{"StartsInside", {0, 0.5f, 0}, {0, 0.5f, 4}, true, 0, {0, 0, -1}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
 class SphereCastTurnedBox : public PhysicsTest, public ::testing::WithParamInterface<TurnedBoxCase> {};
 
 // A sphere cast that meets a face stops with the sphere touching it: the point on the face, the
