@@ -214,15 +214,18 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(from);
     OverlapCallback overlaps(filter, &probe, overlapScratch);
-    const btTransform to(ToBt(rotation), ToBt(origin + dir * std::max(maxDistance, 0.0f)));
+    const btTransform to(from.getBasis(), ToBt(origin + dir * std::max(maxDistance, 0.0f)));
+    // The probe's box where it starts, from the gathering, serves the overlap test too.
+    btDbvtVolume start;
     if (maxDistance > 0) {
-        ProxiesSwept(*world, shape, from, to, proxyScratch, filter.AsProxyFilter());
+        ProxiesSwept(*world, shape, from, to, proxyScratch, filter.AsProxyFilter(), &start);
     } else {
         btVector3 lo, hi;
         shape.getAabb(from, lo, hi);
+        start = btDbvtVolume::FromMM(lo, hi);
         ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());
     }
-    ContactTestAmong(proxyScratch, *world, probe, overlaps, true);
+    ContactTestAmong(proxyScratch, *world, probe, overlaps, true, &start);
     for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
     if (maxDistance > 0) {
         SweepCallback sweep(filter, sweepScratch);
@@ -255,7 +258,8 @@ int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quater
     btVector3 lo, hi;
     shape.getAabb(probe.getWorldTransform(), lo, hi);
     ProxiesWithin(*world, lo, hi, proxyScratch, cb.filter.AsProxyFilter());
-    ContactTestAmong(proxyScratch, *world, probe, cb, true);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    ContactTestAmong(proxyScratch, *world, probe, cb, true, &box);
     if (all) {
         all->reserve(overlapScratch.size());
         for (int s : overlapScratch) all->push_back(colliders[static_cast<size_t>(s)].collider);

@@ -455,12 +455,13 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
 }
 
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out,
-                  const ProxyFilter& keep) {
+                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out, const ProxyFilter& keep,
+                  btDbvtVolume* startBox) {
     // Whatever the sweep or the overlap test at its start can meet lies in the box the shape
     // sweeps through.
     btVector3 lo, hi, lo2, hi2;
     shape.getAabb(from, lo, hi);
+    if (startBox) *startBox = btDbvtVolume::FromMM(lo, hi);
     shape.getAabb(to, lo2, hi2);
     lo.setMin(lo2);
     hi.setMax(hi2);
@@ -473,6 +474,20 @@ namespace {
 // An entry passes the walk's test when its box does: every box above it in the tree holds it.
 const btDbvtVolume& BoxOf(const btBroadphaseProxy* proxy) {
     return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+}
+
+// Whether a basis is the identity, all nine entries compared at once (as their == would: a zero
+// of either sign counts, a value that is not a number does not).
+bool Unturned(const btMatrix3x3& basis) {
+#if defined(__SSE2__)
+    const __m128 rows =
+        _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(basis[0].m_floats), _mm_setr_ps(1, 0, 0, 0)),
+                              _mm_cmpeq_ps(_mm_loadu_ps(basis[1].m_floats), _mm_setr_ps(0, 1, 0, 0))),
+                   _mm_cmpeq_ps(_mm_loadu_ps(basis[2].m_floats), _mm_setr_ps(0, 0, 1, 0)));
+    return (_mm_movemask_ps(rows) & 7) == 7;
+#else
+    return basis == btMatrix3x3::getIdentity();
+#endif
 }
 
 // The ray walk (btDbvt::rayTestInternal), the entry's box grown by the swept shape's box.
@@ -494,11 +509,16 @@ bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const b
 
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
                       btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result,
-                      bool filtered) {
+                      bool filtered, const btDbvtVolume* probeBox) {
     // The box walk of ContactTest: the entries whose boxes meet the probe's.
-    btVector3 lo, hi;
-    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
-    const btDbvtVolume reach = btDbvtVolume::FromMM(lo, hi);
+    btDbvtVolume reach;
+    if (probeBox) {
+        reach = *probeBox;
+    } else {
+        btVector3 lo, hi;
+        probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+        reach = btDbvtVolume::FromMM(lo, hi);
+    }
     BoxAwareContact contact(world, probe, result);
     contact.filtered = filtered;
     for (const btBroadphaseProxy* proxy : candidates)
@@ -511,8 +531,7 @@ void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, con
     // The shape's box along the centre's path, as SweepTest gives it to the ray walk; unturned
     // (a sphere's sweep), that is the shape's own box: no turn, nothing added for one.
     btVector3 lo, hi;
-    const btMatrix3x3& unturned = btMatrix3x3::getIdentity();
-    if (from.getBasis() == unturned && to.getBasis() == unturned) {
+    if (Unturned(from.getBasis()) && Unturned(to.getBasis())) {
         shape.getAabb(btTransform::getIdentity(), lo, hi);
     } else {
         SweptShapeBox(shape, from, to, lo, hi);

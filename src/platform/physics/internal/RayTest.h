@@ -27,14 +27,16 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
 // The entries a sweep of `shape` from `from` to `to`, or the overlap test at its start, can meet
 // (those within the box it sweeps through), for one walk of the broadphase instead of two; the
 // tests among them give the same results in the same order as ContactTest and SweepTest.
+// `startBox`, when given, receives the shape's box where the sweep starts.
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
                   const btTransform& to, std::vector<const btBroadphaseProxy*>& out,
-                  const ProxyFilter& keep = {});
+                  const ProxyFilter& keep = {}, btDbvtVolume* startBox = nullptr);
 // The tests among gathered entries; `filtered`: they were gathered with the result's own filter,
-// which is then not asked again.
+// which is then not asked again. `probeBox`, when given, is the probe's box where it is (from the
+// gathering), not asked of its shape again.
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
                       btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result,
-                      bool filtered = false);
+                      bool filtered = false, const btDbvtVolume* probeBox = nullptr);
 void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btConvexShape& shape,
                     const btTransform& from, const btTransform& to,
                     btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps,
