@@ -161,6 +161,31 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Nearest first, in the order std::sort leaves them. A sweep meets a handful of colliders, and up
+// to sort's own threshold (16) it only sorts by insertion: this does the same without its set-up.
+void SortByFraction(std::vector<PhysicsWorldImpl::SweepHit>& hits) {
+    constexpr size_t kInsertion = 16;
+    const auto nearer = [](const PhysicsWorldImpl::SweepHit& a, const PhysicsWorldImpl::SweepHit& b) {
+        return a.fraction < b.fraction;
+    };
+    if (hits.size() > kInsertion) {
+        std::sort(hits.begin(), hits.end(), nearer);
+        return;
+    }
+    // Step for step the insertion sort std::sort finishes with (one nearer than the first goes
+    // straight to the front).
+    for (size_t i = 1; i < hits.size(); ++i) {
+        const PhysicsWorldImpl::SweepHit h = hits[i];
+        size_t j = i;
+        if (nearer(h, hits[0])) {
+            for (; j > 0; --j) hits[j] = hits[j - 1];
+        } else {
+            for (; nearer(h, hits[j - 1]); --j) hits[j] = hits[j - 1];
+        }
+        hits[j] = h;
+    }
+}
+
 void Fill(RaycastHit& out, Collider* c, Vector3 point, Vector3 normal, float distance) {
     out.collider = Ref<Collider>(c);
     out.point = point;
@@ -232,8 +257,7 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
         // What the shape overlaps where it starts is in the list already, at distance 0.
         SweepTestAmong(proxyScratch, shape, from, to, sweep, true, true);
     }
-    std::sort(sweepScratch.begin(), sweepScratch.end(),
-              [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });
+    SortByFraction(sweepScratch);
     const int n = std::min(capacity, static_cast<int>(sweepScratch.size()));
     for (int i = 0; i < n; ++i) {
         const SweepHit& h = sweepScratch[static_cast<size_t>(i)];

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -30,6 +33,20 @@ constexpr int kSettleSteps = 10;
 float AxisValue(std::string_view name) {
     const float v = TouchInput::Get().GetAxisRaw(name);
     return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+}
+
+// Whether `p` lies in the box from `lo` to `hi` (bounds included; a coordinate that is not a
+// number lies nowhere), the three axes compared at once.
+bool Within(const btVector3& p, const btVector3& lo, const btVector3& hi) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(p.m_floats);
+    const __m128 in =
+        _mm_and_ps(_mm_cmpge_ps(v, _mm_loadu_ps(lo.m_floats)), _mm_cmple_ps(v, _mm_loadu_ps(hi.m_floats)));
+    return (_mm_movemask_ps(in) & 7) == 7;
+#else
+    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+           p.z() <= hi.z();
+#endif
 }
 
 // What a wheel's ray can hit: solid objects other than the vehicle's own body.
@@ -78,11 +95,7 @@ void WheelRaycaster::GatherAround(const btRaycastVehicle& vehicle) {
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     WheelRay ray(from, to, body_);
-    const auto within = [this](const btVector3& p) {
-        return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&
-               p.y() <= hi_.y() && p.z() <= hi_.z();
-    };
-    if (gathered_ && within(from) && within(to))
+    if (gathered_ && Within(from, lo_, hi_) && Within(to, lo_, hi_))
         RayTestAmong(around_, from, to, ray, true);
     else
         RayTest(world_, from, to, ray);
