@@ -197,6 +197,29 @@ void Fill(RaycastHit& out, Collider* c, Vector3 point, Vector3 normal, float dis
 
 // --- queries ---------------------------------------------------------------------------------------
 
+namespace {
+// The box of a ray's segment.
+void SegmentBox(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
+    lo = from;
+    hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+}
+
+// The ray's answer from its callback.
+bool Answer(const PhysicsWorldImpl& w, const RayCallback& cb, Vector3 origin, Vector3 dir, float maxDistance,
+            RaycastHit* hit) {
+    if (cb.slot < 0) return false;
+    if (hit) {
+        const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);
+        Fill(*hit, w.colliders[static_cast<size_t>(cb.slot)].collider,
+             origin + dir * (maxDistance * cb.m_closestHitFraction), FromBt(n),
+             maxDistance * cb.m_closestHitFraction);
+    }
+    return true;
+}
+}  // namespace
+
 bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, std::uint32_t mask,
                                bool triggers, const Collider* ignore, RaycastHit* hit) {
     if (!(maxDistance > 0)) return false;
@@ -207,22 +230,56 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, s
     // A short ray (a walker's probes) has few entries in its box: walking the broadphase for
     // those is cheaper than its ray walk, and the ray among them finds the same.
     if (maxDistance <= kShortRay) {
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
+        btVector3 lo, hi;
+        SegmentBox(from, to, lo, hi);
         ProxiesWithin(*world, lo, hi, proxyScratch, cb.filter.AsProxyFilter());
         RayTestAmong(proxyScratch, from, to, cb, true);
     } else {
         RayTest(*world, from, to, cb);
     }
-    if (cb.slot < 0) return false;
-    if (hit) {
-        const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);
-        Fill(*hit, colliders[static_cast<size_t>(cb.slot)].collider,
-             origin + dir * (maxDistance * cb.m_closestHitFraction), FromBt(n),
-             maxDistance * cb.m_closestHitFraction);
+    return Answer(*this, cb, origin, dir, maxDistance, hit);
+}
+
+void PhysicsWorldImpl::RaycastFan(Vector3 origin, const FanCast* casts, FanRay* rays, int count,
+                                  std::uint32_t mask, bool triggers, const Collider* ignore) {
+    const auto castable = [&](int i) { return casts[i].usable && casts[i].distance > 0; };
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        rays[i].hasHit = false;
+        any = any || castable(i);
     }
-    return true;
+    if (!any) return;
+    Flush();
+    const Filter filter{this, mask, triggers, ignore};
+    const btVector3 from = ToBt(origin);
+    // One walk over the box of all the short rays; each ray then takes the entries in its own
+    // box, which are the ones its own walk would have found, in the same order.
+    btVector3 lo = from, hi = from;
+    bool gather = false;
+    for (int i = 0; i < count; ++i) {
+        if (!castable(i) || casts[i].distance > kShortRay) continue;
+        const btVector3 to = ToBt(origin + casts[i].dir * casts[i].distance);
+        lo.setMin(to);
+        hi.setMax(to);
+        gather = true;
+    }
+    if (gather) ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());
+    for (int i = 0; i < count; ++i) {
+        if (!castable(i)) continue;
+        const Vector3 dir = casts[i].dir;
+        const float maxDistance = casts[i].distance;
+        const btVector3 to = ToBt(origin + dir * maxDistance);
+        RayCallback cb(filter, from);
+        if (maxDistance <= kShortRay) {
+            btVector3 rayLo, rayHi;
+            SegmentBox(from, to, rayLo, rayHi);
+            const btDbvtVolume own = btDbvtVolume::FromMM(rayLo, rayHi);
+            RayTestAmong(proxyScratch, from, to, cb, true, &own);
+        } else {
+            RayTest(*world, from, to, cb);
+        }
+        rays[i].hasHit = Answer(*this, cb, origin, dir, maxDistance, &rays[i].hit);
+    }
 }
 
 int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir,
@@ -378,6 +435,20 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
     if (!CheckCast("Raycast", origin, direction, maxDistance)) return false;
     return World().Raycast(origin, direction, maxDistance, layerMask, UseTriggers(triggers), nullptr,
                            nullptr);
+}
+
+void Physics::RaycastFan(Vector3 origin, FanRay* rays, int count, std::uint32_t layerMask,
+                         QueryTriggerInteraction triggers, const Collider* ignore) {
+    if (!CheckBuffer("RaycastFan", rays, count)) return;
+    PhysicsWorldImpl& w = World();
+    // Each ray checked as Raycast checks it, in order (so a bad one is logged where it would be).
+    w.fanScratch.clear();
+    for (int i = 0; i < count; ++i) {
+        PhysicsWorldImpl::FanCast c{rays[i].direction, rays[i].maxDistance, false};
+        c.usable = CheckCast("Raycast", origin, c.dir, c.distance);
+        w.fanScratch.push_back(c);
+    }
+    w.RaycastFan(origin, w.fanScratch.data(), rays, count, layerMask, UseTriggers(triggers), ignore);
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,

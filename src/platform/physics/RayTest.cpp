@@ -544,11 +544,14 @@ void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, con
 }
 
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered) {
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered,
+                  const btDbvtVolume* own) {
     BoxAwareRay ray(from, to, result);
     ray.filtered = filtered;
+    // An entry whose box meets the ray's own box passes the walk for that box too: every box
+    // above it in the tree holds it.
     for (const btBroadphaseProxy* proxy : candidates)
-        if (RayMeets(ray, from, proxy) && !ray.process(proxy)) return;
+        if ((!own || Meets(BoxOf(proxy), *own)) && RayMeets(ray, from, proxy) && !ray.process(proxy)) return;
 }
 
 }  // namespace br::physics

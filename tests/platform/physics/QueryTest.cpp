@@ -318,6 +318,61 @@ TEST_F(PhysicsTest, BadRaysAreLoggedAndMissAndAnInfiniteReachIsLimited) {
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, -3.0f));
 }
 
+// Rays cast together from one point answer exactly as each cast alone: short ones that share the
+// walk of the broadphase (pointing apart, so that each box holds entries the other's does not),
+// a long one, one that starts inside the caller's own capsule, one that is turned away, and bad
+// ones, which are logged and miss.
+TEST_F(PhysicsTest, AFanOfRaysAnswersAsEachRayAlone) {
+    GameObject* player = Make("Player", {0, 1, 0});
+    auto* own = player->AddComponent<CapsuleCollider>(0.5f, 2.0f);
+    Box("Ahead", {0, 1, 3}, {4, 4, 1});
+    Box("Right", {2.2f, 1.3f, 0.4f}, {1, 3, 3});
+    GameObject* turned = Box("Turned", {-2, 1.5f, -2}, {1, 1, 1});
+    turned->transform().SetRotation(Quaternion::Euler(10, 35, 0));
+    Box("Trigger", {0.3f, 1, -1.5f}, {1, 2, 1}, true);
+    Box("Far", {0, 1, -20}, {4, 4, 1});
+    Steps(1);
+    world.ClearLog();
+    const Vector3 origin{0, 1, 0};
+    FanRay rays[] = {{Vector3::forward(), 4.0f},
+                     {Vector3::right() * 3.0f, 2.0f},
+                     {Vector3{-1, 0.3f, -1}, 4.5f},
+                     {Vector3::back(), 30.0f},
+                     {Vector3::back(), 2.0f},
+                     {Vector3::up(), 5.0f},
+                     {Vector3::zero(), 3.0f},
+                     {Vector3::forward(), 0.0f},
+                     {Vector3::forward(), std::numeric_limits<float>::quiet_NaN()}};
+    for (const Collider* ignore :
+         {static_cast<const Collider*>(nullptr), static_cast<const Collider*>(own)}) {
+        for (auto triggers : {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+            Physics::RaycastFan(origin, rays, static_cast<int>(std::size(rays)),
+                                Physics::DefaultRaycastLayers, triggers, ignore);
+            for (const FanRay& r : rays) {
+                SCOPED_TRACE(::testing::Message() << r.direction.x << " " << r.direction.y << " "
+                                                  << r.direction.z << " reach " << r.maxDistance);
+                RaycastHit alone;
+                ASSERT_EQ(r.hasHit, Physics::Raycast(origin, r.direction, alone, r.maxDistance,
+                                                     Physics::DefaultRaycastLayers, triggers, ignore));
+                if (!r.hasHit) continue;
+                EXPECT_EQ(r.hit.collider.get(), alone.collider.get());
+                EXPECT_EQ(r.hit.point, alone.point);
+                EXPECT_EQ(r.hit.normal, alone.normal);
+                EXPECT_EQ(r.hit.distance, alone.distance);
+            }
+        }
+    }
+    // The last round (the own capsule ignored, triggers hit) reaches what the table aims at.
+    const char* expected[] = {"Ahead", "Right", "Turned", "Trigger", "Trigger",
+                              nullptr, nullptr, nullptr,  nullptr};
+    for (size_t i = 0; i < std::size(rays); ++i) {
+        ASSERT_EQ(rays[i].hasHit, expected[i] != nullptr) << i;
+        if (expected[i]) EXPECT_EQ(rays[i].hit.gameObject()->name, expected[i]) << i;
+    }
+    EXPECT_TRUE(world.LogContains("Physics.Raycast: the direction is zero"));
+    EXPECT_TRUE(world.LogContains("Physics.Raycast: the distance is not a number"));
+}
+
 struct TurnedBoxCase {
     const char* name;
     Vector3 euler;  // the box's rotation

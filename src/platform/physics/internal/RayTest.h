@@ -42,8 +42,12 @@ void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, con
                     btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps,
                     bool filtered = false);
 // RayTest for a ray that lies within the box `candidates` were gathered for: the same hits.
+// `own`, when given, is the ray's own box within a larger one the entries were gathered for
+// (several rays from one point): only the entries whose boxes meet it are tested, those that
+// gathering for the ray alone would have found, in the same order.
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered = false);
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered = false,
+                  const btDbvtVolume* own = nullptr);
 
 // The entry fraction (0 to 1) of the segment from `from` to `to` into the box of half extents
 // `half` centred at the origin of `pose`, and the outward normal there in world axes; false when
