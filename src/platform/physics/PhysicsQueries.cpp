@@ -240,8 +240,8 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, s
     return Answer(*this, cb, origin, dir, maxDistance, hit);
 }
 
-void PhysicsWorldImpl::RaycastFan(Vector3 origin, const FanCast* casts, FanRay* rays, int count,
-                                  std::uint32_t mask, bool triggers, const Collider* ignore) {
+void PhysicsWorldImpl::RaycastFan(Vector3 origin, FanCast* casts, FanRay* rays, int count, std::uint32_t mask,
+                                  bool triggers, const Collider* ignore) {
     const auto castable = [&](int i) { return casts[i].usable && casts[i].distance > 0; };
     bool any = false;
     for (int i = 0; i < count; ++i) {
@@ -257,28 +257,27 @@ void PhysicsWorldImpl::RaycastFan(Vector3 origin, const FanCast* casts, FanRay* 
     btVector3 lo = from, hi = from;
     bool gather = false;
     for (int i = 0; i < count; ++i) {
-        if (!castable(i) || casts[i].distance > kShortRay) continue;
-        const btVector3 to = ToBt(origin + casts[i].dir * casts[i].distance);
-        lo.setMin(to);
-        hi.setMax(to);
+        if (!castable(i)) continue;
+        FanCast& c = casts[i];
+        c.to = ToBt(origin + c.dir * c.distance);
+        if (c.distance > kShortRay) continue;
+        SegmentBox(from, c.to, c.lo, c.hi);
+        lo.setMin(c.lo);
+        hi.setMax(c.hi);
         gather = true;
     }
     if (gather) ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());
     for (int i = 0; i < count; ++i) {
         if (!castable(i)) continue;
-        const Vector3 dir = casts[i].dir;
-        const float maxDistance = casts[i].distance;
-        const btVector3 to = ToBt(origin + dir * maxDistance);
+        const FanCast& c = casts[i];
         RayCallback cb(filter, from);
-        if (maxDistance <= kShortRay) {
-            btVector3 rayLo, rayHi;
-            SegmentBox(from, to, rayLo, rayHi);
-            const btDbvtVolume own = btDbvtVolume::FromMM(rayLo, rayHi);
-            RayTestAmong(proxyScratch, from, to, cb, true, &own);
+        if (c.distance <= kShortRay) {
+            const btDbvtVolume own = btDbvtVolume::FromMM(c.lo, c.hi);
+            RayTestAmong(proxyScratch, from, c.to, cb, true, &own);
         } else {
-            RayTest(*world, from, to, cb);
+            RayTest(*world, from, c.to, cb);
         }
-        rays[i].hasHit = Answer(*this, cb, origin, dir, maxDistance, &rays[i].hit);
+        rays[i].hasHit = Answer(*this, cb, origin, c.dir, c.distance, &rays[i].hit);
     }
 }
 
@@ -444,7 +443,7 @@ void Physics::RaycastFan(Vector3 origin, FanRay* rays, int count, std::uint32_t 
     // Each ray checked as Raycast checks it, in order (so a bad one is logged where it would be).
     w.fanScratch.clear();
     for (int i = 0; i < count; ++i) {
-        PhysicsWorldImpl::FanCast c{rays[i].direction, rays[i].maxDistance, false};
+        PhysicsWorldImpl::FanCast c{rays[i].direction, rays[i].maxDistance, false, {}, {}, {}};
         c.usable = CheckCast("Raycast", origin, c.dir, c.distance);
         w.fanScratch.push_back(c);
     }

@@ -334,15 +334,26 @@ TEST_F(PhysicsTest, AFanOfRaysAnswersAsEachRayAlone) {
     Steps(1);
     world.ClearLog();
     const Vector3 origin{0, 1, 0};
-    FanRay rays[] = {{Vector3::forward(), 4.0f},
-                     {Vector3::right() * 3.0f, 2.0f},
-                     {Vector3{-1, 0.3f, -1}, 4.5f},
-                     {Vector3::back(), 30.0f},
-                     {Vector3::back(), 2.0f},
-                     {Vector3::up(), 5.0f},
-                     {Vector3::zero(), 3.0f},
-                     {Vector3::forward(), 0.0f},
-                     {Vector3::forward(), std::numeric_limits<float>::quiet_NaN()}};
+    // Each ray, and what it hits in the last round (the own capsule ignored, triggers hit).
+    struct Aim {
+        Vector3 direction;
+        float reach;
+        const char* hits;
+    };
+    const Aim aims[] = {{Vector3::forward(), 4.0f, "Ahead"},
+                        {Vector3::right() * 3.0f, 2.0f, "Right"},
+                        {Vector3{-1, 0.3f, -1}, 4.5f, "Turned"},
+                        {Vector3::back(), 30.0f, "Trigger"},
+                        {Vector3::back(), 2.0f, "Trigger"},
+                        {Vector3::up(), 5.0f, nullptr},
+                        {Vector3::zero(), 3.0f, nullptr},
+                        {Vector3::forward(), 0.0f, nullptr},
+                        {Vector3::forward(), std::numeric_limits<float>::quiet_NaN(), nullptr}};
+    FanRay rays[std::size(aims)];
+    for (size_t i = 0; i < std::size(aims); ++i) {
+        rays[i].direction = aims[i].direction;
+        rays[i].maxDistance = aims[i].reach;
+    }
     for (const Collider* ignore :
          {static_cast<const Collider*>(nullptr), static_cast<const Collider*>(own)}) {
         for (auto triggers : {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
@@ -362,12 +373,11 @@ TEST_F(PhysicsTest, AFanOfRaysAnswersAsEachRayAlone) {
             }
         }
     }
-    // The last round (the own capsule ignored, triggers hit) reaches what the table aims at.
-    const char* expected[] = {"Ahead", "Right", "Turned", "Trigger", "Trigger",
-                              nullptr, nullptr, nullptr,  nullptr};
-    for (size_t i = 0; i < std::size(rays); ++i) {
-        ASSERT_EQ(rays[i].hasHit, expected[i] != nullptr) << i;
-        if (expected[i]) EXPECT_EQ(rays[i].hit.gameObject()->name, expected[i]) << i;
+    for (size_t i = 0; i < std::size(aims); ++i) {
+        ASSERT_EQ(rays[i].hasHit, aims[i].hits != nullptr) << i;
+        if (aims[i].hits) {
+            EXPECT_EQ(rays[i].hit.gameObject()->name, aims[i].hits) << i;
+        }
     }
     EXPECT_TRUE(world.LogContains("Physics.Raycast: the direction is zero"));
     EXPECT_TRUE(world.LogContains("Physics.Raycast: the distance is not a number"));

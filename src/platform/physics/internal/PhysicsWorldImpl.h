@@ -232,10 +232,11 @@ struct PhysicsWorldImpl {
         Vector3 dir;
         float distance;
         bool usable;
+        btVector3 to, lo, hi;  // the ray's end and its box, worked out by the cast
     };
     // Raycast for each usable ray of a fan (`casts` and `rays` run in step), the short ones among
     // the entries of one broadphase walk.
-    void RaycastFan(Vector3 origin, const FanCast* casts, FanRay* rays, int count, std::uint32_t mask,
+    void RaycastFan(Vector3 origin, FanCast* casts, FanRay* rays, int count, std::uint32_t mask,
                     bool triggers, const Collider* ignore);
     int Sweep(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir, float maxDistance,
               RaycastHit* results, int capacity, std::uint32_t mask, bool triggers, const Collider* ignore);
