@@ -202,8 +202,8 @@ namespace {
 void SegmentBox(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
     lo = from;
     hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
+    SetMin(lo, to);
+    SetMax(hi, to);
 }
 
 // The ray's answer from its callback.
@@ -262,8 +262,8 @@ void PhysicsWorldImpl::RaycastFan(Vector3 origin, FanCast* casts, FanRay* rays, 
         c.to = ToBt(origin + c.dir * c.distance);
         if (c.distance > kShortRay) continue;
         SegmentBox(from, c.to, c.lo, c.hi);
-        lo.setMin(c.lo);
-        hi.setMax(c.hi);
+        SetMin(lo, c.lo);
+        SetMax(hi, c.hi);
         gather = true;
     }
     if (gather) ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());

@@ -162,8 +162,8 @@ SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar 
     if (axis < 0) {
         // Starts within reach of the box: overlapping it, or in the gap at a rounded edge.
         btVector3 nearest = a;
-        nearest.setMax(-half);
-        nearest.setMin(half);
+        SetMax(nearest, -half);
+        SetMin(nearest, half);
         const btScalar depth = radius - (a - nearest).length();
         return depth > btScalar(0.001) ? SphereBoxHit::StartsInside : SphereBoxHit::Undecided;
     }
@@ -315,8 +315,8 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
         const btVector3 local = pose.invXform(centre);
         const btVector3 half = box.getHalfExtentsWithMargin();
         btVector3 nearest = local;
-        nearest.setMax(-half);
-        nearest.setMin(half);
+        SetMax(nearest, -half);
+        SetMin(nearest, half);
         const btScalar r = sphere->getRadius();
         const btVector3 away = local - nearest;
         const btScalar d = away.length();
@@ -463,8 +463,8 @@ void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btT
     shape.getAabb(from, lo, hi);
     if (startBox) *startBox = btDbvtVolume::FromMM(lo, hi);
     shape.getAabb(to, lo2, hi2);
-    lo.setMin(lo2);
-    hi.setMax(hi2);
+    SetMin(lo, lo2);
+    SetMax(hi, hi2);
     ProxiesWithin(world, lo, hi, out, keep);
 }
 

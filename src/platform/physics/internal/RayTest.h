@@ -6,8 +6,28 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace br::physics {
+
+// v.setMin(o) and v.setMax(o), the three axes at once: each lane keeps v's value unless o's is
+// below (above) it, as Bullet's per-axis tests do, also for values that are not numbers.
+inline void SetMin(btVector3& v, const btVector3& o) {
+#if defined(__SSE2__)
+    _mm_storeu_ps(v.m_floats, _mm_min_ps(_mm_loadu_ps(o.m_floats), _mm_loadu_ps(v.m_floats)));
+#else
+    v.setMin(o);
+#endif
+}
+inline void SetMax(btVector3& v, const btVector3& o) {
+#if defined(__SSE2__)
+    _mm_storeu_ps(v.m_floats, _mm_max_ps(_mm_loadu_ps(o.m_floats), _mm_loadu_ps(v.m_floats)));
+#else
+    v.setMax(o);
+#endif
+}
 
 void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result);

@@ -75,10 +75,10 @@ void WheelRaycaster::GatherAround(const btRaycastVehicle& vehicle) {
         const btVector3 source = chassis(w.m_chassisConnectionPointCS);
         const btVector3 target = source + (chassis.getBasis() * w.m_wheelDirectionCS) *
                                               (w.getSuspensionRestLength() + w.m_wheelsRadius);
-        lo.setMin(source);
-        lo.setMin(target);
-        hi.setMax(source);
-        hi.setMax(target);
+        SetMin(lo, source);
+        SetMin(lo, target);
+        SetMax(hi, source);
+        SetMax(hi, target);
     }
     const btVector3 slack(0.01f, 0.01f, 0.01f);
     lo_ = lo - slack;
