@@ -93,6 +93,26 @@ bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& half, Sla
 #endif
 }
 
+// pose.invXform(p) on the three axes at once: lane for lane the same differences, products and
+// sums in the same order, so the same bits.
+btVector3 InvXform(const btTransform& pose, const btVector3& p) {
+#if defined(__SSE2__)
+    const btMatrix3x3& m = pose.getBasis();
+    const btVector3& o = pose.getOrigin();
+    const __m128 x = _mm_set1_ps(p.x() - o.x()), y = _mm_set1_ps(p.y() - o.y()),
+                 z = _mm_set1_ps(p.z() - o.z());
+    const __m128 r = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m[0].m_floats), x), _mm_mul_ps(_mm_loadu_ps(m[1].m_floats), y)),
+        _mm_mul_ps(_mm_loadu_ps(m[2].m_floats), z));
+    btVector3 out;
+    _mm_storeu_ps(out.m_floats, r);
+    out.m_floats[3] = 0;
+    return out;
+#else
+    return pose.invXform(p);
+#endif
+}
+
 // Fills in the broadphase walk's ray from `from` to `to`, as btCollisionWorld's own ray and
 // sweep callbacks do.
 void AimBroadphaseRay(btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to) {
@@ -129,8 +149,8 @@ bool AllBoxes(const btCompoundShape& compound) {
 
 bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
             btScalar& fraction, btVector3& normal) {
-    const btVector3 a = pose.invXform(from);
-    const btVector3 d = pose.invXform(to) - a;
+    const btVector3 a = InvXform(pose, from);
+    const btVector3 d = InvXform(pose, to) - a;
     SlabEntry entry;
     if (!EnterBox(a, d, half, entry)) return false;
     const int axis = entry.axis;
@@ -153,8 +173,8 @@ SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar 
     // The centre's path against the box grown by the radius: where it enters over a face (not
     // over an edge or a corner, where the grown box is rounded) is where the sphere touches it.
     const btVector3 grown = half + btVector3(radius, radius, radius);
-    const btVector3 a = pose.invXform(from);
-    const btVector3 d = pose.invXform(to) - a;
+    const btVector3 a = InvXform(pose, from);
+    const btVector3 d = InvXform(pose, to) - a;
     SlabEntry entry;
     if (!EnterBox(a, d, grown, entry)) return SphereBoxHit::Miss;
     const int axis = entry.axis;
@@ -312,7 +332,7 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
 
     void Box(btCollisionObject* o, const btBoxShape& box, const btTransform& pose, int part) {
         const btVector3 centre = probe.getWorldTransform().getOrigin();
-        const btVector3 local = pose.invXform(centre);
+        const btVector3 local = InvXform(pose, centre);
         const btVector3 half = box.getHalfExtentsWithMargin();
         btVector3 nearest = local;
         SetMax(nearest, -half);
@@ -326,7 +346,7 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
         const btVector3 onBox = pose * nearest;
         const btVector3 normal = pose.getBasis() * n;
         const btVector3 onSphere = onBox + normal * (d - r);
-        btManifoldPoint point(probe.getWorldTransform().invXform(onSphere), nearest, normal, d - r);
+        btManifoldPoint point(InvXform(probe.getWorldTransform(), onSphere), nearest, normal, d - r);
         point.m_positionWorldOnA = onSphere;
         point.m_positionWorldOnB = onBox;
         const btCollisionObjectWrapper a(nullptr, probe.getCollisionShape(), &probe,

@@ -468,6 +468,45 @@ INSTANTIATE_TEST_SUITE_P(
         SlabCase{"StartsInside", {0, 0.5f, 0}, {0, 0.5f, 4}, true, 0, {0, 0, -1}}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+// A turned box is tested in its own axes, reached by Bullet's own inverse transform: the same
+// fraction and face, bit for bit, as the segment brought there first and tested against the
+// unturned box. Segments from a fixed sequence aim at points on and around each box.
+TEST(RayBoxPoses, ATurnedBoxAnswersAsInItsOwnAxes) {
+    const btVector3 half(1.5f, 0.5f, 1.0f);
+    const btTransform poses[] = {
+        btTransform(btQuaternion(btVector3(0, 1, 0), 0.61f), btVector3(2, 1, 3)),
+        btTransform(btQuaternion(0.35f, 0.17f, 0.52f), btVector3(2, 1, 3)),
+        btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 2.2f), btVector3(-4, 0.5f, 7)),
+        btTransform(btQuaternion(btVector3(0, 0, 1), 0.05f), btVector3(0, -0.5f, 0))};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    };
+    int hits = 0;
+    for (const btTransform& pose : poses) {
+        for (int k = 0; k < 250; ++k) {
+            const btVector3 aim = pose(btVector3(next() * 2.0f, next(), next() * 1.5f));
+            const btVector3 from = aim + btVector3(next(), next(), next()) * 8.0f;
+            const btVector3 to = from + (aim - from) * 1.5f;
+            btScalar turned = -1, own = -1;
+            btVector3 normal, ownNormal;
+            const bool hit = physics::RayBox(from, to, pose, half, turned, normal);
+            ASSERT_EQ(hit, physics::RayBox(pose.invXform(from), pose.invXform(to), btTransform::getIdentity(),
+                                           half, own, ownNormal))
+                << k;
+            if (!hit) continue;
+            ++hits;
+            ASSERT_EQ(turned, own) << k;
+            // (From inside, the normal faces back along the segment in the caller's axes.)
+            if (turned > 0) {
+                ASSERT_EQ(normal, pose.getBasis() * ownNormal) << k;
+            }
+        }
+    }
+    EXPECT_GT(hits, 500);  // most segments aim within the box
+}
+
 class SphereCastTurnedBox : public PhysicsTest, public ::testing::WithParamInterface<TurnedBoxCase> {};
 
 // A sphere cast that meets a face stops with the sphere touching it: the point on the face, the
