@@ -307,17 +307,35 @@ void PlayerController::PlayFootstepSounds() {
 
 void PlayerController::ProbeInteractions() {
     Vector3 origin = transform().position();
-    RaycastHit hit;
     // The rays start inside the player's own capsule, which they never report: leaving it out of
     // the query spares Bullet's exact test against it every frame.
     const Collider* own = _collider.get();
     // The registered holder stays registered while it lives: asked for again only once it is gone.
     Getter* getter = getter_.get();
     if (!getter) getter_ = getter = Getter::instance();
+    GameObject* camera = MainCamera.get();
+    // The vehicle probe along the body's forward and the grab probe along the view, from the same
+    // point: cast together, they share one walk of the broadphase.
+    FanRay rays[2];
+    int count = 0;
+    FanRay* vehicleRay = nullptr;
+    FanRay* grabRay = nullptr;
     if (getter) {
-        if (Physics::Raycast(origin, transform().forward(), hit, kVehicleReach, Physics::DefaultRaycastLayers,
-                             QueryTriggerInteraction::UseGlobal, own) &&
-            hit.collider) {
+        vehicleRay = &rays[count++];
+        vehicleRay->direction = transform().forward();
+        vehicleRay->maxDistance = kVehicleReach;
+    }
+    if (camera) {
+        grabRay = &rays[count++];
+        grabRay->direction = camera->transform().forward();
+        grabRay->maxDistance = kGrabReach;
+    }
+    if (count > 0)
+        Physics::RaycastFan(origin, rays, count, Physics::DefaultRaycastLayers,
+                            QueryTriggerInteraction::UseGlobal, own);
+    if (getter) {
+        const RaycastHit& hit = vehicleRay->hit;
+        if (vehicleRay->hasHit && hit.collider) {
             getter->nearCar = hit.collider->CompareTag(PlayerTag());
             getter->nearTruck = hit.collider->CompareTag(TruckTag());
         } else {
@@ -326,12 +344,8 @@ void PlayerController::ProbeInteractions() {
         }
     }
 
-    GameObject* camera = MainCamera.get();
-    bool pickable =
-        camera &&
-        Physics::Raycast(origin, camera->transform().forward(), hit, kGrabReach,
-                         Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, own) &&
-        hit.collider && hit.collider->CompareTag(PickableTag());
+    bool pickable = grabRay && grabRay->hasHit && grabRay->hit.collider &&
+                    grabRay->hit.collider->CompareTag(PickableTag());
     if (!pickable) {
         SetActive(GrabButton, false);
         return;
@@ -348,7 +362,7 @@ void PlayerController::ProbeInteractions() {
         }
         return;
     }
-    GameObject& item = hit.collider->gameObject();
+    GameObject& item = grabRay->hit.collider->gameObject();
     item.SetActive(false);
     inventory->items.emplace_back(&item);
     SetActive(GrabButton, false);

@@ -47,6 +47,14 @@ struct RaycastHit {
     void Clear() { *this = RaycastHit{}; }
 };
 
+// One of several rays cast from one origin by Physics::RaycastFan: what to cast, and its answer.
+struct FanRay {
+    Vector3 direction{};
+    float maxDistance = std::numeric_limits<float>::infinity();
+    bool hasHit = false;  // set by the cast
+    RaycastHit hit;       // set by the cast when it hits
+};
+
 class Physics {
 public:
     static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
@@ -68,6 +76,14 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
                         std::uint32_t layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Several rays from one origin, each answered as Raycast(origin, ray.direction, ray.hit,
+    // ray.maxDistance, layerMask, triggers, ignore) answers it alone (a bad ray is logged and
+    // misses); the broadphase is walked once for all of them that are short.
+    static void RaycastFan(Vector3 origin, FanRay* rays, int count,
+                           std::uint32_t layerMask = DefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                           const Collider* ignore = nullptr);
 
     // Nearest collider that a sphere moving from `origin` along `direction` touches (an overlap at
     // the start counts, at distance 0).

@@ -161,6 +161,31 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Nearest first, in the order std::sort leaves them. A sweep meets a handful of colliders, and up
+// to sort's own threshold (16) it only sorts by insertion: this does the same without its set-up.
+void SortByFraction(std::vector<PhysicsWorldImpl::SweepHit>& hits) {
+    constexpr size_t kInsertion = 16;
+    const auto nearer = [](const PhysicsWorldImpl::SweepHit& a, const PhysicsWorldImpl::SweepHit& b) {
+        return a.fraction < b.fraction;
+    };
+    if (hits.size() > kInsertion) {
+        std::sort(hits.begin(), hits.end(), nearer);
+        return;
+    }
+    // Step for step the insertion sort std::sort finishes with (one nearer than the first goes
+    // straight to the front).
+    for (size_t i = 1; i < hits.size(); ++i) {
+        const PhysicsWorldImpl::SweepHit h = hits[i];
+        size_t j = i;
+        if (nearer(h, hits[0])) {
+            for (; j > 0; --j) hits[j] = hits[j - 1];
+        } else {
+            for (; nearer(h, hits[j - 1]); --j) hits[j] = hits[j - 1];
+        }
+        hits[j] = h;
+    }
+}
+
 void Fill(RaycastHit& out, Collider* c, Vector3 point, Vector3 normal, float distance) {
     out.collider = Ref<Collider>(c);
     out.point = point;
@@ -172,6 +197,29 @@ void Fill(RaycastHit& out, Collider* c, Vector3 point, Vector3 normal, float dis
 
 // --- queries ---------------------------------------------------------------------------------------
 
+namespace {
+// The box of a ray's segment.
+void SegmentBox(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
+    lo = from;
+    hi = from;
+    SetMin(lo, to);
+    SetMax(hi, to);
+}
+
+// The ray's answer from its callback.
+bool Answer(const PhysicsWorldImpl& w, const RayCallback& cb, Vector3 origin, Vector3 dir, float maxDistance,
+            RaycastHit* hit) {
+    if (cb.slot < 0) return false;
+    if (hit) {
+        const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);
+        Fill(*hit, w.colliders[static_cast<size_t>(cb.slot)].collider,
+             origin + dir * (maxDistance * cb.m_closestHitFraction), FromBt(n),
+             maxDistance * cb.m_closestHitFraction);
+    }
+    return true;
+}
+}  // namespace
+
 bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, std::uint32_t mask,
                                bool triggers, const Collider* ignore, RaycastHit* hit) {
     if (!(maxDistance > 0)) return false;
@@ -182,22 +230,55 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 dir, float maxDistance, s
     // A short ray (a walker's probes) has few entries in its box: walking the broadphase for
     // those is cheaper than its ray walk, and the ray among them finds the same.
     if (maxDistance <= kShortRay) {
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
+        btVector3 lo, hi;
+        SegmentBox(from, to, lo, hi);
         ProxiesWithin(*world, lo, hi, proxyScratch, cb.filter.AsProxyFilter());
         RayTestAmong(proxyScratch, from, to, cb, true);
     } else {
         RayTest(*world, from, to, cb);
     }
-    if (cb.slot < 0) return false;
-    if (hit) {
-        const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -ToBt(dir);
-        Fill(*hit, colliders[static_cast<size_t>(cb.slot)].collider,
-             origin + dir * (maxDistance * cb.m_closestHitFraction), FromBt(n),
-             maxDistance * cb.m_closestHitFraction);
+    return Answer(*this, cb, origin, dir, maxDistance, hit);
+}
+
+void PhysicsWorldImpl::RaycastFan(Vector3 origin, FanCast* casts, FanRay* rays, int count, std::uint32_t mask,
+                                  bool triggers, const Collider* ignore) {
+    const auto castable = [&](int i) { return casts[i].usable && casts[i].distance > 0; };
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        rays[i].hasHit = false;
+        any = any || castable(i);
     }
-    return true;
+    if (!any) return;
+    Flush();
+    const Filter filter{this, mask, triggers, ignore};
+    const btVector3 from = ToBt(origin);
+    // One walk over the box of all the short rays; each ray then takes the entries in its own
+    // box, which are the ones its own walk would have found, in the same order.
+    btVector3 lo = from, hi = from;
+    bool gather = false;
+    for (int i = 0; i < count; ++i) {
+        if (!castable(i)) continue;
+        FanCast& c = casts[i];
+        c.to = ToBt(origin + c.dir * c.distance);
+        if (c.distance > kShortRay) continue;
+        SegmentBox(from, c.to, c.lo, c.hi);
+        SetMin(lo, c.lo);
+        SetMax(hi, c.hi);
+        gather = true;
+    }
+    if (gather) ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());
+    for (int i = 0; i < count; ++i) {
+        if (!castable(i)) continue;
+        const FanCast& c = casts[i];
+        RayCallback cb(filter, from);
+        if (c.distance <= kShortRay) {
+            const btDbvtVolume own = btDbvtVolume::FromMM(c.lo, c.hi);
+            RayTestAmong(proxyScratch, from, c.to, cb, true, &own);
+        } else {
+            RayTest(*world, from, c.to, cb);
+        }
+        rays[i].hasHit = Answer(*this, cb, origin, c.dir, c.distance, &rays[i].hit);
+    }
 }
 
 int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir,
@@ -214,23 +295,25 @@ int PhysicsWorldImpl::Sweep(const btConvexShape& shape, Vector3 origin, Quaterni
     probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
     probe.setWorldTransform(from);
     OverlapCallback overlaps(filter, &probe, overlapScratch);
-    const btTransform to(ToBt(rotation), ToBt(origin + dir * std::max(maxDistance, 0.0f)));
+    const btTransform to(from.getBasis(), ToBt(origin + dir * std::max(maxDistance, 0.0f)));
+    // The probe's box where it starts, from the gathering, serves the overlap test too.
+    btDbvtVolume start;
     if (maxDistance > 0) {
-        ProxiesSwept(*world, shape, from, to, proxyScratch, filter.AsProxyFilter());
+        ProxiesSwept(*world, shape, from, to, proxyScratch, filter.AsProxyFilter(), &start);
     } else {
         btVector3 lo, hi;
         shape.getAabb(from, lo, hi);
+        start = btDbvtVolume::FromMM(lo, hi);
         ProxiesWithin(*world, lo, hi, proxyScratch, filter.AsProxyFilter());
     }
-    ContactTestAmong(proxyScratch, *world, probe, overlaps, true);
+    ContactTestAmong(proxyScratch, *world, probe, overlaps, true, &start);
     for (int s : overlapScratch) sweepScratch.push_back({s, 0.0f, origin, -dir});
     if (maxDistance > 0) {
         SweepCallback sweep(filter, sweepScratch);
         // What the shape overlaps where it starts is in the list already, at distance 0.
         SweepTestAmong(proxyScratch, shape, from, to, sweep, true, true);
     }
-    std::sort(sweepScratch.begin(), sweepScratch.end(),
-              [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });
+    SortByFraction(sweepScratch);
     const int n = std::min(capacity, static_cast<int>(sweepScratch.size()));
     for (int i = 0; i < n; ++i) {
         const SweepHit& h = sweepScratch[static_cast<size_t>(i)];
@@ -255,7 +338,8 @@ int PhysicsWorldImpl::Overlap(const btConvexShape& shape, Vector3 center, Quater
     btVector3 lo, hi;
     shape.getAabb(probe.getWorldTransform(), lo, hi);
     ProxiesWithin(*world, lo, hi, proxyScratch, cb.filter.AsProxyFilter());
-    ContactTestAmong(proxyScratch, *world, probe, cb, true);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    ContactTestAmong(proxyScratch, *world, probe, cb, true, &box);
     if (all) {
         all->reserve(overlapScratch.size());
         for (int s : overlapScratch) all->push_back(colliders[static_cast<size_t>(s)].collider);
@@ -350,6 +434,20 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
     if (!CheckCast("Raycast", origin, direction, maxDistance)) return false;
     return World().Raycast(origin, direction, maxDistance, layerMask, UseTriggers(triggers), nullptr,
                            nullptr);
+}
+
+void Physics::RaycastFan(Vector3 origin, FanRay* rays, int count, std::uint32_t layerMask,
+                         QueryTriggerInteraction triggers, const Collider* ignore) {
+    if (!CheckBuffer("RaycastFan", rays, count)) return;
+    PhysicsWorldImpl& w = World();
+    // Each ray checked as Raycast checks it, in order (so a bad one is logged where it would be).
+    w.fanScratch.clear();
+    for (int i = 0; i < count; ++i) {
+        PhysicsWorldImpl::FanCast c{rays[i].direction, rays[i].maxDistance, false, {}, {}, {}};
+        c.usable = CheckCast("Raycast", origin, c.dir, c.distance);
+        w.fanScratch.push_back(c);
+    }
+    w.RaycastFan(origin, w.fanScratch.data(), rays, count, layerMask, UseTriggers(triggers), ignore);
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,

@@ -18,8 +18,56 @@ struct SlabEntry {
     btScalar side = 0;
 };
 
-// The slab test; false when the segment misses the box.
+// The slab test; false when the segment misses the box. Axis by axis in order, the entry moves
+// to an axis whose slab is entered strictly later, the exit to one left earlier, and the segment
+// misses once its entry passes its exit (the entry only grows and the exit only shrinks, so that
+// is decided after the last axis as well as after each). An axis the segment runs along leaves
+// both alone, and is missed when the segment lies outside its slab.
 bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& half, SlabEntry& entry) {
+#if defined(__SSE2__)
+    // The three axes at once (the fourth lane is never read): each lane rounds as the scalar
+    // arithmetic does.
+    const __m128 va = _mm_loadu_ps(a.m_floats);
+    const __m128 vd = _mm_loadu_ps(d.m_floats);
+    const __m128 vh = _mm_loadu_ps(half.m_floats);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 negH = _mm_xor_ps(vh, sign);
+    const __m128 along = _mm_cmplt_ps(_mm_andnot_ps(sign, vd), _mm_set1_ps(btScalar(1e-12)));
+    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(va, negH), _mm_cmpgt_ps(va, vh));
+    if (_mm_movemask_ps(_mm_and_ps(along, outside)) & 7) return false;
+    const __m128 inv = _mm_div_ps(_mm_set1_ps(1), vd);
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(negH, va), inv);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(vh, va), inv);
+    const __m128 swapped = _mm_cmpgt_ps(t0, t1);
+    // An axis run along enters at -inf and leaves at +inf: it moves neither.
+    const __m128 near =
+        _mm_or_ps(_mm_andnot_ps(along, _mm_or_ps(_mm_and_ps(swapped, t1), _mm_andnot_ps(swapped, t0))),
+                  _mm_and_ps(along, _mm_set1_ps(-SIMD_INFINITY)));
+    const __m128 far =
+        _mm_or_ps(_mm_andnot_ps(along, _mm_or_ps(_mm_and_ps(swapped, t0), _mm_andnot_ps(swapped, t1))),
+                  _mm_and_ps(along, _mm_set1_ps(SIMD_INFINITY)));
+    // The latest entry and the earliest exit over the three lanes (a lane that is not a number
+    // moves neither, as in the scalar walk); the axis is the first lane entered at that latest
+    // fraction, the one the scalar walk keeps.
+    const __m128 start = _mm_set1_ps(entry.fraction);
+    const __m128 later = _mm_max_ps(near, start);
+    const __m128 latest = _mm_max_ps(_mm_max_ps(later, _mm_shuffle_ps(later, later, _MM_SHUFFLE(1, 1, 1, 1))),
+                                     _mm_shuffle_ps(later, later, _MM_SHUFFLE(2, 2, 2, 2)));
+    const __m128 sooner = _mm_min_ps(far, _mm_set1_ps(1));
+    const __m128 leave =
+        _mm_min_ps(_mm_min_ps(sooner, _mm_shuffle_ps(sooner, sooner, _MM_SHUFFLE(1, 1, 1, 1))),
+                   _mm_shuffle_ps(sooner, sooner, _MM_SHUFFLE(2, 2, 2, 2)));
+    const int entered = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(near, _mm_shuffle_ps(latest, latest, 0)),
+                                                   _mm_cmpgt_ps(near, start))) &
+                        7;
+    if (entered) {
+        const int axis = __builtin_ctz(static_cast<unsigned>(entered));
+        entry.fraction = _mm_cvtss_f32(latest);
+        entry.axis = axis;
+        entry.side = (_mm_movemask_ps(swapped) >> axis) & 1 ? btScalar(1) : btScalar(-1);
+    }
+    return !_mm_comigt_ss(latest, leave);
+#else
     btScalar leave = 1;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < btScalar(1e-12)) {
@@ -42,6 +90,27 @@ bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& half, Sla
         if (entry.fraction > leave) return false;
     }
     return true;
+#endif
+}
+
+// pose.invXform(p) on the three axes at once: lane for lane the same differences, products and
+// sums in the same order, so the same bits.
+btVector3 InvXform(const btTransform& pose, const btVector3& p) {
+#if defined(__SSE2__)
+    const btMatrix3x3& m = pose.getBasis();
+    const btVector3& o = pose.getOrigin();
+    const __m128 x = _mm_set1_ps(p.x() - o.x()), y = _mm_set1_ps(p.y() - o.y()),
+                 z = _mm_set1_ps(p.z() - o.z());
+    const __m128 r = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m[0].m_floats), x), _mm_mul_ps(_mm_loadu_ps(m[1].m_floats), y)),
+        _mm_mul_ps(_mm_loadu_ps(m[2].m_floats), z));
+    btVector3 out;
+    _mm_storeu_ps(out.m_floats, r);
+    out.m_floats[3] = 0;
+    return out;
+#else
+    return pose.invXform(p);
+#endif
 }
 
 // Fills in the broadphase walk's ray from `from` to `to`, as btCollisionWorld's own ray and
@@ -50,11 +119,23 @@ void AimBroadphaseRay(btBroadphaseRayCallback& ray, const btVector3& from, const
     btVector3 dir = to - from;
     const btScalar length = dir.length();
     if (length > 0) dir /= length;
+#if defined(__SSE2__)
+    // The three axes in one division (each lane rounds as the scalar one does), with no branch
+    // on which of them are zero.
+    const __m128 d = _mm_setr_ps(dir.x(), dir.y(), dir.z(), 0);
+    const __m128 zero = _mm_cmpeq_ps(d, _mm_setzero_ps());
+    const __m128 inv = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(BT_LARGE_FLOAT)),
+                                 _mm_andnot_ps(zero, _mm_div_ps(_mm_set1_ps(1), d)));
+    _mm_storeu_ps(ray.m_rayDirectionInverse.m_floats, inv);
+    const int negative = _mm_movemask_ps(_mm_cmplt_ps(inv, _mm_setzero_ps()));
+    for (int i = 0; i < 3; ++i) ray.m_signs[i] = (negative >> i) & 1;
+#else
     for (int i = 0; i < 3; ++i) {
         ray.m_rayDirectionInverse[i] =
             dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
         ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
     }
+#endif
     ray.m_lambda_max = length;
 }
 
@@ -68,8 +149,8 @@ bool AllBoxes(const btCompoundShape& compound) {
 
 bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
             btScalar& fraction, btVector3& normal) {
-    const btVector3 a = pose.invXform(from);
-    const btVector3 d = pose.invXform(to) - a;
+    const btVector3 a = InvXform(pose, from);
+    const btVector3 d = InvXform(pose, to) - a;
     SlabEntry entry;
     if (!EnterBox(a, d, half, entry)) return false;
     const int axis = entry.axis;
@@ -92,8 +173,8 @@ SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar 
     // The centre's path against the box grown by the radius: where it enters over a face (not
     // over an edge or a corner, where the grown box is rounded) is where the sphere touches it.
     const btVector3 grown = half + btVector3(radius, radius, radius);
-    const btVector3 a = pose.invXform(from);
-    const btVector3 d = pose.invXform(to) - a;
+    const btVector3 a = InvXform(pose, from);
+    const btVector3 d = InvXform(pose, to) - a;
     SlabEntry entry;
     if (!EnterBox(a, d, grown, entry)) return SphereBoxHit::Miss;
     const int axis = entry.axis;
@@ -101,8 +182,8 @@ SphereBoxHit SphereBoxFace(const btVector3& from, const btVector3& to, btScalar 
     if (axis < 0) {
         // Starts within reach of the box: overlapping it, or in the gap at a rounded edge.
         btVector3 nearest = a;
-        nearest.setMax(-half);
-        nearest.setMin(half);
+        SetMax(nearest, -half);
+        SetMin(nearest, half);
         const btScalar depth = radius - (a - nearest).length();
         return depth > btScalar(0.001) ? SphereBoxHit::StartsInside : SphereBoxHit::Undecided;
     }
@@ -123,10 +204,6 @@ namespace {
 struct BoxAwareRay final : btBroadphaseRayCallback {
     BoxAwareRay(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r)
         : from(a), to(b), result(r) {
-        fromPose.setIdentity();
-        fromPose.setOrigin(from);
-        toPose.setIdentity();
-        toPose.setOrigin(to);
         AimBroadphaseRay(*this, from, to);
     }
 
@@ -136,6 +213,10 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
         if (!filtered && !result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            // Most rays meet only boxes: the poses of the ray's ends are made when needed.
+            btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+            fromPose.setOrigin(from);
+            toPose.setOrigin(to);
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), result);
             return true;
         }
@@ -151,7 +232,6 @@ struct BoxAwareRay final : btBroadphaseRayCallback {
     }
 
     btVector3 from, to;
-    btTransform fromPose, toPose;
     btCollisionWorld::RayResultCallback& result;
     bool filtered = false;  // every entry given passes the result's filter
 };
@@ -252,11 +332,11 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
 
     void Box(btCollisionObject* o, const btBoxShape& box, const btTransform& pose, int part) {
         const btVector3 centre = probe.getWorldTransform().getOrigin();
-        const btVector3 local = pose.invXform(centre);
+        const btVector3 local = InvXform(pose, centre);
         const btVector3 half = box.getHalfExtentsWithMargin();
         btVector3 nearest = local;
-        nearest.setMax(-half);
-        nearest.setMin(half);
+        SetMax(nearest, -half);
+        SetMin(nearest, half);
         const btScalar r = sphere->getRadius();
         const btVector3 away = local - nearest;
         const btScalar d = away.length();
@@ -266,7 +346,7 @@ struct BoxAwareContact final : btBroadphaseAabbCallback {
         const btVector3 onBox = pose * nearest;
         const btVector3 normal = pose.getBasis() * n;
         const btVector3 onSphere = onBox + normal * (d - r);
-        btManifoldPoint point(probe.getWorldTransform().invXform(onSphere), nearest, normal, d - r);
+        btManifoldPoint point(InvXform(probe.getWorldTransform(), onSphere), nearest, normal, d - r);
         point.m_positionWorldOnA = onSphere;
         point.m_positionWorldOnB = onBox;
         const btCollisionObjectWrapper a(nullptr, probe.getCollisionShape(), &probe,
@@ -395,15 +475,16 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
 }
 
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out,
-                  const ProxyFilter& keep) {
+                  const btTransform& to, std::vector<const btBroadphaseProxy*>& out, const ProxyFilter& keep,
+                  btDbvtVolume* startBox) {
     // Whatever the sweep or the overlap test at its start can meet lies in the box the shape
     // sweeps through.
     btVector3 lo, hi, lo2, hi2;
     shape.getAabb(from, lo, hi);
+    if (startBox) *startBox = btDbvtVolume::FromMM(lo, hi);
     shape.getAabb(to, lo2, hi2);
-    lo.setMin(lo2);
-    hi.setMax(hi2);
+    SetMin(lo, lo2);
+    SetMax(hi, hi2);
     ProxiesWithin(world, lo, hi, out, keep);
 }
 
@@ -415,6 +496,20 @@ const btDbvtVolume& BoxOf(const btBroadphaseProxy* proxy) {
     return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
 }
 
+// Whether a basis is the identity, all nine entries compared at once (as their == would: a zero
+// of either sign counts, a value that is not a number does not).
+bool Unturned(const btMatrix3x3& basis) {
+#if defined(__SSE2__)
+    const __m128 rows =
+        _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(_mm_loadu_ps(basis[0].m_floats), _mm_setr_ps(1, 0, 0, 0)),
+                              _mm_cmpeq_ps(_mm_loadu_ps(basis[1].m_floats), _mm_setr_ps(0, 1, 0, 0))),
+                   _mm_cmpeq_ps(_mm_loadu_ps(basis[2].m_floats), _mm_setr_ps(0, 0, 1, 0)));
+    return (_mm_movemask_ps(rows) & 7) == 7;
+#else
+    return basis == btMatrix3x3::getIdentity();
+#endif
+}
+
 // The ray walk (btDbvt::rayTestInternal), the entry's box grown by the swept shape's box.
 bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const btBroadphaseProxy* proxy,
               const btVector3& lo, const btVector3& hi) {
@@ -423,15 +518,27 @@ bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const b
     btScalar tmin = 1;
     return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
 }
+// The same for a ray (nothing to grow the box by).
+bool RayMeets(const btBroadphaseRayCallback& ray, const btVector3& from, const btBroadphaseProxy* proxy) {
+    const btDbvtVolume& box = BoxOf(proxy);
+    const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+    btScalar tmin = 1;
+    return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
+}
 }  // namespace
 
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
                       btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result,
-                      bool filtered) {
+                      bool filtered, const btDbvtVolume* probeBox) {
     // The box walk of ContactTest: the entries whose boxes meet the probe's.
-    btVector3 lo, hi;
-    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
-    const btDbvtVolume reach = btDbvtVolume::FromMM(lo, hi);
+    btDbvtVolume reach;
+    if (probeBox) {
+        reach = *probeBox;
+    } else {
+        btVector3 lo, hi;
+        probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+        reach = btDbvtVolume::FromMM(lo, hi);
+    }
     BoxAwareContact contact(world, probe, result);
     contact.filtered = filtered;
     for (const btBroadphaseProxy* proxy : candidates)
@@ -444,8 +551,7 @@ void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, con
     // The shape's box along the centre's path, as SweepTest gives it to the ray walk; unturned
     // (a sphere's sweep), that is the shape's own box: no turn, nothing added for one.
     btVector3 lo, hi;
-    const btMatrix3x3& unturned = btMatrix3x3::getIdentity();
-    if (from.getBasis() == unturned && to.getBasis() == unturned) {
+    if (Unturned(from.getBasis()) && Unturned(to.getBasis())) {
         shape.getAabb(btTransform::getIdentity(), lo, hi);
     } else {
         SweptShapeBox(shape, from, to, lo, hi);
@@ -458,12 +564,14 @@ void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, con
 }
 
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered) {
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered,
+                  const btDbvtVolume* own) {
     BoxAwareRay ray(from, to, result);
     ray.filtered = filtered;
-    const btVector3 none(0, 0, 0);
+    // An entry whose box meets the ray's own box passes the walk for that box too: every box
+    // above it in the tree holds it.
     for (const btBroadphaseProxy* proxy : candidates)
-        if (RayMeets(ray, from, proxy, none, none) && !ray.process(proxy)) return;
+        if ((!own || Meets(BoxOf(proxy), *own)) && RayMeets(ray, from, proxy) && !ray.process(proxy)) return;
 }
 
 }  // namespace br::physics

@@ -318,6 +318,71 @@ TEST_F(PhysicsTest, BadRaysAreLoggedAndMissAndAnInfiniteReachIsLimited) {
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::forward(), hit, -3.0f));
 }
 
+// Rays cast together from one point answer exactly as each cast alone: short ones that share the
+// walk of the broadphase (pointing apart, so that each box holds entries the other's does not),
+// a long one, one that starts inside the caller's own capsule, one that is turned away, and bad
+// ones, which are logged and miss.
+TEST_F(PhysicsTest, AFanOfRaysAnswersAsEachRayAlone) {
+    GameObject* player = Make("Player", {0, 1, 0});
+    auto* own = player->AddComponent<CapsuleCollider>(0.5f, 2.0f);
+    Box("Ahead", {0, 1, 3}, {4, 4, 1});
+    Box("Right", {2.2f, 1.3f, 0.4f}, {1, 3, 3});
+    GameObject* turned = Box("Turned", {-2, 1.5f, -2}, {1, 1, 1});
+    turned->transform().SetRotation(Quaternion::Euler(10, 35, 0));
+    Box("Trigger", {0.3f, 1, -1.5f}, {1, 2, 1}, true);
+    Box("Far", {0, 1, -20}, {4, 4, 1});
+    Steps(1);
+    world.ClearLog();
+    const Vector3 origin{0, 1, 0};
+    // Each ray, and what it hits in the last round (the own capsule ignored, triggers hit).
+    struct Aim {
+        Vector3 direction;
+        float reach;
+        const char* hits;
+    };
+    const Aim aims[] = {{Vector3::forward(), 4.0f, "Ahead"},
+                        {Vector3::right() * 3.0f, 2.0f, "Right"},
+                        {Vector3{-1, 0.3f, -1}, 4.5f, "Turned"},
+                        {Vector3::back(), 30.0f, "Trigger"},
+                        {Vector3::back(), 2.0f, "Trigger"},
+                        {Vector3::up(), 5.0f, nullptr},
+                        {Vector3::zero(), 3.0f, nullptr},
+                        {Vector3::forward(), 0.0f, nullptr},
+                        {Vector3::forward(), std::numeric_limits<float>::quiet_NaN(), nullptr}};
+    FanRay rays[std::size(aims)];
+    for (size_t i = 0; i < std::size(aims); ++i) {
+        rays[i].direction = aims[i].direction;
+        rays[i].maxDistance = aims[i].reach;
+    }
+    for (const Collider* ignore :
+         {static_cast<const Collider*>(nullptr), static_cast<const Collider*>(own)}) {
+        for (auto triggers : {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+            Physics::RaycastFan(origin, rays, static_cast<int>(std::size(rays)),
+                                Physics::DefaultRaycastLayers, triggers, ignore);
+            for (const FanRay& r : rays) {
+                SCOPED_TRACE(::testing::Message() << r.direction.x << " " << r.direction.y << " "
+                                                  << r.direction.z << " reach " << r.maxDistance);
+                RaycastHit alone;
+                ASSERT_EQ(r.hasHit, Physics::Raycast(origin, r.direction, alone, r.maxDistance,
+                                                     Physics::DefaultRaycastLayers, triggers, ignore));
+                if (!r.hasHit) continue;
+                EXPECT_EQ(r.hit.collider.get(), alone.collider.get());
+                EXPECT_EQ(r.hit.point, alone.point);
+                EXPECT_EQ(r.hit.normal, alone.normal);
+                EXPECT_EQ(r.hit.distance, alone.distance);
+            }
+        }
+    }
+    for (size_t i = 0; i < std::size(aims); ++i) {
+        ASSERT_EQ(rays[i].hasHit, aims[i].hits != nullptr) << i;
+        if (aims[i].hits) {
+            EXPECT_EQ(rays[i].hit.gameObject()->name, aims[i].hits) << i;
+        }
+    }
+    EXPECT_TRUE(world.LogContains("Physics.Raycast: the direction is zero"));
+    EXPECT_TRUE(world.LogContains("Physics.Raycast: the distance is not a number"));
+}
+
 struct TurnedBoxCase {
     const char* name;
     Vector3 euler;  // the box's rotation
@@ -364,6 +429,83 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnedBoxCase{"Beside", {0, 37, 0}, {-6, 1.2f, 8}, {1, 0, 0}, false},
                       TurnedBoxCase{"PointingAway", {0, 0, 0}, {2, 6, 3}, {0, 1, 0}, false}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+struct SlabCase {
+    const char* name;
+    btVector3 from, to;
+    bool hit;
+    btScalar fraction;
+    btVector3 normal;
+};
+
+class RayBoxSlabs : public ::testing::TestWithParam<SlabCase> {};
+
+// The closed-form box test against a unit box at the origin: the face a segment enters by is the
+// slab it enters last (the first of two entered at once), an axis it runs along counts only by
+// whether the segment lies within that slab, and a start inside hits at once facing back.
+TEST_P(RayBoxSlabs, EntersByTheLastSlabItCrosses) {
+    const SlabCase& c = GetParam();
+    btScalar fraction = -1;
+    btVector3 normal(0, 0, 0);
+    const bool hit =
+        physics::RayBox(c.from, c.to, btTransform::getIdentity(), btVector3(1, 1, 1), fraction, normal);
+    ASSERT_EQ(hit, c.hit);
+    if (!hit) return;
+    EXPECT_FLOAT_EQ(fraction, c.fraction);
+    EXPECT_EQ(normal, c.normal) << normal.x() << " " << normal.y() << " " << normal.z();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RayBoxSlabs,
+    ::testing::Values(
+        SlabCase{"TwoSlabsAtOnceTakeTheFirstAxis", {-3, -3, 0}, {1, 1, 0}, true, 0.5f, {-1, 0, 0}},
+        SlabCase{"TheLaterSlabGivesTheFace", {-2, -3, 0}, {2, 3, 0}, true, 1 / 3.0f, {0, -1, 0}},
+        SlabCase{"FromThePositiveSide", {0, 0, 3}, {0, 0, -3}, true, 1 / 3.0f, {0, 0, 1}},
+        SlabCase{"AlongAFacePlane", {-3, 1, 0}, {3, 1, 0}, true, 1 / 3.0f, {-1, 0, 0}},
+        SlabCase{"AlongButOutsideASlab", {-3, 1.001f, 0}, {3, 1.001f, 0}, false, 0, {}},
+        SlabCase{"LeavesOneSlabBeforeEnteringTheOther", {-3, 0, 0}, {3, 4, 0}, false, 0, {}},
+        SlabCase{"EndsShortOfTheBox", {-3, 0, 0}, {-1.5f, 0, 0}, false, 0, {}},
+        SlabCase{"StartsInside", {0, 0.5f, 0}, {0, 0.5f, 4}, true, 0, {0, 0, -1}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// A turned box is tested in its own axes, reached by Bullet's own inverse transform: the same
+// fraction and face, bit for bit, as the segment brought there first and tested against the
+// unturned box. Segments from a fixed sequence aim at points on and around each box.
+TEST(RayBoxPoses, ATurnedBoxAnswersAsInItsOwnAxes) {
+    const btVector3 half(1.5f, 0.5f, 1.0f);
+    const btTransform poses[] = {
+        btTransform(btQuaternion(btVector3(0, 1, 0), 0.61f), btVector3(2, 1, 3)),
+        btTransform(btQuaternion(0.35f, 0.17f, 0.52f), btVector3(2, 1, 3)),
+        btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 2.2f), btVector3(-4, 0.5f, 7)),
+        btTransform(btQuaternion(btVector3(0, 0, 1), 0.05f), btVector3(0, -0.5f, 0))};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    };
+    int hits = 0;
+    for (const btTransform& pose : poses) {
+        for (int k = 0; k < 250; ++k) {
+            const btVector3 aim = pose(btVector3(next() * 2.0f, next(), next() * 1.5f));
+            const btVector3 from = aim + btVector3(next(), next(), next()) * 8.0f;
+            const btVector3 to = from + (aim - from) * 1.5f;
+            btScalar turned = -1, own = -1;
+            btVector3 normal, ownNormal;
+            const bool hit = physics::RayBox(from, to, pose, half, turned, normal);
+            ASSERT_EQ(hit, physics::RayBox(pose.invXform(from), pose.invXform(to), btTransform::getIdentity(),
+                                           half, own, ownNormal))
+                << k;
+            if (!hit) continue;
+            ++hits;
+            ASSERT_EQ(turned, own) << k;
+            // (From inside, the normal faces back along the segment in the caller's axes.)
+            if (turned > 0) {
+                ASSERT_EQ(normal, pose.getBasis() * ownNormal) << k;
+            }
+        }
+    }
+    EXPECT_GT(hits, 500);  // most segments aim within the box
+}
 
 class SphereCastTurnedBox : public PhysicsTest, public ::testing::WithParamInterface<TurnedBoxCase> {};
 

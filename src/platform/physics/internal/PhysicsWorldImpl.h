@@ -231,6 +231,17 @@ struct PhysicsWorldImpl {
     bool Passes(int slot, std::uint32_t mask, bool triggers, const Collider* ignore) const;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDistance, std::uint32_t mask, bool triggers,
                  const Collider* ignore, RaycastHit* hit);
+    // A fan's ray as checked: its unit direction and usable reach, or not usable at all.
+    struct FanCast {
+        Vector3 dir;
+        float distance;
+        bool usable;
+        btVector3 to, lo, hi;  // the ray's end and its box, worked out by the cast
+    };
+    // Raycast for each usable ray of a fan (`casts` and `rays` run in step), the short ones among
+    // the entries of one broadphase walk.
+    void RaycastFan(Vector3 origin, FanCast* casts, FanRay* rays, int count, std::uint32_t mask,
+                    bool triggers, const Collider* ignore);
     int Sweep(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir, float maxDistance,
               RaycastHit* results, int capacity, std::uint32_t mask, bool triggers, const Collider* ignore);
     int Overlap(const btConvexShape& shape, Vector3 center, Quaternion rotation, std::uint32_t mask,
@@ -301,6 +312,7 @@ struct PhysicsWorldImpl {
         Vector3 point, normal;
     };
     std::vector<SweepHit> sweepScratch;
+    std::vector<FanCast> fanScratch;
     std::vector<int> overlapScratch;
     std::vector<const btBroadphaseProxy*> proxyScratch;
     // The object that stands for a cast's or an overlap's shape in Bullet's pair tests; set up

@@ -6,8 +6,28 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace br::physics {
+
+// v.setMin(o) and v.setMax(o), the three axes at once: each lane keeps v's value unless o's is
+// below (above) it, as Bullet's per-axis tests do, also for values that are not numbers.
+inline void SetMin(btVector3& v, const btVector3& o) {
+#if defined(__SSE2__)
+    _mm_storeu_ps(v.m_floats, _mm_min_ps(_mm_loadu_ps(o.m_floats), _mm_loadu_ps(v.m_floats)));
+#else
+    v.setMin(o);
+#endif
+}
+inline void SetMax(btVector3& v, const btVector3& o) {
+#if defined(__SSE2__)
+    _mm_storeu_ps(v.m_floats, _mm_max_ps(_mm_loadu_ps(o.m_floats), _mm_loadu_ps(v.m_floats)));
+#else
+    v.setMax(o);
+#endif
+}
 
 void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& result);
@@ -27,21 +47,27 @@ void ProxiesWithin(btCollisionWorld& world, const btVector3& lo, const btVector3
 // The entries a sweep of `shape` from `from` to `to`, or the overlap test at its start, can meet
 // (those within the box it sweeps through), for one walk of the broadphase instead of two; the
 // tests among them give the same results in the same order as ContactTest and SweepTest.
+// `startBox`, when given, receives the shape's box where the sweep starts.
 void ProxiesSwept(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
                   const btTransform& to, std::vector<const btBroadphaseProxy*>& out,
-                  const ProxyFilter& keep = {});
+                  const ProxyFilter& keep = {}, btDbvtVolume* startBox = nullptr);
 // The tests among gathered entries; `filtered`: they were gathered with the result's own filter,
-// which is then not asked again.
+// which is then not asked again. `probeBox`, when given, is the probe's box where it is (from the
+// gathering), not asked of its shape again.
 void ContactTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, btCollisionWorld& world,
                       btCollisionObject& probe, btCollisionWorld::ContactResultCallback& result,
-                      bool filtered = false);
+                      bool filtered = false, const btDbvtVolume* probeBox = nullptr);
 void SweepTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btConvexShape& shape,
                     const btTransform& from, const btTransform& to,
                     btCollisionWorld::ConvexResultCallback& result, bool skipStartOverlaps,
                     bool filtered = false);
 // RayTest for a ray that lies within the box `candidates` were gathered for: the same hits.
+// `own`, when given, is the ray's own box within a larger one the entries were gathered for
+// (several rays from one point): only the entries whose boxes meet it are tested, those that
+// gathering for the ray alone would have found, in the same order.
 void RayTestAmong(const std::vector<const btBroadphaseProxy*>& candidates, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered = false);
+                  const btVector3& to, btCollisionWorld::RayResultCallback& result, bool filtered = false,
+                  const btDbvtVolume* own = nullptr);
 
 // The entry fraction (0 to 1) of the segment from `from` to `to` into the box of half extents
 // `half` centred at the origin of `pose`, and the outward normal there in world axes; false when

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -32,13 +35,30 @@ float AxisValue(std::string_view name) {
     return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
 }
 
+// Whether `p` lies in the box from `lo` to `hi` (bounds included; a coordinate that is not a
+// number lies nowhere), the three axes compared at once.
+bool Within(const btVector3& p, const btVector3& lo, const btVector3& hi) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(p.m_floats);
+    const __m128 in =
+        _mm_and_ps(_mm_cmpge_ps(v, _mm_loadu_ps(lo.m_floats)), _mm_cmple_ps(v, _mm_loadu_ps(hi.m_floats)));
+    return (_mm_movemask_ps(in) & 7) == 7;
+#else
+    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+           p.z() <= hi.z();
+#endif
+}
+
+// What a wheel's ray can hit: solid objects other than the vehicle's own body.
+bool WheelCanHit(const btBroadphaseProxy* proxy, int body) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex2() != body && o->hasContactResponse();
+}
+
 struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
     WheelRay(const btVector3& from, const btVector3& to, int body)
         : ClosestRayResultCallback(from, to), body_(body) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o->getUserIndex2() != body_ && o->hasContactResponse();
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return WheelCanHit(proxy, body_); }
     int body_;
 };
 }  // namespace
@@ -55,26 +75,28 @@ void WheelRaycaster::GatherAround(const btRaycastVehicle& vehicle) {
         const btVector3 source = chassis(w.m_chassisConnectionPointCS);
         const btVector3 target = source + (chassis.getBasis() * w.m_wheelDirectionCS) *
                                               (w.getSuspensionRestLength() + w.m_wheelsRadius);
-        lo.setMin(source);
-        lo.setMin(target);
-        hi.setMax(source);
-        hi.setMax(target);
+        SetMin(lo, source);
+        SetMin(lo, target);
+        SetMax(hi, source);
+        SetMax(hi, target);
     }
     const btVector3 slack(0.01f, 0.01f, 0.01f);
     lo_ = lo - slack;
     hi_ = hi + slack;
-    ProxiesWithin(world_, lo_, hi_, around_);
+    // Filtered as the rays are: the chassis itself lies in the box and is left out once here, not
+    // by each of the rays (nothing changes what a wheel can hit during one vehicle update).
+    const ProxyFilter canHit{[](const void* self, const btBroadphaseProxy* proxy) {
+                                 return WheelCanHit(proxy, static_cast<const WheelRaycaster*>(self)->body_);
+                             },
+                             this};
+    ProxiesWithin(world_, lo_, hi_, around_, canHit);
     gathered_ = true;
 }
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     WheelRay ray(from, to, body_);
-    const auto within = [this](const btVector3& p) {
-        return p.x() >= lo_.x() && p.y() >= lo_.y() && p.z() >= lo_.z() && p.x() <= hi_.x() &&
-               p.y() <= hi_.y() && p.z() <= hi_.z();
-    };
-    if (gathered_ && within(from) && within(to))
-        RayTestAmong(around_, from, to, ray);
+    if (gathered_ && Within(from, lo_, hi_) && Within(to, lo_, hi_))
+        RayTestAmong(around_, from, to, ray, true);
     else
         RayTest(world_, from, to, ray);
     if (!ray.hasHit()) return nullptr;
