@@ -185,8 +185,7 @@ private:
     // Keeps the components' entries in the step lists in line with wasLive_ and started_.
     void SyncSteps(const Component& c);
     void RunStarts();
-    template <class StepFn>
-    void RunList(int list, StepFn step);
+    void RunList(int list);
     // Most frames destroy nothing: the checks stay inline, the work out of line.
     void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components) {
         if (!components.empty() || !objects.empty()) DrainDestructions(objects, components);
@@ -217,11 +216,11 @@ private:
     static inline Engine* current_ = nullptr;
 
     // Step lists (frame, physics, late): only components that override the step. Each entry
-    // holds whether the component takes its steps (live and started), so the loop touches a
-    // component only to call it.
+    // holds the step to call, null while the component takes no steps (not live or not started),
+    // so the loop touches a component only to call it, and reads no virtual table to do so.
     struct StepEntry {
         Component* component;
-        bool runs;
+        StepFn step;
     };
     std::vector<StepEntry> lists_[3];
     bool listsDirty_ = false;

@@ -31,14 +31,14 @@ std::string GameObject::path() const {
     return p;
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps, CloneFn clone) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, const ComponentKind& kind) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->transform_ = &transform_;
     raw->ownerActive_ = &activeInHierarchy_;
-    raw->steps_ = steps;
-    raw->clone_ = clone;
-    steps_ |= steps;
+    raw->steps_ = kind.steps;
+    raw->kind_ = &kind;
+    steps_ |= kind.steps;
     components_.push_back(std::move(c));
     if (!alive() || destroying_) {
         // Kept (the caller holds the pointer until the frame ends) but never part of the frame.
