@@ -400,7 +400,10 @@ void Engine::Step(float frameSeconds) {
             t.inPhysicsStep = true;
             t.deltaTime = t.fixedDeltaTime;
             RunList(kPhysicsList);
-            for (size_t i = 0; i < simulating_.size(); ++i) simulating_[i]->Simulate(t.fixedDeltaTime);
+            for (size_t i = 0; i < simulating_.size(); ++i) {
+                const SystemStep s = simulating_[i];  // a system made in the step may move the list
+                s.call(*s.system, t.fixedDeltaTime);
+            }
             t.inPhysicsStep = false;
             t.deltaTime = scaled;
             t.physicsStepCount++;
@@ -420,7 +423,10 @@ void Engine::Step(float frameSeconds) {
     // 5. End of frame.
     FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
     scenes_->EndOfFrame(frameSeconds);
-    for (size_t i = 0; i < endingFrames_.size(); ++i) endingFrames_[i]->OnFrameEnd(frameSeconds);
+    for (size_t i = 0; i < endingFrames_.size(); ++i) {
+        const SystemStep s = endingFrames_[i];
+        s.call(*s.system, frameSeconds);
+    }
     // Destructions asked for by the load's creation steps or the systems.
     FlushPendingDestructions();
     CompactLists();

@@ -63,6 +63,22 @@ constexpr bool EndsFrames() {
     else
         return true;
 }
+// A system's step called on an object known to be a T (systems are made as exactly their type),
+// without reading its virtual table; one T does not let the engine name goes through the table.
+template <class T>
+void CallSimulate(EngineSystem& s, float dt) {
+    if constexpr (requires(T & t) { t.T::Simulate(dt); })
+        static_cast<T&>(s).T::Simulate(dt);
+    else
+        s.Simulate(dt);
+}
+template <class T>
+void CallFrameEnd(EngineSystem& s, float unscaledDt) {
+    if constexpr (requires(T & t) { t.T::OnFrameEnd(unscaledDt); })
+        static_cast<T&>(s).T::OnFrameEnd(unscaledDt);
+    else
+        s.OnFrameEnd(unscaledDt);
+}
 }  // namespace detail
 
 class Engine {
@@ -207,8 +223,13 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     // The systems with a fixed step or an end of frame of their own, in the order they were made:
     // the frame calls only these.
-    std::vector<EngineSystem*> simulating_;
-    std::vector<EngineSystem*> endingFrames_;
+    // Each with its step as a direct call.
+    struct SystemStep {
+        EngineSystem* system;
+        void (*call)(EngineSystem&, float);
+    };
+    std::vector<SystemStep> simulating_;
+    std::vector<SystemStep> endingFrames_;
     // Identifies this engine's set of systems to FindSystem's per-type memory; never 0.
     std::uint64_t generation_ = NextGeneration();
     static std::uint64_t NextGeneration();
@@ -289,8 +310,8 @@ T& Engine::MakeSystem() {
     T* raw = owned.get();
     systems_.push_back(std::move(owned));
     systemIndex_.emplace_back(std::type_index(typeid(T)), raw);
-    if constexpr (detail::SimulatesSteps<T>()) simulating_.push_back(raw);
-    if constexpr (detail::EndsFrames<T>()) endingFrames_.push_back(raw);
+    if constexpr (detail::SimulatesSteps<T>()) simulating_.push_back({raw, &detail::CallSimulate<T>});
+    if constexpr (detail::EndsFrames<T>()) endingFrames_.push_back({raw, &detail::CallFrameEnd<T>});
     return *raw;
 }
 
