@@ -56,6 +56,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const ComponentKind&
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
+    // The stamp moves with its own flag too, also where its activity stays (under an inactive
+    // parent): what is kept of an object's flag is kept on the stamp (see KeptActive).
+    if (alive()) scene_->engine().NoteLivenessMoved();
     Transform* p = transform_.parent();
     RefreshActive(p ? p->gameObject().activeInHierarchy_ : true);
 }
