@@ -14,9 +14,6 @@
 namespace br::content {
 namespace {
 
-void Show(const Ref<GameObject>& obj, bool on) {
-    if (GameObject* g = obj.get(); g && g->activeSelf() != on) g->SetActive(on);
-}
 bool Shown(const Ref<GameObject>& obj) {
     const GameObject* g = obj.get();
     return g && g->activeInHierarchy();
@@ -72,7 +69,7 @@ void ActionPrompt::OnLateFrame() {
     }
     const std::string prompt = PromptFor(r, touch && touch(), keyFor);
     SetText(text, prompt);
-    Show(plate, !prompt.empty());
+    plateShown_.Set(plate, !prompt.empty());
 }
 
 int CollectCounter::collected() const {
@@ -89,7 +86,7 @@ int CollectCounter::collected() const {
 
 void CollectCounter::OnLateFrame() {
     if (items.empty()) {
-        Show(plate, false);
+        plateShown_.Set(plate, false);
         return;
     }
     const int total = need > 0 ? need : static_cast<int>(items.size());
@@ -108,7 +105,7 @@ void CollectCounter::OnLateFrame() {
         AppendInt(shown_, total);
     }
     SetText(text, shown_);
-    Show(plate, true);
+    plateShown_.Set(plate, true);
 }
 
 void Speedometer::OnLateFrame() {
@@ -121,10 +118,10 @@ void Speedometer::OnLateFrame() {
         const Rigidbody* rb = body_.get();
         const float kmh = rb ? rb->velocity().magnitude() * 3.6f : 0.0f;
         SetText(text, reading_.Of(kmh));
-        Show(plate, true);
+        plateShown_.Set(plate, true);
         return;
     }
-    Show(plate, false);
+    plateShown_.Set(plate, false);
 }
 
 Text* MakePlateText(Transform& parent, const std::string& name, const UiPlace& place, float fontSize,

@@ -11,6 +11,7 @@
 #include "content/HudText.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/KeptActive.h"
 #include "platform/ui/UiBuilders.h"
 
 namespace br {
@@ -56,6 +57,7 @@ public:
 
 private:
     Ref<Getter> getter_;
+    KeptActive plateShown_;
 };
 
 // "Crates 2/3": how many of `items` are in `inventory`, of `need`; hidden while `items` is empty.
@@ -76,6 +78,7 @@ private:
     std::string shownLabel_;
     int shownHave_ = 0, shownTotal_ = 0;
     bool shownKnown_ = false;
+    KeptActive plateShown_;
 };
 
 // "42 km/h" of the vehicle being driven (the first whose controller is enabled); hidden otherwise.
@@ -90,6 +93,7 @@ public:
 private:
     Ref<Rigidbody> body_;  // of the vehicle shown last
     WholeReading reading_{" km/h"};
+    KeptActive plateShown_;
 };
 
 // The plate's colour: dark and nearly opaque, so that HUD text on it keeps a contrast of at least

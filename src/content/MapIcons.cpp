@@ -15,10 +15,6 @@ constexpr float kMapSize = 0.28f * kUiReferenceHeight;
 constexpr float kMapMargin = 0.025f * kUiReferenceHeight;
 constexpr Vector2 kBadge{24, 24};
 
-void Show(const Ref<GameObject>& obj, bool on) {
-    if (GameObject* g = obj.get(); g && g->activeSelf() != on) g->SetActive(on);
-}
-
 }  // namespace
 
 void MapIcon::OnLateFrame() {
@@ -28,7 +24,7 @@ void MapIcon::OnLateFrame() {
     // A map that is not drawn (its object put away under the tutorial) shows no badges either.
     if (!m || !m->isActiveAndEnabled() || !t || !t->gameObject().activeInHierarchy() ||
         m->target() == &t->gameObject()) {
-        Show(badge, false);
+        badgeShown_.Set(badge, false);
         return;
     }
     Vector2 p = m->MapPoint(t->position());
@@ -37,7 +33,7 @@ void MapIcon::OnLateFrame() {
     constexpr float kInside = 1.0f - kBadge.x / kMapSize;
     if (far > kInside) {
         if (!keepOnEdge) {
-            Show(badge, false);
+            badgeShown_.Set(badge, false);
             return;
         }
         p = Vector2{p.x * kInside / far, p.y * kInside / far};
@@ -53,7 +49,7 @@ void MapIcon::OnLateFrame() {
         }
     }
     shown_ = true;
-    Show(badge, true);
+    badgeShown_.Set(badge, true);
 }
 
 GameObject* MakeMapOverlay(Transform& canvas) {

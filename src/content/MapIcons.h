@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/KeptActive.h"
 #include "platform/ui/Ui.h"
 
 namespace br {
@@ -31,6 +32,7 @@ public:
 
 private:
     Ref<RectTransform> badgeRect_;
+    KeptActive badgeShown_;
     bool shown_ = false;
     Vector2 anchor_{};
 };

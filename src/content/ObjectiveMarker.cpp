@@ -20,9 +20,6 @@ constexpr Color kBeacon{1.00f, 0.82f, 0.20f, 0.30f};
 constexpr Color kPointer{1.00f, 0.86f, 0.35f, 1};
 constexpr float kBeaconHeight = 80.0f;
 
-void Show(const Ref<GameObject>& obj, bool on) {
-    if (GameObject* g = obj.get(); g && g->activeSelf() != on) g->SetActive(on);
-}
 bool SameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
@@ -41,8 +38,8 @@ const char* ArrowGlyph(Vector2 d) {
 void ObjectiveMarker::Hide() {
     shown_ = false;
     onScreen_ = false;
-    Show(beacon, false);
-    Show(pointer, false);
+    beaconShown_.Set(beacon, false);
+    pointerShown_.Set(pointer, false);
 }
 
 void ObjectiveMarker::OnLateFrame() {
@@ -56,13 +53,13 @@ void ObjectiveMarker::OnLateFrame() {
         const Vector3 at = bt.position();
         if (bt.parent() || !SameBits(at.x, goal.x) || !SameBits(at.z, goal.z))
             bt.SetPosition({goal.x, at.y, goal.z});
-        Show(beacon, true);
+        beaconShown_.Set(beacon, true);
     }
     Camera* cam = Camera::main();
     GameObject* p = pointer.get();
     if (!cam || !p) {
         shown_ = false;
-        Show(pointer, false);
+        pointerShown_.Set(pointer, false);
         return;
     }
     const Vector3 eye = cam->transform().position();
@@ -102,7 +99,7 @@ void ObjectiveMarker::OnLateFrame() {
         SetText(*d, reading_.Of(metres_));
     }
     shown_ = true;
-    Show(pointer, true);
+    pointerShown_.Set(pointer, true);
 }
 
 ObjectiveMarker* MakeObjectiveMarker(Scene& scene, Transform& hud, const std::string& name) {

@@ -12,6 +12,7 @@
 #include "content/HudText.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/KeptActive.h"
 
 namespace br {
 class RectTransform;
@@ -48,6 +49,7 @@ private:
     Vector2 anchor_{};
     float metres_ = 0;
     WholeReading reading_{" m"};  // the distance
+    KeptActive beaconShown_, pointerShown_;
 };
 
 // A marker with its beacon (a root object of `scene` named `name` + "Beacon") and its pointer (a

@@ -18,6 +18,7 @@ void ChickenAi::OnCreate() {
 }
 
 void ChickenAi::OnStart() {
+    self_ = &transform();
     WayPoints.clear();
     for (GameObject* g : Engine::Get().FindObjectsWithTag("waypoint")) WayPoints.emplace_back(g);
     currentway = Random::Range(0, static_cast<int>(WayPoints.size()));
@@ -40,7 +41,7 @@ void ChickenAi::OnFrame() {
     if (WayPoints.empty()) return;
     const size_t way = static_cast<size_t>(currentway);
     GameObject* goal = way < WayPoints.size() ? WayPoints[way].get() : nullptr;
-    Transform& self = transform();
+    Transform& self = self_ ? *self_ : transform();
     const Vector3 here = self.position();
     Vector3 target{};
     if (goal) {

@@ -21,7 +21,9 @@ namespace br {
 
 class Animator;
 
-class ChickenAi : public Component {
+// On a line of its own: what a frame reads (from `currentway` on) then fills the three lines after
+// the component's first, which the frame does not touch.
+class alignas(64) ChickenAi : public Component {
 public:
     // Distance covered in each frame.
     static constexpr float kStep = 0.01f;
@@ -47,6 +49,9 @@ private:
     // Takes the world position of a new goal, or of one that has moved.
     void CacheGoal(const GameObject& goal);
 
+    // Its own transform, taken as it starts (a component never changes objects), so that a frame
+    // does not read it from the component's first line.
+    Transform* self_ = nullptr;
     Ref<Animator> walkSetOn_;  // the animator "Walk" was last set on, at its change count `walkSetAt_`
     std::uint64_t walkSetAt_ = 0;
     Ref<const GameObject> cachedGoal_;

@@ -26,6 +26,7 @@ class Collider;    // physics package
 struct Collision;  // physics package
 class Component;
 using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+using StepFn = void (*)(Component&);
 
 // Which steps and physics callbacks a component type overrides; filled in by
 // GameObject::AddComponent.
@@ -37,6 +38,16 @@ enum StepBits : std::uint32_t {
     kStepTriggerStay = 1u << 4,
     kStepTriggerExit = 1u << 5,
     kStepContact = 1u << 6,
+};
+
+// What the engine needs of a component's type, one per type (filled in by GameObject::AddComponent):
+// the steps it overrides (StepBits), how to copy one, and its frame, physics and late steps as
+// direct calls. The step lists call these, so a step reaches a component without reading its
+// type's virtual table, a line of memory per type that the rest of a frame pushes out of the cache.
+struct ComponentKind {
+    std::uint32_t steps = 0;
+    CloneFn clone = nullptr;
+    StepFn step[3] = {};  // frame, physics, late (the engine's list order); null where not overridden
 };
 
 class Component : public Object {
@@ -126,8 +137,8 @@ private:
     int slot_[3] = {-1, -1, -1};  // positions in the engine's step lists
     // Shared, so that an operation that rebinds or adds operations while it runs keeps itself alive.
     std::vector<std::pair<std::string, std::shared_ptr<std::function<void()>>>> operations_;
-    // Makes a detached copy of this component (set by AddComponent for copyable types).
-    CloneFn clone_ = nullptr;
+    // Its type's steps and copy (set by AddComponent); a copy that cannot be made has a null clone.
+    const ComponentKind* kind_ = nullptr;
 };
 
 }  // namespace br

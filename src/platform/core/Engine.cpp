@@ -79,7 +79,7 @@ void Engine::RegisterComponent(Component& c) {
     for (int l = 0; l < 3; ++l) {
         if (c.steps_ & kListBits[l]) {
             c.slot_[l] = static_cast<int>(lists_[l].size());
-            lists_[l].push_back({&c, c.wasLive_ && c.started_});
+            lists_[l].push_back({&c, c.wasLive_ && c.started_ ? c.kind_->step[l] : nullptr});
         }
     }
     pendingStart_.push_back(&c);
@@ -89,7 +89,7 @@ void Engine::RegisterComponent(Component& c) {
 void Engine::UnregisterComponent(Component& c) {
     for (int l = 0; l < 3; ++l) {
         if (c.slot_[l] >= 0) {
-            lists_[l][static_cast<size_t>(c.slot_[l])] = {nullptr, false};
+            lists_[l][static_cast<size_t>(c.slot_[l])] = {nullptr, nullptr};
             c.slot_[l] = -1;
             listsDirty_ = true;
         }
@@ -104,7 +104,8 @@ void Engine::UnregisterComponent(Component& c) {
 void Engine::SyncSteps(const Component& c) {
     const bool runs = c.wasLive_ && c.started_;
     for (int l = 0; l < 3; ++l)
-        if (c.slot_[l] >= 0) lists_[l][static_cast<size_t>(c.slot_[l])].runs = runs;
+        if (c.slot_[l] >= 0)
+            lists_[l][static_cast<size_t>(c.slot_[l])].step = runs ? c.kind_->step[l] : nullptr;
 }
 
 void Engine::RunCreation(Component& c) {
@@ -327,20 +328,19 @@ void Engine::RunStarts() {
         std::erase(pendingStart_, nullptr);
 }
 
-template <class StepFn>
-void Engine::RunList(int list, StepFn step) {
+void Engine::RunList(int list) {
     auto& l = lists_[list];
-    // Components added during the loop wait for the next frame. An entry's `runs` mirrors
-    // isActiveAndEnabled() and the first-frame step having run (kept by SyncSteps), so the loop
-    // visits neither the owner nor a component it does not call. Components live all over the heap. A long
-    // list (one that no longer fits the caches) is bound by memory latency, so it fetches a few components
-    // ahead (the first two cache lines hold the flags and, mostly, the fields a step touches); a short one
-    // would only pay for the prefetches. A prefetch of a stale or null pointer is harmless.
+    // Components added during the loop wait for the next frame. An entry's step is set while the
+    // component is active and enabled and its first-frame step has run (kept by SyncSteps), so the
+    // loop visits neither the owner nor a component it does not call. Components live all over the heap. A
+    // long list (one that no longer fits the caches) is bound by memory latency, so it fetches a few
+    // components ahead (the first two cache lines hold the flags and, mostly, the fields a step touches); a
+    // short one would only pay for the prefetches. A prefetch of a stale or null pointer is harmless.
     constexpr size_t kAhead = 16, kLongList = 4096;
     const size_t n = l.size();
     if (n < kLongList) {
         for (size_t i = 0; i < n; ++i)
-            if (const StepEntry& e = l[i]; e.runs) step(*e.component);
+            if (const StepEntry& e = l[i]; e.step) e.step(*e.component);
         return;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -350,7 +350,7 @@ void Engine::RunList(int list, StepFn step) {
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 127);
         }
-        if (const StepEntry& e = l[i]; e.runs) step(*e.component);
+        if (const StepEntry& e = l[i]; e.step) e.step(*e.component);
     }
 }
 
@@ -399,8 +399,11 @@ void Engine::Step(float frameSeconds) {
             t.physicsAccumulator -= step;
             t.inPhysicsStep = true;
             t.deltaTime = t.fixedDeltaTime;
-            RunList(kPhysicsList, [](Component& c) { c.OnPhysicsStep(); });
-            for (size_t i = 0; i < simulating_.size(); ++i) simulating_[i]->Simulate(t.fixedDeltaTime);
+            RunList(kPhysicsList);
+            for (size_t i = 0; i < simulating_.size(); ++i) {
+                const SystemStep s = simulating_[i];  // a system made in the step may move the list
+                s.call(*s.system, t.fixedDeltaTime);
+            }
             t.inPhysicsStep = false;
             t.deltaTime = scaled;
             t.physicsStepCount++;
@@ -411,16 +414,19 @@ void Engine::Step(float frameSeconds) {
 
     // 3. Frame steps.
     RunStarts();
-    RunList(kFrameList, [](Component& c) { c.OnFrame(); });
+    RunList(kFrameList);
 
     // 4. Waits and delayed calls, then late steps.
     scheduler_->RunDue(t);
-    RunList(kLateList, [](Component& c) { c.OnLateFrame(); });
+    RunList(kLateList);
 
     // 5. End of frame.
     FlushDestructions(pendingDestroy_, pendingComponentDestroy_);
     scenes_->EndOfFrame(frameSeconds);
-    for (size_t i = 0; i < endingFrames_.size(); ++i) endingFrames_[i]->OnFrameEnd(frameSeconds);
+    for (size_t i = 0; i < endingFrames_.size(); ++i) {
+        const SystemStep s = endingFrames_[i];
+        s.call(*s.system, frameSeconds);
+    }
     // Destructions asked for by the load's creation steps or the systems.
     FlushPendingDestructions();
     CompactLists();

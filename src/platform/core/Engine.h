@@ -63,6 +63,22 @@ constexpr bool EndsFrames() {
     else
         return true;
 }
+// A system's step called on an object known to be a T (systems are made as exactly their type),
+// without reading its virtual table; one T does not let the engine name goes through the table.
+template <class T>
+void CallSimulate(EngineSystem& s, float dt) {
+    if constexpr (requires(T & t) { t.T::Simulate(dt); })
+        static_cast<T&>(s).T::Simulate(dt);
+    else
+        s.Simulate(dt);
+}
+template <class T>
+void CallFrameEnd(EngineSystem& s, float unscaledDt) {
+    if constexpr (requires(T & t) { t.T::OnFrameEnd(unscaledDt); })
+        static_cast<T&>(s).T::OnFrameEnd(unscaledDt);
+    else
+        s.OnFrameEnd(unscaledDt);
+}
 }  // namespace detail
 
 class Engine {
@@ -185,8 +201,7 @@ private:
     // Keeps the components' entries in the step lists in line with wasLive_ and started_.
     void SyncSteps(const Component& c);
     void RunStarts();
-    template <class StepFn>
-    void RunList(int list, StepFn step);
+    void RunList(int list);
     // Most frames destroy nothing: the checks stay inline, the work out of line.
     void FlushDestructions(std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& components) {
         if (!components.empty() || !objects.empty()) DrainDestructions(objects, components);
@@ -208,8 +223,13 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     // The systems with a fixed step or an end of frame of their own, in the order they were made:
     // the frame calls only these.
-    std::vector<EngineSystem*> simulating_;
-    std::vector<EngineSystem*> endingFrames_;
+    // Each with its step as a direct call.
+    struct SystemStep {
+        EngineSystem* system;
+        void (*call)(EngineSystem&, float);
+    };
+    std::vector<SystemStep> simulating_;
+    std::vector<SystemStep> endingFrames_;
     // Identifies this engine's set of systems to FindSystem's per-type memory; never 0.
     std::uint64_t generation_ = NextGeneration();
     static std::uint64_t NextGeneration();
@@ -217,11 +237,11 @@ private:
     static inline Engine* current_ = nullptr;
 
     // Step lists (frame, physics, late): only components that override the step. Each entry
-    // holds whether the component takes its steps (live and started), so the loop touches a
-    // component only to call it.
+    // holds the step to call, null while the component takes no steps (not live or not started),
+    // so the loop touches a component only to call it, and reads no virtual table to do so.
     struct StepEntry {
         Component* component;
-        bool runs;
+        StepFn step;
     };
     std::vector<StepEntry> lists_[3];
     bool listsDirty_ = false;
@@ -290,8 +310,8 @@ T& Engine::MakeSystem() {
     T* raw = owned.get();
     systems_.push_back(std::move(owned));
     systemIndex_.emplace_back(std::type_index(typeid(T)), raw);
-    if constexpr (detail::SimulatesSteps<T>()) simulating_.push_back(raw);
-    if constexpr (detail::EndsFrames<T>()) endingFrames_.push_back(raw);
+    if constexpr (detail::SimulatesSteps<T>()) simulating_.push_back({raw, &detail::CallSimulate<T>});
+    if constexpr (detail::EndsFrames<T>()) endingFrames_.push_back({raw, &detail::CallFrameEnd<T>});
     return *raw;
 }
 

@@ -31,14 +31,14 @@ std::string GameObject::path() const {
     return p;
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps, CloneFn clone) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, const ComponentKind& kind) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->transform_ = &transform_;
     raw->ownerActive_ = &activeInHierarchy_;
-    raw->steps_ = steps;
-    raw->clone_ = clone;
-    steps_ |= steps;
+    raw->steps_ = kind.steps;
+    raw->kind_ = &kind;
+    steps_ |= kind.steps;
     components_.push_back(std::move(c));
     if (!alive() || destroying_) {
         // Kept (the caller holds the pointer until the frame ends) but never part of the frame.
@@ -56,6 +56,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps,
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
+    // The stamp moves with its own flag too, also where its activity stays (under an inactive
+    // parent): what is kept of an object's flag is kept on the stamp (see KeptActive).
+    if (alive()) scene_->engine().NoteLivenessMoved();
     Transform* p = transform_.parent();
     RefreshActive(p ? p->gameObject().activeInHierarchy_ : true);
 }

@@ -94,7 +94,7 @@ private:
     friend class Engine;
     friend class Component;
 
-    Component* Attach(std::unique_ptr<Component> c, std::uint32_t steps, CloneFn clone);
+    Component* Attach(std::unique_ptr<Component> c, const ComponentKind& kind);
     void RefreshActive(bool parentActive);
     void OnParentChanged();
     // Visits objects depth first; the visitor returns false to stop.
@@ -145,6 +145,27 @@ std::unique_ptr<Component> CloneOf(const Component& c) {
         return nullptr;
     }
 }
+// A step called on an object known to be a T, without going through the virtual table (every
+// component is made as exactly its type, by AddComponent or by a copy of one). A step T does not
+// let the engine call by name is called through the table.
+template <class T, void (Component::*Step)()>
+void CallStep(Component& c) {
+    if constexpr (Step == &Component::OnFrame && requires(T & t) { t.T::OnFrame(); })
+        static_cast<T&>(c).T::OnFrame();
+    else if constexpr (Step == &Component::OnPhysicsStep && requires(T & t) { t.T::OnPhysicsStep(); })
+        static_cast<T&>(c).T::OnPhysicsStep();
+    else if constexpr (Step == &Component::OnLateFrame && requires(T & t) { t.T::OnLateFrame(); })
+        static_cast<T&>(c).T::OnLateFrame();
+    else
+        (c.*Step)();
+}
+template <class T>
+inline constexpr ComponentKind kKindOf{
+    StepsOf<T>(),
+    &CloneOf<T>,
+    {StepsOf<T>() & kStepFrame ? &CallStep<T, &Component::OnFrame> : nullptr,
+     StepsOf<T>() & kStepPhysics ? &CallStep<T, &Component::OnPhysicsStep> : nullptr,
+     StepsOf<T>() & kStepLate ? &CallStep<T, &Component::OnLateFrame> : nullptr}};
 }  // namespace detail
 
 template <class T, class... Args>
@@ -152,7 +173,7 @@ T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent: T must derive from br::Component");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c), detail::StepsOf<T>(), &detail::CloneOf<T>);
+    Attach(std::move(c), detail::kKindOf<T>);
     return raw;
 }
 

@@ -80,6 +80,8 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
     void reset() { ptr_ = nullptr; }
+    // The object it was set to, live or not: to tell handles apart, never to reach the object.
+    const void* identity() const { return ptr_; }
 
 private:
     T* ptr_ = nullptr;

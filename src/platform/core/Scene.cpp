@@ -67,14 +67,14 @@ GameObject* Scene::CopyTree(const GameObject& original, Transform* parent) {
     copy->transform().SetLocalRotation(src.localRotation());
     copy->transform().SetLocalScale(src.localScale());
     for (auto& c : original.components()) {
-        std::unique_ptr<Component> dup = c->clone_ ? c->clone_(*c) : nullptr;
+        std::unique_ptr<Component> dup = c->kind_->clone ? c->kind_->clone(*c) : nullptr;
         if (!dup) {
             Log::Error("Instantiate: a component of '" + original.name +
                        "' cannot be copied and was left out");
             continue;
         }
         dup->operations_.clear();  // operations capture the original; the copy exposes its own
-        copy->Attach(std::move(dup), c->steps_, c->clone_);
+        copy->Attach(std::move(dup), *c->kind_);
     }
     for (Transform* child : children) CopyTree(child->gameObject(), &copy->transform());
     return copy;

@@ -346,3 +346,42 @@ TEST(FrameOrder, SystemsTakeTheirStepsAndFrameEndsInTheOrderTheyWereMade) {
     world.Frame();
     EXPECT_EQ(j, (Journal{"stepping:simulate", "ending:end", "stepping:end", "late:end"}));
 }
+
+namespace {
+// A family of components: each step lands in the override of the type that was made.
+struct Walker : Component {
+    Journal* j = nullptr;
+    void OnFrame() override { j->push_back("walker:frame"); }
+    void OnLateFrame() override { j->push_back("walker:late"); }
+};
+struct Runner : Walker {
+    void OnFrame() override { j->push_back("runner:frame"); }  // its late step is its base's
+};
+struct Sprinter final : Runner {
+    void OnPhysicsStep() override { j->push_back("sprinter:physics"); }
+    void OnLateFrame() override { j->push_back("sprinter:late"); }
+};
+}  // namespace
+
+TEST(FrameOrder, StepsReachTheOverridesOfTheTypeMadeAndOfItsCopies) {
+    Journal j;
+    test::HeadlessWorld world(50);
+    world.LoadWith([](Scene&) {});
+    GameObject* w = CreateObject("w");
+    GameObject* r = CreateObject("r");
+    GameObject* s = CreateObject("s");
+    w->AddComponent<Walker>()->j = &j;
+    r->AddComponent<Runner>()->j = &j;
+    s->AddComponent<Sprinter>()->j = &j;
+    const Journal once{"sprinter:physics", "walker:frame", "runner:frame", "runner:frame",
+                       "walker:late",      "walker:late",  "sprinter:late"};
+    world.Frame();
+    EXPECT_EQ(j, once);
+    // Copies take the steps of the type they copy.
+    world.scene().Instantiate(*s);
+    j.clear();
+    world.Frame();
+    EXPECT_EQ(j,
+              (Journal{"sprinter:physics", "sprinter:physics", "walker:frame", "runner:frame", "runner:frame",
+                       "runner:frame", "walker:late", "walker:late", "sprinter:late", "sprinter:late"}));
+}

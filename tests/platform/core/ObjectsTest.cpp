@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Recorder.h"
+#include "platform/core/KeptActive.h"
 #include "platform/ui/Ui.h"
 #include "support/HeadlessWorld.h"
 
@@ -568,4 +569,57 @@ TEST(Instantiate, UnderItsOwnTemplateCopiesOnlyTheOriginalChildren) {
     GameObject* copy = world.scene().Instantiate(*tmpl, &tmpl->transform());
     EXPECT_EQ(tmpl->transform().childCount(), 2);
     EXPECT_EQ(copy->transform().childCount(), 1);
+}
+
+TEST(KeptActive, SetsTheFlagAgainWheneverAnyoneMayHaveChangedIt) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* closed = CreateObject("closed");
+    closed->SetActive(false);
+    GameObject* a = CreateObject("a", &closed->transform());  // its activity never changes
+    GameObject* b = CreateObject("b");
+    b->SetActive(false);
+    Ref<GameObject> handle = a;
+    KeptActive kept;
+    kept.Set(handle, false);
+    EXPECT_FALSE(a->activeSelf());
+    // Someone else turns it on where its activity stays (under an inactive parent).
+    a->SetActive(true);
+    kept.Set(handle, false);
+    EXPECT_FALSE(a->activeSelf());
+    // Asking for the other state.
+    kept.Set(handle, true);
+    EXPECT_TRUE(a->activeSelf());
+    // The handle is set to another object.
+    handle = b;
+    kept.Set(handle, true);
+    EXPECT_TRUE(b->activeSelf());
+    // An object gone reads as missing; a new one at the handle is set.
+    world.engine().DestroyNow(b);
+    kept.Set(handle, true);
+    GameObject* c = CreateObject("c");
+    c->SetActive(false);
+    handle = c;
+    kept.Set(handle, true);
+    EXPECT_TRUE(c->activeSelf());
+}
+
+TEST(KeptActive, KeepsNothingThatACallbackUndid) {
+    test::HeadlessWorld world;
+    world.LoadWith([](Scene&) {});
+    GameObject* g = CreateObject("stubborn");
+    struct StaysOff : Component {
+        int enabled = 0;
+        void OnEnabled() override {
+            if (++enabled > 1) gameObject().SetActive(false);  // the first is its creation
+        }
+    };
+    auto* c = g->AddComponent<StaysOff>();
+    g->SetActive(false);
+    KeptActive kept;
+    const Ref<GameObject> handle = g;
+    kept.Set(handle, true);
+    EXPECT_FALSE(g->activeSelf());
+    kept.Set(handle, true);
+    EXPECT_EQ(c->enabled, 3);  // asked again: the object was not left as asked
 }
