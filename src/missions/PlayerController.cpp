@@ -323,7 +323,8 @@ void PlayerController::PlayFootstepSounds() {
     if (!src || !rb) return;
     if (_isGrounded && rb->velocity().sqrMagnitude() > 0.1f) {
         if (!src->isActiveAndEnabled()) return;
-        AudioClip wanted = input.Run() ? runningSound : walkingSound;
+        // Compared by reference: a copy of the clip's handle costs two atomic counts a frame.
+        const AudioClip& wanted = input.Run() ? runningSound : walkingSound;
         if (src->clip != wanted) {
             // Another loop: start it from its beginning rather than at the old loop's position.
             src->clip = wanted;
