@@ -78,29 +78,53 @@ void SetActive(const Ref<GameObject>& obj, bool on) {
 
 }  // namespace
 
+float FpsInput::RotateX(const TouchInput& in) const {
+    return in.GetAxisRaw(rotateX);
+}
 float FpsInput::RotateX() const {
-    return TouchInput::Get().GetAxisRaw(rotateX);
+    return RotateX(TouchInput::Get());
+}
+float FpsInput::RotateY(const TouchInput& in) const {
+    return in.GetAxisRaw(rotateY);
 }
 float FpsInput::RotateY() const {
-    return TouchInput::Get().GetAxisRaw(rotateY);
+    return RotateY(TouchInput::Get());
+}
+float FpsInput::LookX(const TouchInput& in) const {
+    return in.GetAxisRaw(lookX);
 }
 float FpsInput::LookX() const {
-    return TouchInput::Get().GetAxisRaw(lookX);
+    return LookX(TouchInput::Get());
+}
+float FpsInput::LookY(const TouchInput& in) const {
+    return in.GetAxisRaw(lookY);
 }
 float FpsInput::LookY() const {
-    return TouchInput::Get().GetAxisRaw(lookY);
+    return LookY(TouchInput::Get());
+}
+float FpsInput::Move(const TouchInput& in) const {
+    return in.GetAxisRaw(move);
 }
 float FpsInput::Move() const {
-    return TouchInput::Get().GetAxisRaw(move);
+    return Move(TouchInput::Get());
+}
+float FpsInput::Strafe(const TouchInput& in) const {
+    return in.GetAxisRaw(strafe);
 }
 float FpsInput::Strafe() const {
-    return TouchInput::Get().GetAxisRaw(strafe);
+    return Strafe(TouchInput::Get());
+}
+bool FpsInput::Run(const TouchInput& in) const {
+    return in.GetButton(run);
 }
 bool FpsInput::Run() const {
-    return TouchInput::Get().GetButton(run);
+    return Run(TouchInput::Get());
+}
+bool FpsInput::Jump(const TouchInput& in) const {
+    return in.GetButtonDown(jump);
 }
 bool FpsInput::Jump() const {
-    return TouchInput::Get().GetButtonDown(jump);
+    return Jump(TouchInput::Get());
 }
 
 float PlayerController::RotationXRaw() const {
@@ -112,11 +136,16 @@ float PlayerController::RotationYRaw() const {
 }
 
 void PlayerController::TakeFrameLook() {
+    if (Time::frameCount() != lookFrame_) TakeFrameLook(TouchInput::Get(), PlayerOptions::Get());
+}
+
+void PlayerController::TakeFrameLook(const TouchInput& in, const PlayerOptions& o) {
     const std::int64_t frame = Time::frameCount();
     if (frame == lookFrame_) return;
     lookFrame_ = frame;
-    pendingX_ += RotationXRaw();
-    pendingY_ += RotationYRaw();
+    // As RotationXRaw and RotationYRaw, with the service and the options read once.
+    pendingX_ += input.RotateX(in) * mouseSensitivity * o.LookScale();
+    pendingY_ += input.RotateY(in) * mouseSensitivity * o.LookScale() * (o.invertY ? -1.0f : 1.0f);
 }
 
 void PlayerController::ForgetLook() {
@@ -180,11 +209,12 @@ void PlayerController::RotateCameraAndCharacter() {
         ForgetLook();
         return;
     }
-    TakeFrameLook();
+    const TouchInput& in = TouchInput::Get();
     const PlayerOptions& o = PlayerOptions::Get();
+    TakeFrameLook(in, o);
     const float stick = stickLookSpeed * o.LookScale() * Time::fixedDeltaTime();
-    const float targetX = pendingX_ + input.LookX() * stick;
-    const float targetY = pendingY_ + input.LookY() * stick * (o.invertY ? -1.0f : 1.0f);
+    const float targetX = pendingX_ + input.LookX(in) * stick;
+    const float targetY = pendingY_ + input.LookY(in) * stick * (o.invertY ? -1.0f : 1.0f);
     pendingX_ = pendingY_ = 0;
     // The targets are this step's look input: the results are turns to make now, not angles.
     float turnX = _rotationX.Update(targetX, rotationSmoothness);
@@ -212,9 +242,10 @@ float PlayerController::RestrictVerticalRotation(float mouseY) const {
 void PlayerController::MoveCharacter() {
     Rigidbody* rb = _rigidbody.get();
     if (!rb) return;
-    Vector3 direction = Vector3(input.Move(), 0.0f, input.Strafe()).normalized();
+    const TouchInput& in = TouchInput::Get();
+    Vector3 direction = Vector3(input.Move(in), 0.0f, input.Strafe(in)).normalized();
     Vector3 worldDirection = transform().TransformDirection(direction);
-    Vector3 velocity = worldDirection * (input.Run() ? runningSpeed : walkingSpeed);
+    Vector3 velocity = worldDirection * (input.Run(in) ? runningSpeed : walkingSpeed);
     if (CheckCollisionsWithWalls(velocity)) {
         _velocityX.SetCurrent(0.0f);
         _velocityZ.SetCurrent(0.0f);
@@ -292,7 +323,8 @@ void PlayerController::PlayFootstepSounds() {
     if (!src || !rb) return;
     if (_isGrounded && rb->velocity().sqrMagnitude() > 0.1f) {
         if (!src->isActiveAndEnabled()) return;
-        AudioClip wanted = input.Run() ? runningSound : walkingSound;
+        // Compared by reference: a copy of the clip's handle costs two atomic counts a frame.
+        const AudioClip& wanted = input.Run() ? runningSound : walkingSound;
         if (src->clip != wanted) {
             // Another loop: start it from its beginning rather than at the old loop's position.
             src->clip = wanted;

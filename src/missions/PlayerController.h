@@ -44,6 +44,8 @@ class Getter;
 class Inventory;
 class Rigidbody;
 class CapsuleCollider;
+class PlayerOptions;
+class TouchInput;
 
 // The names under which the touch-input package is asked for the walking controls.
 struct FpsInput {
@@ -64,6 +66,15 @@ struct FpsInput {
     float Strafe() const;   // raw axis value
     bool Run() const;       // held
     bool Jump() const;      // pressed in this frame
+    // The same from a service already at hand (a step reads several).
+    float RotateX(const TouchInput& in) const;
+    float RotateY(const TouchInput& in) const;
+    float LookX(const TouchInput& in) const;
+    float LookY(const TouchInput& in) const;
+    float Move(const TouchInput& in) const;
+    float Strafe(const TouchInput& in) const;
+    bool Run(const TouchInput& in) const;
+    bool Jump(const TouchInput& in) const;
 };
 
 class PlayerController : public Component {
@@ -116,6 +127,7 @@ private:
     void PlayFootstepSounds();
     void ProbeInteractions();
     void TakeFrameLook();
+    void TakeFrameLook(const TouchInput& in, const PlayerOptions& o);
     void ForgetLook();
 
     Ref<Rigidbody> _rigidbody;
