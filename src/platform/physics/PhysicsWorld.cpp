@@ -896,29 +896,30 @@ void PhysicsWorldImpl::Flush() {
 // Only the live colliders: a scene's slots include disabled and freed ones, and each slot read is
 // a cache line.
 void PhysicsWorldImpl::RebuildPolled() {
-    polled.clear();
     isPolled.assign(colliders.size(), 0);
     polledAlways.clear();
     int marksUsed = 0;
     for (size_t i = 0; i < colliders.size(); ++i) {
-        if (!colliders[i].collider || !colliders[i].live) continue;
-        polled.push_back({static_cast<int>(i), colliders[i].mark});
+        const ColliderSlot& c = colliders[i];
+        if (!c.collider || !c.live) continue;
         isPolled[i] = 1;
-        marksUsed = std::max(marksUsed, colliders[i].mark + 1);
+        if (c.mark < 0)
+            polledAlways.push_back(static_cast<int>(i));
+        else
+            marksUsed = std::max(marksUsed, c.mark + 1);
     }
-    // Grouped by mark, in slot order within a mark (a counting sort).
+    // Grouped by mark (a counting sort); the check puts what it takes into slot order itself.
     polledMarkStart.assign(static_cast<size_t>(marksUsed) + 1, 0);
-    for (const Polled& p : polled)
-        if (p.mark >= 0) ++polledMarkStart[static_cast<size_t>(p.mark) + 1];
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (isPolled[i] && colliders[i].mark >= 0)
+            ++polledMarkStart[static_cast<size_t>(colliders[i].mark) + 1];
     for (size_t m = 1; m < polledMarkStart.size(); ++m) polledMarkStart[m] += polledMarkStart[m - 1];
     polledByMark.assign(static_cast<size_t>(polledMarkStart.back()), 0);
-    std::vector<int> fill(polledMarkStart.begin(), polledMarkStart.end() - 1);
-    for (const Polled& p : polled) {
-        if (p.mark < 0)
-            polledAlways.push_back(p.slot);
-        else
-            polledByMark[static_cast<size_t>(fill[static_cast<size_t>(p.mark)]++)] = p.slot;
-    }
+    std::vector<int> next(polledMarkStart.begin(), polledMarkStart.end() - 1);
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (isPolled[i] && colliders[i].mark >= 0)
+            polledByMark[static_cast<size_t>(next[static_cast<size_t>(colliders[i].mark)]++)] =
+                static_cast<int>(i);
     polledStale = false;
 }
 

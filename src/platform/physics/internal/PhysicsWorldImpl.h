@@ -258,17 +258,11 @@ struct PhysicsWorldImpl {
 
     std::vector<ColliderSlot> colliders;
     std::vector<int> freeColliders;
-    // The slots that the per-step check reads (a collider, live), in slot order; made again when
-    // a collider comes, goes, or goes live or not.
-    struct Polled {
-        int slot;
-        int mark;  // its transform's in transformMarks
-    };
-    std::vector<Polled> polled;
-    bool polledStale = true;
-    // The polled slots by their transform's mark: those of mark m are
+    // The slots that the per-step check reads (a collider, live), made again when a collider
+    // comes, goes, or goes live or not; by their transform's mark: those of mark m are
     // polledByMark[polledMarkStart[m] .. polledMarkStart[m + 1]). Slots whose transform another set
     // of marks watches are in polledAlways. isPolled is by collider slot.
+    bool polledStale = true;
     std::vector<int> polledByMark, polledMarkStart, polledAlways;
     std::vector<std::uint8_t> isPolled;
     // The slots a step's check looks at (scratch).
