@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
 #include "session/SaveData.h"
@@ -23,9 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A data folder on the same file system as the temporary folder (a real disk, not tmpfs, unless
-// TMPDIR says otherwise), removed at exit.
+// TMPDIR says otherwise), removed at exit, and the engine a record needs (its integrity key is
+// kept per engine).
 struct BenchFolder {
     fs::path dir;
+    std::unique_ptr<br::Engine> engine = std::make_unique<br::Engine>();
     BenchFolder() {
         dir = fs::temp_directory_path() / ("backroads-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -58,6 +62,7 @@ void RawWrite(const std::string& path, const std::string& bytes, bool syncFolder
 }
 
 std::string DefaultFileBytes() {
+    Folder();
     br::SaveData::SetInstance(br::SaveData());
     benchmark::DoNotOptimize(br::SaveLoadManager::SaveGame());
     return br::ToSaveFileJson(br::SaveData::Instance());
@@ -130,6 +135,7 @@ BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMicrosecond);
 
 // The part of a save and load that is not the disk: hashing, JSON out and in.
 void BM_HashAndJsonOnly(benchmark::State& state) {
+    Folder();
     br::SaveData::SetInstance(br::SaveData());
     for (auto _ : state) {
         std::string text = br::SaveLoadManager::JsonConvertor();
