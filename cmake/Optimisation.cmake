@@ -1,4 +1,5 @@
-# Profile-guided optimisation of our own code (the libraries we link are Debian's, as built).
+# The release build's optimisations of our own code (the libraries we link are Debian's, as built):
+# link-time optimisation (the release preset turns it on) and profile-guided optimisation.
 # BACKROADS_PROFILE=generate: an instrumented build that writes a profile into
 # BACKROADS_PROFILE_DIR whenever it runs; =use: a build laid out and inlined by that profile.
 # Both passes must build in the same folder: a profile names each function by its source file, and
@@ -9,6 +10,11 @@ set(BACKROADS_PROFILE_DIR "${PROJECT_SOURCE_DIR}/build/release-profile" CACHE PA
     "Where the instrumented build writes its profile and the optimised build reads it")
 set_property(CACHE BACKROADS_PROFILE PROPERTY STRINGS "" generate use)
 
+if(CMAKE_INTERPROCEDURAL_OPTIMIZATION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 inlines std::to_string into string concatenations across files at link time and then
+  # warns of a copy of 2^64 - 1 bytes on a path that cannot be taken.
+  add_link_options(-Wno-stringop-overflow)
+endif()
 if(BACKROADS_PROFILE STREQUAL "")
   return()
 endif()
