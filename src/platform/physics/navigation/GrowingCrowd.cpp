@@ -68,7 +68,7 @@ bool GrowingCrowd::Make(int agents, int maxSlots, float maxAgentRadius, dtNavMes
     maxSlots_ = std::max(1, maxSlots);
     maxAgentRadius_ = maxAgentRadius;
     mesh_ = mesh;
-    const int slots = SlotsFor(std::max(agents, 1), 0);
+    const int slots = SlotsFor(std::max(agents, 1), 0, false);
     CrowdPtr c(dtAllocCrowd(), dtFreeCrowd);
     if (!c || !c->init(slots, maxAgentRadius, mesh)) return false;
     crowd_ = std::move(c);
@@ -81,10 +81,10 @@ void GrowingCrowd::Reset() {
     slots_ = 0;
 }
 
-int GrowingCrowd::SlotsFor(int agents, long long cells) const {
-    const long long need = std::max<long long>(agents, (cells + kCellsPerSlot - 1) / kCellsPerSlot);
-    const long long stepped = (need + kStep - 1) / kStep * kStep;
-    return static_cast<int>(std::min<long long>(stepped, maxSlots_));
+int GrowingCrowd::SlotsFor(int agents, long long cells, bool stepped) const {
+    long long need = std::max<long long>(agents, (cells + kCellsPerSlot - 1) / kCellsPerSlot);
+    if (stepped) need = (need + kStep - 1) / kStep * kStep;
+    return static_cast<int>(std::min<long long>(need, maxSlots_));
 }
 
 long long GrowingCrowd::CellsOf(float radius) const {
@@ -104,7 +104,7 @@ void GrowingCrowd::MakeRoom(int idx, float radius) {
         ++agents;
         cells += CellsOf(a.params.radius);
     }
-    if (const int slots = SlotsFor(agents, cells); slots > slots_) Grow(slots);
+    if (SlotsFor(agents, cells, false) > slots_) Grow(SlotsFor(agents, cells, true));
 }
 
 int GrowingCrowd::AddAgent(const float* pos, const dtCrowdAgentParams& params) {

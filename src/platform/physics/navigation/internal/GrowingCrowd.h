@@ -21,11 +21,12 @@ namespace br {
 
 class GrowingCrowd {
 public:
-    // Slots are added this many at a time.
+    // A growth adds slots up to a multiple of this, so that agents joining one by one seldom
+    // make one.
     static constexpr int kStep = 8;
 
-    // A crowd over `mesh` in place of any before, with room for `agents` and never more than
-    // `maxSlots` slots; false (and no crowd) when Detour could not make it.
+    // A crowd over `mesh` in place of any before, with just room for `agents` and never more
+    // than `maxSlots` slots; false (and no crowd) when Detour could not make it.
     bool Make(int agents, int maxSlots, float maxAgentRadius, dtNavMesh* mesh);
     void Reset();
     // As dtCrowd::addAgent, making room first: the slot taken, or -1 when all `maxSlots` are.
@@ -41,8 +42,9 @@ public:
 private:
     using CrowdPtr = std::unique_ptr<dtCrowd, void (*)(dtCrowd*)>;
 
-    // The slots for `agents` agents covering `cells` grid cells, in steps, at most `maxSlots_`.
-    int SlotsFor(int agents, long long cells) const;
+    // The slots for `agents` agents covering `cells` grid cells, at most `maxSlots_`; in steps
+    // when `stepped`.
+    int SlotsFor(int agents, long long cells, bool stepped) const;
     // The most grid cells an agent of `radius` can cover.
     long long CellsOf(float radius) const;
     // Grows the crowd when its agents but `idx` (-1: all) and one more of `radius` need more room.
