@@ -1,5 +1,6 @@
 // The navigation mesh built at scene load, and agents walking it.
 #include <cmath>
+#include <vector>
 
 #include "PhysicsTestKit.h"
 #include "platform/physics/navigation/NavMesh.h"
@@ -254,4 +255,45 @@ TEST_F(NavigationTest, AnAgentAtRestIsStillAvoided) {
         10));
     EXPECT_GT(closest, 0.6f);
     EXPECT_LT(Vector3::Distance(stands, {0, 0, -10}), 1.5f);
+}
+
+// The crowd is made for the agents there are when the mesh is built. Agents that come later make
+// room for themselves, up to 128 in all; one more stays where it is, with a single error, until
+// a place comes free.
+TEST_F(NavigationTest, AgentsComingLaterJoinUpToTheLastPlace) {
+    LoadArena();
+    std::vector<NavMeshAgent*> more;
+    std::vector<Vector3> from;
+    for (int row = 0; row < 10; ++row) {
+        for (int col = 0; col < 14 && more.size() < 128; ++col) {
+            const Vector3 p{-13.0f + 2.0f * static_cast<float>(col), 0,
+                            -13.0f + 2.9f * static_cast<float>(row)};
+            more.push_back(Make("Agent", p)->AddComponent<NavMeshAgent>());
+            from.push_back(p);
+            ASSERT_TRUE(more.back()->SetDestination({-p.x, 0, p.z}));
+        }
+    }
+    world.Seconds(1);
+    std::vector<int> outside;
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        const Vector3 at = more[i]->transform().position();
+        if (!more[i]->isOnNavMesh()) {
+            outside.push_back(static_cast<int>(i));
+            EXPECT_EQ(at, from[i]);
+        } else {
+            EXPECT_GT(Vector3::Distance(at, from[i]), 0.3f) << i;
+        }
+    }
+    ASSERT_EQ(outside.size(), 1u);  // the walker has the 128th place
+    int errors = 0;
+    for (auto& l : world.LogLines(LogLevel::Error))
+        errors += l.find("more than 128 agents") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+
+    NavMeshAgent* waiting = more[static_cast<std::size_t>(outside[0])];
+    more[outside[0] == 0 ? 1 : 0]->SetEnabled(false);
+    world.Seconds(0.5f);
+    EXPECT_TRUE(waiting->isOnNavMesh());
+    EXPECT_GT(Vector3::Distance(waiting->transform().position(), from[static_cast<std::size_t>(outside[0])]),
+              0.1f);
 }

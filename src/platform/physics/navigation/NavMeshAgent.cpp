@@ -50,7 +50,9 @@ void NavigationImpl::SetParams(const NavMeshAgent& a, float maxSpeed) {
         p.updateFlags == q.updateFlags && p.obstacleAvoidanceType == q.obstacleAvoidanceType &&
         p.queryFilterType == q.queryFilterType && p.userData == q.userData)
         return;
-    crowd->updateAgentParameters(a.crowdIndex_, &p);
+    const int slots = crowd.slots();
+    crowd.UpdateAgentParameters(a.crowdIndex_, p);
+    if (crowd.slots() != slots) rest.Reset();  // grown: a new crowd
 }
 
 bool NavigationImpl::Join(NavMeshAgent& a) {
@@ -76,7 +78,9 @@ bool NavigationImpl::Join(NavMeshAgent& a) {
     }
     const float pos[3] = {at.x, at.y, at.z};
     const dtCrowdAgentParams params = ParamsOf(a, a.isStopped ? 0.0f : a.speed);
-    const int index = crowd->addAgent(pos, &params);
+    const int slots = crowd.slots();
+    const int index = crowd.AddAgent(pos, params);
+    if (crowd.slots() != slots) rest.Reset();  // grown: a new crowd
     if (index < 0) {
         if (!a.warnedJoin_) {
             Log::Error("NavMeshAgent: more than " + std::to_string(kMaxAgents) + " agents; '" +
@@ -160,7 +164,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     hasDestination_ = true;
     requested_ = false;
     if (n.AgentOf(*this)) return n.RequestTarget(*this);
-    return n.crowd != nullptr;  // asked for as soon as the agent is on the mesh
+    return static_cast<bool>(n.crowd);  // asked for as soon as the agent is on the mesh
 }
 
 Vector3 NavMeshAgent::destination() const {

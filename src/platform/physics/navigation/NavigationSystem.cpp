@@ -203,7 +203,7 @@ void NavMeshStatic::OnCreate() {
 // --- building ------------------------------------------------------------------------------------
 
 void NavigationImpl::Clear() {
-    crowd.reset();
+    crowd.Reset();
     members.clear();
     rest.Reset();
     query.reset();
@@ -225,7 +225,9 @@ bool NavigationImpl::Build(Engine& engine) {
     Gather(engine.activeScene(), soup);
     Gather(engine.persistentScene(), soup);
     if (soup.tris.empty()) return false;  // a scene without marked geometry needs no mesh
-    if (auto built = Cache().Find(soup, st)) return Load(*built);
+    // The crowd is made for the agents there are now, and grows if more join.
+    const int agents = static_cast<int>(engine.FindObjectsOfType<NavMeshAgent>(true).size());
+    if (auto built = Cache().Find(soup, st)) return Load(*built, agents);
     const int nverts = static_cast<int>(soup.verts.size() / 3);
     const int ntris = static_cast<int>(soup.tris.size() / 3);
 
@@ -326,12 +328,12 @@ bool NavigationImpl::Build(Engine& engine) {
     built->data.assign(data, data + dataSize);
     built->polygons = pmesh->npolys;
     dtFree(data);
-    if (!Load(*built)) return false;
+    if (!Load(*built, agents)) return false;
     Cache().Add(std::move(built));
     return true;
 }
 
-bool NavigationImpl::Load(const BuiltNavMesh& built) {
+bool NavigationImpl::Load(const BuiltNavMesh& built, int agents) {
     const NavMeshBuildSettings& st = settings;
     // The mesh owns and frees its own copy of the data.
     const int dataSize = static_cast<int>(built.data.size());
@@ -350,10 +352,9 @@ bool NavigationImpl::Load(const BuiltNavMesh& built) {
         Clear();
         return Failed("preparing path searches");
     }
-    crowd.reset(dtAllocCrowd());
     members.clear();
     rest.Reset();
-    if (!crowd || !crowd->init(kMaxAgents, std::max(st.agentRadius, 1.0f), mesh.get())) {
+    if (!crowd.Make(agents, kMaxAgents, std::max(st.agentRadius, 1.0f), mesh.get())) {
         Clear();
         return Failed("preparing the crowd");
     }

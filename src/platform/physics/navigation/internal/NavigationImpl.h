@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/navigation/NavMesh.h"
 #include "platform/physics/navigation/internal/CrowdRest.h"
+#include "platform/physics/navigation/internal/GrowingCrowd.h"
 
 namespace br {
 
@@ -22,7 +23,7 @@ struct NavigationImpl {
     NavMeshBuildSettings settings;
     std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh{nullptr, dtFreeNavMesh};
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query{nullptr, dtFreeNavMeshQuery};
-    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd{nullptr, dtFreeCrowd};
+    GrowingCrowd crowd;
     std::vector<int> members;  // the crowd indices of the agents that have joined it
     CrowdRest rest;
     dtQueryFilter filter;
@@ -35,8 +36,8 @@ struct NavigationImpl {
 
     // Builds from the scene's marked geometry, or takes the mesh built before from the same input.
     bool Build(Engine& engine);
-    // Makes the mesh, its queries and the crowd from built data.
-    bool Load(const BuiltNavMesh& built);
+    // Makes the mesh, its queries and the crowd (with room for `agents`) from built data.
+    bool Load(const BuiltNavMesh& built, int agents);
     void Clear();
     // The nearest mesh point within the box of `halfExtents` around `p`.
     bool Nearest(Vector3 p, Vector3 halfExtents, dtPolyRef& ref, Vector3& out) const;
