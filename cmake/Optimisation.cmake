@@ -11,9 +11,9 @@ set(BACKROADS_PROFILE_DIR "${PROJECT_SOURCE_DIR}/build/release-profile" CACHE PA
 set_property(CACHE BACKROADS_PROFILE PROPERTY STRINGS "" generate use)
 
 if(CMAKE_INTERPROCEDURAL_OPTIMIZATION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 inlines std::to_string into string concatenations across files at link time and then
-  # warns of a copy of 2^64 - 1 bytes on a path that cannot be taken.
-  add_link_options(-Wno-stringop-overflow)
+  # GCC 12 inlines std::to_string and string searches across files at link time and then warns
+  # of a copy or a search of 2^64 - 1 bytes on a path that cannot be taken.
+  add_link_options(-Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 if(BACKROADS_PROFILE STREQUAL "")
   return()
